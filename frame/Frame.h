@@ -1,0 +1,30 @@
+// The program's spine: the start-up order, the main program with its menu and frame
+// loops, the shut-down, the settings file and the run-time error report.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The whole program as the run-time starts it.
+void GameMain();
+
+void MainProgram();
+void FrameLoop();
+void Shutdown();
+
+void ReadSettings();
+void WriteSettings();
+
+void ErrorReportStartup();
+void ReportRunTimeError();
+// The message of the report's line for an error number.
+std::string RunTimeErrorMessage(int errorNumber);
+
+struct FrameState {
+    uint8_t MenuChoice = 0;
+    void (*PreviousErrorExitStep)() = nullptr;
+    bool introDone = false; // what a closed window must release and write exists
+    bool operator==(const FrameState&) const = default;
+};
+
+inline FrameState Frame;

@@ -1,0 +1,113 @@
+#include "frame/Frame.h"
+#include "game/GameState.h"
+#include "game/Level.h"
+#include "input/Keyboard.h"
+#include "music/Music.h"
+#include "platform/Machine.h"
+#include "platform/Runtime.h"
+#include "screens/Screens.h"
+#include "sound/SamplePlayback.h"
+#include "sound/SoundConfig.h"
+#include "video/Sprites.h"
+#include "video/Video.h"
+
+namespace {
+
+constexpr uint8_t ChoiceResume = 0;
+constexpr uint8_t ChoiceQuit = 7;
+
+void WaitWhile(const uint8_t& flag) {
+    while (flag) WaitForInterrupt();
+}
+
+void MenuLoop() {
+    while (true) {
+        Game.LeaveLevel = 0;
+        Frame.MenuChoice = MainMenu();
+        if (Frame.MenuChoice == ChoiceQuit) return;
+        LoadLevelBackground(BackgroundPage());
+        if (Frame.MenuChoice != ChoiceResume) ChangeLevel(true);
+        while (!Game.LeaveLevel) FrameLoop();
+    }
+}
+
+void CloseDown() {
+    Shutdown();
+    if (!SoundConfig.NoSoundCard) {
+        StopMusic();
+        SpeakerOff();
+        SoundShutdown();
+        for (int i = 1; i <= 9; ++i) FreeSample(Game.Samples[i]);
+    }
+    Halt(0);
+}
+
+} // namespace
+
+void GameMain() {
+    InitVideo();
+    KeyboardStartup();
+    SamplePlaybackStartup();
+    ReadSoundConfig();
+    ErrorReportStartup();
+    MainProgram();
+}
+
+void MainProgram() {
+    try {
+        if (!SoundConfig.NoSoundCard) SpeakerOn();
+        IntroAndLoading();
+        Frame.introDone = true;
+        if (!SoundConfig.NoSoundCard) {
+            InitMusic();
+            if (Game.MusicOn) PlayMusicFile("Music1.mus", 0, 0);
+        }
+        MenuLoop();
+    } catch (const QuitSignal&) {
+        // A closed window ends the game as quitting does, without the question.
+        EnableInterrupts();
+        if (!Frame.introDone) Halt(0);
+    }
+    CloseDown();
+}
+
+// One pass is one frame.
+void FrameLoop() {
+    CopyPage(PicturePage(), WorkPage());
+    StepFrame();
+    DrawCreatures(WorkPage());
+    if (Game.TimeLeft > 0) --Game.TimeLeft;
+    else if (!Game.TestMode) TimeOver();
+    DrawCounters(Game.CurrentLevel, static_cast<uint16_t>(Game.TimeLeft / 70), WorkPage());
+    WaitRetrace();
+    if (Game.TestMode && Keyboard.FunctionKeys[1]) CopyPage(TerrainPage(), VgaScreen);
+    else CopyPage(WorkPage(), VgaScreen);
+    if (Keyboard.KeyLeftShift && Keyboard.KeyRightShift && Keyboard.FunctionKeys[10]) {
+        Game.TestMode = Game.TestMode == 0 ? 1 : 0;
+        WaitWhile(Keyboard.FunctionKeys[10]);
+    }
+    if (Game.CreaturesSaved == Game.CreaturesLeft || Game.CreaturesLeft == 0) FinishLevel();
+    if (Keyboard.KeyP) PauseGame();
+    if (Keyboard.KeyEsc) {
+        Game.LeaveLevel = 1;
+        WaitWhile(Keyboard.KeyEsc);
+    }
+}
+
+void Shutdown() {
+    FadeOut();
+    StopMusic();
+    EnterTextMode();
+    FreeSpriteSet(Game.CreatureSpriteSets[Leader], CreatureFrameCounts[Leader]);
+    FreeSpriteSet(Game.CreatureSpriteSets[Tunneller], CreatureFrameCounts[Tunneller]);
+    FreeSpriteSet(Game.CreatureSpriteSets[Builder], CreatureFrameCounts[Builder]);
+    FreeSpriteSet(Game.CreatureSpriteSets[Digger], CreatureFrameCounts[Digger]);
+    FreeSpriteSet(Game.CreatureSpriteSets[Blaster], CreatureFrameCounts[Blaster]);
+    FreeSpriteSet(Game.CreatureSpriteSets[SwitchWorker], CreatureFrameCounts[SwitchWorker]);
+    FreeSpriteSet(Game.ObjectSprites, ObjectFrameCount);
+    FreeSpriteSet(Game.FontSprites, FontFrameCount);
+    FreeSpriteSet(Game.MenuSprites, MenuFrameCount);
+    FreeSpriteSet(Game.ArrowSprites, ArrowFrameCount);
+    FreePages();
+    WriteSettings();
+}

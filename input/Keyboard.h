@@ -1,0 +1,30 @@
+// The game's keyboard handler on interrupt 9 and the one-byte key flags it keeps.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "platform/Machine.h"
+
+struct KeyboardState {
+    uint8_t KeyEsc = 0, KeyEnter = 0, KeySpace = 0, KeyTab = 0, KeyP = 0, KeyQ = 0;
+    uint8_t KeyCtrl = 0, KeyAlt = 0, KeyShift = 0, KeyLeftShift = 0, KeyRightShift = 0;
+    uint8_t KeyScan5C = 0, KeyScan5D = 0;
+    uint8_t AnyKeyDown = 0;
+    std::array<uint8_t, 10> ArrowPad{};     // 1..9 as the numeric keypad: 8 up, 2 down, 4, 6
+    std::array<uint8_t, 10> LetterPad{};    // W, X, A, D at 8, 2, 4, 6
+    std::array<uint8_t, 13> FunctionKeys{}; // 1..12
+    uint8_t KeyboardInstalled = 0;
+    uint8_t KeyboardPassOn = 0;
+    InterruptHandler SavedKeyboardVector = nullptr;
+    void (*PreviousExitStep)() = nullptr;
+    bool operator==(const KeyboardState&) const = default;
+};
+
+inline KeyboardState Keyboard;
+
+void KeyboardStartup();
+void KeyboardHandler();
+void InstallKeyboard();
+void RemoveKeyboard();
+void WaitKeyStroke();

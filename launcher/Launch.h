@@ -1,0 +1,36 @@
+// Turns the command line into a run of the game on the virtual PC, with or without a host.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "launcher/Options.h"
+#include "launcher/Replay.h"
+#include "platform/Machine.h"
+
+class Host;
+
+struct RunPlan {
+    Options options;
+    MachineSettings settings;
+    std::optional<Replay> replay;
+    std::optional<int> startLevel;
+    std::optional<int> startDifficulty;
+    int64_t stopAtNs = -1;
+    std::filesystem::path temporarySaveDir; // removed after the run
+};
+
+struct PlanResult {
+    RunPlan plan;
+    std::string error; // a bad replay or folder: one line, exit code 64
+};
+
+// Save-folder files a replay carries as its start state.
+extern const char* const ReplayStartFiles[3];
+
+PlanResult PrepareRun(const Options& options, bool interactive);
+int RunGame(RunPlan& plan, Host* host);
+
+// Every module's state back to its start values.
+void ResetProgramState();

@@ -1,0 +1,168 @@
+#include "launcher/Options.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <functional>
+#include <sstream>
+
+namespace {
+
+using Apply = std::function<std::string(Options&, const std::string&)>;
+
+struct OptionSpec {
+    const char* name;
+    const char* value; // shown in the usage; nullptr for a flag
+    const char* help;
+    Apply apply;
+};
+
+std::optional<long> ParseWhole(const std::string& text, long low, long high) {
+    long value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc{} || end != text.data() + text.size() || value < low || value > high)
+        return std::nullopt;
+    return value;
+}
+
+std::string SetText(std::string Options::*field, const std::string& value, Options& o) {
+    o.*field = value;
+    return {};
+}
+
+const std::vector<OptionSpec>& Specs() {
+    static const std::vector<OptionSpec> specs = {
+        {"data", "DIR", "data folder (default: the built-in free content)",
+         [](Options& o, const std::string& v) { return SetText(&Options::dataDir, v, o); }},
+        {"save-dir", "DIR", "where the game's own files are written",
+         [](Options& o, const std::string& v) { return SetText(&Options::saveDir, v, o); }},
+        {"headless", nullptr, "no window, no audio device, no pacing",
+         [](Options& o, const std::string&) { o.headless = true; return std::string{}; }},
+        {"run-for", "S", "end the run at machine second S",
+         [](Options& o, const std::string& v) {
+             o.runForSeconds = ParseSeconds(v);
+             return o.runForSeconds ? std::string{} : "--run-for takes seconds, not '" + v + "'";
+         }},
+        {"record", "FILE", "record this run's input and start state",
+         [](Options& o, const std::string& v) { return SetText(&Options::recordFile, v, o); }},
+        {"replay", "FILE", "replay a recorded run",
+         [](Options& o, const std::string& v) { return SetText(&Options::replayFile, v, o); }},
+        {"events", "FILE", "write game events, one JSON object per line",
+         [](Options& o, const std::string& v) { return SetText(&Options::eventsFile, v, o); }},
+        {"capture-frames", "DIR", "PNG of the screen, with --capture-every or --capture-at",
+         [](Options& o, const std::string& v) { return SetText(&Options::captureFramesDir, v, o); }},
+        {"capture-every", "N", "a capture every N retraces",
+         [](Options& o, const std::string& v) {
+             const auto n = ParseWhole(v, 1, 1'000'000);
+             o.captureEvery = n ? static_cast<int>(*n) : 0;
+             return n ? std::string{} : "--capture-every takes a whole number above 0, not '" + v + "'";
+         }},
+        {"capture-at", "T1,T2,...", "captures at these machine seconds",
+         [](Options& o, const std::string& v) {
+             std::stringstream list(v);
+             std::string item;
+             while (std::getline(list, item, ',')) {
+                 const auto t = ParseSeconds(item);
+                 if (!t) return "--capture-at takes seconds, not '" + item + "'";
+                 o.captureAt.push_back(*t);
+             }
+             return std::string{};
+         }},
+        {"time-of-day", "HH:MM:SS", "the machine's time of day at power-on",
+         [](Options& o, const std::string& v) {
+             o.timeOfDayMs = ParseTimeOfDay(v);
+             return o.timeOfDayMs ? std::string{} : "--time-of-day takes HH:MM:SS, not '" + v + "'";
+         }},
+        {"heap-kb", "N", "the machine's heap size in KiB",
+         [](Options& o, const std::string& v) {
+             const auto n = ParseWhole(v, 1, 552);
+             if (n) o.heapKb = static_cast<uint32_t>(*n);
+             return n ? std::string{} : "--heap-kb takes 1 to 552, not '" + v + "'";
+         }},
+        {"help", nullptr, "this text",
+         [](Options& o, const std::string&) { o.help = true; return std::string{}; }},
+        {"version", nullptr, "the version and the data folder in use",
+         [](Options& o, const std::string&) { o.version = true; return std::string{}; }},
+    };
+    return specs;
+}
+
+} // namespace
+
+std::optional<int64_t> ParseTimeOfDay(const std::string& text) {
+    if (text.size() != 8 || text[2] != ':' || text[5] != ':') return std::nullopt;
+    const auto h = ParseWhole(text.substr(0, 2), 0, 23);
+    const auto m = ParseWhole(text.substr(3, 2), 0, 59);
+    const auto s = ParseWhole(text.substr(6, 2), 0, 59);
+    if (!h || !m || !s) return std::nullopt;
+    return ((*h * 60 + *m) * 60 + *s) * 1000;
+}
+
+std::optional<double> ParseSeconds(const std::string& text) {
+    double value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || ec != std::errc{} || end != text.data() + text.size() || !std::isfinite(value) ||
+        value < 0 || value > 1e7)
+        return std::nullopt;
+    return value;
+}
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args) {
+    ParseResult result;
+    Options& o = result.options;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--") {
+            o.params.insert(o.params.end(), args.begin() + static_cast<long>(i) + 1, args.end());
+            o.paramsGiven = true;
+            break;
+        }
+        if (arg.rfind("--", 0) != 0) {
+            o.params.push_back(arg);
+            o.paramsGiven = true;
+            continue;
+        }
+        std::string name = arg.substr(2);
+        std::optional<std::string> inlineValue;
+        if (const size_t eq = name.find('='); eq != std::string::npos) {
+            inlineValue = name.substr(eq + 1);
+            name.resize(eq);
+        }
+        const auto& specs = Specs();
+        const auto spec = std::find_if(specs.begin(), specs.end(), [&](const OptionSpec& s) { return name == s.name; });
+        if (spec == specs.end()) {
+            result.error = "unknown option '" + arg + "'";
+            return result;
+        }
+        std::string value;
+        if (spec->value) {
+            if (inlineValue) value = *inlineValue;
+            else if (i + 1 < args.size()) value = args[++i];
+            else {
+                result.error = "--" + name + " needs a value";
+                return result;
+            }
+        } else if (inlineValue) {
+            result.error = "--" + name + " takes no value";
+            return result;
+        }
+        result.error = spec->apply(o, value);
+        if (!result.error.empty()) return result;
+    }
+    if (!o.captureFramesDir.empty() && o.captureEvery == 0 && o.captureAt.empty())
+        result.error = "--capture-frames needs --capture-every or --capture-at";
+    if (!o.recordFile.empty() && !o.replayFile.empty())
+        result.error = "--record and --replay cannot be used together";
+    return result;
+}
+
+std::string UsageText() {
+    std::string text = "usage: pibbets [options] [--] [parameters]\n";
+    for (const OptionSpec& spec : Specs()) {
+        std::string left = std::string("  --") + spec.name + (spec.value ? std::string(" ") + spec.value : "");
+        if (left.size() < 28) left.resize(28, ' ');
+        else left += ' ';
+        text += left + spec.help + "\n";
+    }
+    return text;
+}

@@ -1,0 +1,39 @@
+// The command line: options start with "--"; everything else is the game's own parameters.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct Options {
+    std::string dataDir;
+    std::string saveDir;
+    bool headless = false;
+    std::optional<double> runForSeconds;
+    std::string recordFile;
+    std::string replayFile;
+    std::string eventsFile;
+    std::string captureFramesDir;
+    int captureEvery = 0;
+    std::vector<double> captureAt;
+    std::optional<int64_t> timeOfDayMs;
+    std::optional<uint32_t> heapKb;
+    bool help = false;
+    bool version = false;
+    std::vector<std::string> params;
+    bool paramsGiven = false;
+};
+
+struct ParseResult {
+    Options options;
+    std::string error; // empty when the command line is good
+};
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args);
+std::string UsageText();
+
+// "HH:MM:SS" to milliseconds since midnight.
+std::optional<int64_t> ParseTimeOfDay(const std::string& text);
+// A decimal number of seconds, not negative.
+std::optional<double> ParseSeconds(const std::string& text);

@@ -1,0 +1,168 @@
+#include "launcher/Replay.h"
+
+#include <charconv>
+#include <cstdio>
+#include <sstream>
+
+namespace {
+
+template <typename T>
+bool ParseNumber(const std::string& text, T& value, int base = 10) {
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, base);
+    return !text.empty() && ec == std::errc{} && end == text.data() + text.size();
+}
+
+std::optional<std::vector<uint8_t>> ParseHex(const std::string& text) {
+    if (text.size() % 2 != 0) return std::nullopt;
+    std::vector<uint8_t> bytes;
+    for (size_t i = 0; i < text.size(); i += 2) {
+        uint8_t b = 0;
+        if (!ParseNumber(text.substr(i, 2), b, 16)) return std::nullopt;
+        bytes.push_back(b);
+    }
+    return bytes;
+}
+
+std::string Hex(const std::vector<uint8_t>& bytes) {
+    static const char digits[] = "0123456789abcdef";
+    std::string text;
+    for (const uint8_t b : bytes) {
+        text += digits[b >> 4];
+        text += digits[b & 15];
+    }
+    return text;
+}
+
+std::vector<std::string> Words(const std::string& line) {
+    std::istringstream in(line);
+    std::vector<std::string> words;
+    for (std::string w; in >> w;) words.push_back(w);
+    return words;
+}
+
+std::string FormatTime(int64_t ms) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d", static_cast<int>(ms / 3600000),
+                  static_cast<int>(ms / 60000 % 60), static_cast<int>(ms / 1000 % 60));
+    return text;
+}
+
+// Applies one header or key line; returns an error text or empty.
+std::string ParseLine(const std::vector<std::string>& w, Replay& r, bool& ended) {
+    const std::string& key = w[0];
+    if (ended) return "nothing may follow 'end'";
+    if (key == "data" && w.size() == 2) {
+        r.dataFingerprint = w[1];
+    } else if (key == "time-of-day" && w.size() == 2) {
+        int h = 0, m = 0, s = 0;
+        if (w[1].size() != 8 || w[1][2] != ':' || w[1][5] != ':' || !ParseNumber(w[1].substr(0, 2), h) ||
+            !ParseNumber(w[1].substr(3, 2), m) || !ParseNumber(w[1].substr(6, 2), s) || h > 23 || m > 59 || s > 59)
+            return "time-of-day takes HH:MM:SS";
+        r.timeOfDayMs = ((h * 60 + m) * 60 + s) * 1000LL;
+    } else if (key == "sound-card" && w.size() == 2) {
+        r.soundCard = ParseSoundCard(w[1]);
+        if (!r.soundCard) return "sound-card takes PORT,IRQ,DMA or none";
+    } else if (key == "params") {
+        r.params.assign(w.begin() + 1, w.end());
+    } else if (key == "file" && w.size() == 3) {
+        ReplayFile file{w[1], std::nullopt};
+        if (w[2] == "empty") {
+            file.contents = std::vector<uint8_t>{};
+        } else if (w[2] != "-") {
+            file.contents = ParseHex(w[2]);
+            if (!file.contents) return "file contents must be hex digits or '-'";
+        }
+        r.files.push_back(file);
+    } else if (key == "level" && w.size() == 3) {
+        int level = 0, difficulty = 0;
+        if (!ParseNumber(w[1], level) || !ParseNumber(w[2], difficulty) || level < 1 || level > 255 ||
+            difficulty < 0 || difficulty > 255)
+            return "level takes a level number and a difficulty";
+        r.level = level;
+        r.difficulty = difficulty;
+    } else if (key == "k" && w.size() == 3) {
+        ReplayKey k;
+        if (!ParseNumber(w[1], k.timeUs) || k.timeUs < 0 || !ParseNumber(w[2], k.byte, 16))
+            return "k takes a machine microsecond and a hex byte";
+        if (!r.keys.empty() && k.timeUs < r.keys.back().timeUs) return "key times must not go back";
+        r.keys.push_back(k);
+    } else if (key == "end" && w.size() == 2) {
+        if (!ParseNumber(w[1], r.endUs) || r.endUs < 0) return "end takes a machine microsecond";
+        ended = true;
+    } else {
+        return "unknown line '" + key + "'";
+    }
+    return {};
+}
+
+} // namespace
+
+std::optional<ReplaySoundCard> ParseSoundCard(const std::string& text) {
+    if (text == "none") return ReplaySoundCard{false};
+    const size_t a = text.find(',');
+    const size_t b = a == std::string::npos ? a : text.find(',', a + 1);
+    if (b == std::string::npos) return std::nullopt;
+    ReplaySoundCard card;
+    unsigned irq = 0, dma = 0;
+    if (!ParseNumber(text.substr(0, a), card.basePort, 16) || !ParseNumber(text.substr(a + 1, b - a - 1), irq) ||
+        !ParseNumber(text.substr(b + 1), dma) || irq > 15 || dma > 3)
+        return std::nullopt;
+    card.irq = static_cast<uint8_t>(irq);
+    card.dmaChannel = static_cast<uint8_t>(dma);
+    return card;
+}
+
+std::string FormatSoundCard(const ReplaySoundCard& card) {
+    if (!card.present) return "none";
+    char text[32];
+    std::snprintf(text, sizeof text, "%x,%u,%u", card.basePort, card.irq, card.dmaChannel);
+    return text;
+}
+
+ReplayParse ParseReplay(const std::string& text) {
+    ReplayParse result;
+    std::istringstream in(text);
+    std::string line;
+    int number = 0;
+    bool ended = false;
+    bool headerSeen = false;
+    while (std::getline(in, line)) {
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const auto words = Words(line);
+        if (words.empty()) continue;
+        std::string error;
+        if (!headerSeen) {
+            if (words.size() != 2 || words[0] != "pibbets-replay" || words[1] != "1") error = "not a pibbets replay (version 1)";
+            headerSeen = true;
+        } else {
+            error = ParseLine(words, result.replay, ended);
+        }
+        if (!error.empty()) {
+            result.error = "line " + std::to_string(number) + ": " + error;
+            return result;
+        }
+    }
+    if (!headerSeen) result.error = "line 1: not a pibbets replay (version 1)";
+    else if (!ended) result.error = "line " + std::to_string(number) + ": the replay has no 'end' line";
+    return result;
+}
+
+std::string FormatReplay(const Replay& r) {
+    std::string text = "pibbets-replay 1\n";
+    text += "data " + r.dataFingerprint + "\n";
+    text += "time-of-day " + FormatTime(r.timeOfDayMs) + "\n";
+    if (r.soundCard) text += "sound-card " + FormatSoundCard(*r.soundCard) + "\n";
+    text += "params";
+    for (const std::string& p : r.params) text += " " + p;
+    text += "\n";
+    for (const ReplayFile& f : r.files) text += "file " + f.name + " " + (!f.contents ? "-" : f.contents->empty() ? "empty" : Hex(*f.contents)) + "\n";
+    if (r.level) text += "level " + std::to_string(*r.level) + " " + std::to_string(r.difficulty.value_or(0)) + "\n";
+    for (const ReplayKey& k : r.keys) {
+        char line[48];
+        std::snprintf(line, sizeof line, "k %lld %02x\n", static_cast<long long>(k.timeUs), k.byte);
+        text += line;
+    }
+    text += "end " + std::to_string(r.endUs) + "\n";
+    return text;
+}

@@ -1,0 +1,47 @@
+#include "platform/Events.h"
+
+#include "platform/Machine.h"
+
+namespace {
+
+void WriteJsonText(std::FILE* f, std::string_view text) {
+    std::fputc('"', f);
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == '"' || c == '\\') std::fprintf(f, "\\%c", c);
+        else if (c < 0x20 || c >= 0x7F) std::fprintf(f, "\\u%04x", c);
+        else std::fputc(c, f);
+    }
+    std::fputc('"', f);
+}
+
+} // namespace
+
+bool OpenEventsFile(const std::string& path) {
+    CloseEventsFile();
+    Events.file = std::fopen(path.c_str(), "w");
+    return Events.file != nullptr;
+}
+
+void CloseEventsFile() {
+    if (Events.file) std::fclose(Events.file);
+    Events.file = nullptr;
+}
+
+void WriteEvent(const char* event, std::initializer_list<EventField> fields) {
+    std::FILE* f = Events.file;
+    const int64_t ns = MachineTimeNs();
+    std::fprintf(f, "{\"t\":%lld.%06lld,\"event\":", static_cast<long long>(ns / NsPerSecond),
+                 static_cast<long long>(ns % NsPerSecond / 1000));
+    WriteJsonText(f, event);
+    for (const EventField& field : fields) {
+        std::fprintf(f, ",\"%s\":", field.key);
+        switch (field.kind) {
+        case EventField::Kind::Integer: std::fprintf(f, "%ld", field.integer); break;
+        case EventField::Kind::Boolean: std::fputs(field.integer ? "true" : "false", f); break;
+        case EventField::Kind::Text: WriteJsonText(f, field.text); break;
+        }
+    }
+    std::fputs("}\n", f);
+    std::fflush(f);
+}

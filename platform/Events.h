@@ -1,0 +1,38 @@
+// Game events, one JSON object per line with the machine time, for tests and tools.
+// Costs one test of a pointer when no events file is open.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+struct EventField {
+    enum class Kind { Integer, Text, Boolean };
+    EventField(const char* k, int v) : key(k), kind(Kind::Integer), integer(v) {}
+    EventField(const char* k, long v) : key(k), kind(Kind::Integer), integer(v) {}
+    EventField(const char* k, unsigned v) : key(k), kind(Kind::Integer), integer(v) {}
+    EventField(const char* k, bool v) : key(k), kind(Kind::Boolean), integer(v) {}
+    EventField(const char* k, std::string_view v) : key(k), kind(Kind::Text), text(v) {}
+    EventField(const char* k, const char* v) : key(k), kind(Kind::Text), text(v) {}
+    EventField(const char* k, const std::string& v) : key(k), kind(Kind::Text), text(v) {}
+    const char* key;
+    Kind kind;
+    long integer = 0;
+    std::string_view text;
+};
+
+struct EventsState {
+    std::FILE* file = nullptr;
+};
+
+inline EventsState Events;
+
+bool OpenEventsFile(const std::string& path);
+void CloseEventsFile();
+void WriteEvent(const char* event, std::initializer_list<EventField> fields);
+
+inline void LogEvent(const char* event, std::initializer_list<EventField> fields = {}) {
+    if (Events.file) WriteEvent(event, fields);
+}

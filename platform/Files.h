@@ -1,0 +1,67 @@
+// The run-time's files. Names match case-insensitively; reads look in the save folder
+// first, then in the data folder; created files go to the save folder and appear there
+// whole when closed (written to a temporary file and renamed into place).
+//
+// With I/O checking on, a failure is a run-time error. With it off, the first failure
+// leaves a sticky error result that stays across later operations until IOResult reads
+// and clears it.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/Memory.h"
+
+enum class FileMode : uint8_t { Closed, Input, Output, InOut };
+
+struct FileVar {
+    std::string name;
+    FileMode mode = FileMode::Closed;
+    uint16_t recordSize = 128;
+    std::vector<uint8_t> contents; // the whole file while it is open
+    uint32_t position = 0;         // in bytes
+    bool modified = false;
+    bool text = false;
+};
+
+struct FilesState {
+    bool ioChecking = true;
+    int ioResult = 0;
+    uint8_t fileMode = 2; // the open mode Reset uses: 0 read-only, 2 read/write
+    bool operator==(const FilesState&) const = default;
+};
+
+inline FilesState Files;
+
+void SetIoChecking(bool on);
+int IOResult();
+
+void Assign(FileVar& f, const std::string& name);
+void Reset(FileVar& f, uint16_t recordSize = 128);
+void Rewrite(FileVar& f, uint16_t recordSize = 128);
+void Close(FileVar& f);
+
+// count records; with `result` the count read is reported, without it a short read is
+// error 100 (and a short write error 101).
+void BlockRead(FileVar& f, FarPtr buffer, uint16_t count, uint16_t* result = nullptr);
+void BlockWrite(FileVar& f, FarPtr buffer, uint16_t count, uint16_t* result = nullptr);
+// The same into or out of the program's own variables.
+void BlockRead(FileVar& f, void* buffer, uint16_t count, uint16_t* result = nullptr);
+void BlockWrite(FileVar& f, const void* buffer, uint16_t count, uint16_t* result = nullptr);
+void Seek(FileVar& f, int32_t record);
+int32_t FileSize(FileVar& f);
+int32_t FilePos(FileVar& f);
+bool Eof(FileVar& f);
+
+// Text files for reading: integers separated by blanks, tabs and line ends.
+void ResetText(FileVar& f);
+int16_t ReadInteger(FileVar& f); // error 106 for a malformed number or the end of the file
+
+// Where a name resolves for reading (save folder first); empty when it does not exist.
+std::filesystem::path ResolveForReading(const std::string& name);
+// Writes a whole file into the save folder the same way a closed created file appears.
+bool WriteFileAtomically(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);
+// A name the game may open: a plain file name, no folders.
+bool IsPlainFileName(const std::string& name);

@@ -1,0 +1,164 @@
+#include "platform/Machine.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/Bios.h"
+#include "platform/Files.h"
+#include "platform/Heap.h"
+#include "platform/Host.h"
+#include "platform/KeyboardController.h"
+#include "platform/Memory.h"
+#include "platform/Pic.h"
+#include "platform/Pit.h"
+#include "platform/PortBus.h"
+#include "platform/Runtime.h"
+#include "platform/Vga.h"
+
+namespace {
+
+constexpr uint32_t HeapOrigin = 0x18000;
+
+// The machine presents what the program has put on the screen whenever it waits, at most
+// once per retrace and only when the window or the DAC changed.
+void PresentIfChanged() {
+    MachineState& m = Machine;
+    if (!m.host || Vga.mode != 0x13) return;
+    const int64_t retrace = RetraceIndexAt(m.nowNs);
+    if (retrace == m.lastPresentRetrace) return;
+    const uint8_t* screen = MemoryAt(VgaWindowLinear);
+    if (Vga.dacVersion == m.presentedDacVersion && m.presentedScreen.size() == ScreenBytes &&
+        std::memcmp(screen, m.presentedScreen.data(), ScreenBytes) == 0)
+        return;
+    m.lastPresentRetrace = retrace;
+    m.presentedDacVersion = Vga.dacVersion;
+    m.presentedScreen.assign(screen, screen + ScreenBytes);
+    m.host->Present(screen, Vga.dac.data());
+}
+
+void RunDueEvents() {
+    MachineState& m = Machine;
+    while (!m.events.empty() && m.events.top().timeNs <= m.nowNs) {
+        const ScheduledEvent event = m.events.top();
+        m.events.pop();
+        event.fire(event.arg);
+        DeliverInterrupts();
+    }
+}
+
+void NotifyRetraces() {
+    MachineState& m = Machine;
+    if (!m.retraceObserver) return;
+    const int64_t current = RetraceIndexAt(m.nowNs);
+    while (m.observedRetrace < current) m.retraceObserver(++m.observedRetrace);
+}
+
+} // namespace
+
+void ResetMachine(const MachineSettings& settings) {
+    Machine = MachineState{};
+    Machine.settings = settings;
+    Runtime = RuntimeState{};
+    Files = FilesState{};
+    ResetMemory();
+    ResetHeap(HeapOrigin, settings.heapKb * 1024);
+    ResetPortBus();
+    Pic = PicState{};
+    Pit = PitState{};
+    Vga = VgaState{};
+    KeyboardController = KeyboardControllerState{};
+    AttachPic();
+    AttachPit();
+    AttachVga();
+    AttachKeyboardController();
+    InstallBios();
+    SetVideoMode(0x03);
+    Pic.chips[0].mask = 0xB8; // timer, keyboard and the cascade open, as the BIOS leaves them
+    Pic.chips[1].mask = 0xFF;
+}
+
+int64_t MachineTimeNs() { return Machine.nowNs; }
+
+void Schedule(int64_t timeNs, void (*fire)(uint64_t), uint64_t arg) {
+    Machine.events.push(ScheduledEvent{timeNs, Machine.nextSequence++, fire, arg});
+}
+
+void AdvanceTo(int64_t targetNs, bool waiting) {
+    MachineState& m = Machine;
+    if (waiting) PresentIfChanged();
+    while (true) {
+        int64_t stop = targetNs;
+        if (!m.events.empty()) stop = std::min(stop, m.events.top().timeNs);
+        if (m.retraceObserver) stop = std::min(stop, RetraceStartNs(m.observedRetrace + 1));
+        if (m.stopAtNs >= 0 && !m.quitRequested) stop = std::min(stop, m.stopAtNs);
+        stop = std::max(stop, m.nowNs);
+        if (m.host && stop > m.nowNs) stop = std::clamp(m.host->Pace(m.nowNs, stop), m.nowNs, stop);
+        m.nowNs = std::max(m.nowNs, stop);
+        NotifyRetraces();
+        RunDueEvents();
+        DeliverInterrupts();
+        if (m.stopAtNs >= 0 && m.nowNs >= m.stopAtNs && !m.quitRequested) RequestQuit();
+        ThrowIfQuitRequested();
+        if (m.nowNs >= targetNs) break;
+    }
+}
+
+void AdvanceBy(int64_t ns) { AdvanceTo(Machine.nowNs + ns); }
+
+void WaitForInterrupt() {
+    MachineState& m = Machine;
+    int64_t target = m.nowNs + NsPerMs; // nothing scheduled: look again a little later
+    if (!m.events.empty()) target = std::max(m.events.top().timeNs, m.nowNs);
+    AdvanceTo(target, true);
+}
+
+void Delay(uint32_t ms) { AdvanceTo(Machine.nowNs + int64_t{ms} * NsPerMs, true); }
+
+void DisableInterrupts() { Machine.interruptsEnabled = false; }
+
+void EnableInterrupts() {
+    Machine.interruptsEnabled = true;
+    DeliverInterrupts();
+}
+
+void DeliverInterrupts() {
+    MachineState& m = Machine;
+    while (m.interruptsEnabled) {
+        const int line = PendingIrq();
+        if (line < 0) return;
+        CallInterruptHandler(m.vectors[AcknowledgeIrq(line)]);
+    }
+}
+
+InterruptHandler GetInterruptVector(uint8_t number) { return Machine.vectors[number]; }
+
+void SetInterruptVector(uint8_t number, InterruptHandler handler) { Machine.vectors[number] = handler; }
+
+void CallInterruptHandler(InterruptHandler handler) {
+    MachineState& m = Machine;
+    const bool wasEnabled = m.interruptsEnabled;
+    m.interruptsEnabled = false;
+    ++m.handlerDepth;
+    struct Restore {
+        MachineState& m;
+        bool wasEnabled;
+        ~Restore() {
+            --m.handlerDepth;
+            m.interruptsEnabled = wasEnabled;
+        }
+    } restore{m, wasEnabled};
+    if (handler) handler();
+}
+
+void RequestQuit() {
+    if (!Machine.quitRequested) Machine.quitAtNs = Machine.nowNs;
+    Machine.quitRequested = true;
+}
+
+void ThrowIfQuitRequested() {
+    MachineState& m = Machine;
+    if (m.quitRequested && !m.quitRaised && m.handlerDepth == 0) {
+        m.quitRaised = true;
+        throw QuitSignal{};
+    }
+}

@@ -1,0 +1,9 @@
+#include "platform/Memory.h"
+
+#include <memory>
+
+void ResetMemory() {
+    static std::unique_ptr<MemoryState> storage = std::make_unique<MemoryState>();
+    MemoryBlock = storage.get();
+    std::memset(MemoryBlock->bytes, 0, sizeof MemoryBlock->bytes);
+}

@@ -1,0 +1,16 @@
+// The I/O port bus. Each device attaches its port range; unattached ports read 0xFF and
+// ignore writes. Every access costs machine time, and pending interrupts are delivered
+// after it when the interrupt flag is set.
+#pragma once
+
+#include <cstdint>
+
+using PortReader = uint8_t (*)(uint16_t port);
+using PortWriter = void (*)(uint16_t port, uint8_t value);
+
+void ResetPortBus();
+void AttachPorts(uint16_t first, uint16_t last, PortReader reader, PortWriter writer);
+void DetachPorts(uint16_t first, uint16_t last);
+
+uint8_t PortIn(uint16_t port);
+void PortOut(uint16_t port, uint8_t value);

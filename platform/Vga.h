@@ -1,0 +1,32 @@
+// The VGA: the DAC of 256 x RGB (6 bits each) behind ports 0x3C7/0x3C8/0x3C9, the window
+// at 0xA0000 and the input status port 0x3DA, whose bit 3 is set for the first 64 us of
+// every retrace, 70 times a second. The BIOS video service sets the mode.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+constexpr uint16_t DacReadIndexPort = 0x3C7;
+constexpr uint16_t DacWriteIndexPort = 0x3C8;
+constexpr uint16_t DacDataPort = 0x3C9;
+constexpr uint16_t InputStatusPort = 0x3DA;
+constexpr int64_t RetraceActiveNs = 64'000;
+constexpr uint32_t ScreenBytes = 64000;
+
+struct VgaState {
+    uint8_t mode = 0x03;
+    std::array<uint8_t, 768> dac{};
+    uint8_t writeIndex = 0;
+    uint8_t readIndex = 0;
+    uint8_t writeComponent = 0;
+    uint8_t readComponent = 0;
+    std::array<uint8_t, 3> pendingWrite{};
+    uint64_t dacVersion = 0; // counts changes of the DAC, for presenting
+    bool operator==(const VgaState&) const = default;
+};
+
+inline VgaState Vga;
+
+void AttachVga();
+bool InRetrace(int64_t timeNs);
+void SetVideoMode(uint8_t mode); // the BIOS's part: clears the window, loads the default DAC

@@ -1,0 +1,46 @@
+// Each test starts on a fresh machine with fresh module state.
+#pragma once
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+#include "launcher/Launch.h"
+#include "platform/Machine.h"
+
+class MachineTest : public ::testing::Test {
+protected:
+    void SetUp() override { Boot(MachineSettings{}); }
+    void Boot(MachineSettings settings) {
+        if (settings.saveDir.empty()) settings.saveDir = folder / "save";
+        if (settings.dataDir.empty()) settings.dataDir = folder / "data";
+        std::filesystem::create_directories(settings.saveDir);
+        std::filesystem::create_directories(settings.dataDir);
+        ResetMachine(settings);
+        ResetProgramState();
+    }
+    void TearDown() override { std::filesystem::remove_all(folder); }
+
+    const std::filesystem::path folder = TemporaryFolder();
+
+    static std::filesystem::path TemporaryFolder() {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        auto dir = std::filesystem::temp_directory_path() /
+                   ("pibbets-test-" + std::string(info->test_suite_name()) + "-" + info->name());
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        return dir;
+    }
+};
+
+inline void WriteBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline std::vector<uint8_t> ReadBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}

@@ -1,0 +1,59 @@
+#include <gtest/gtest.h>
+
+#include "Fixture.h"
+#include "e2e/Program.h"
+
+namespace {
+
+using HeadlessRunTest = MachineTest;
+
+TEST_F(HeadlessRunTest, RunsToItsEndAndSaysSoInTheEvents) {
+    const auto events = folder / "ev.jsonl";
+    const ProgramRun run = RunPibbets({"--headless", "--run-for", "5", "--data", (folder / "data").string(),
+                                       "--save-dir", (folder / "save").string(), "--events", events.string()});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const auto lines = ReadLines(events);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines.front().find("\"event\":\"start\""), std::string::npos);
+    EXPECT_EQ(lines.back().substr(lines.back().find("\"event\"")), "\"event\":\"exit\",\"code\":0}");
+    EXPECT_EQ(EventsOf(lines, "settings-written").size(), 1u);
+    EXPECT_TRUE(std::filesystem::exists(folder / "save" / "Settings.Set"));
+}
+
+TEST_F(HeadlessRunTest, BadOptionOrReplayIsRefusedWithUsage) {
+    WriteBytes(folder / "bad.replay", {'p', 'i', 'b', '\n'});
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--bogus"}, std::vector<std::string>{"--headless", "--replay", (folder / "bad.replay").string()}}) {
+        const ProgramRun run = RunPibbets(args);
+        EXPECT_EQ(run.exitCode, 64);
+        EXPECT_EQ(run.err.rfind("pibbets: ", 0), 0u) << run.err;
+        EXPECT_NE(run.err.find("usage: pibbets"), std::string::npos);
+        EXPECT_EQ(run.out, "");
+    }
+}
+
+TEST_F(HeadlessRunTest, SameReplayTwiceGivesTheSameEventsAndFrames) {
+    const std::string replay = "pibbets-replay 1\ntime-of-day 10:00:00\nparams\nfile Settings.Set 0101\n"
+                               "k 3000000 1c\nk 3100000 9c\nk 3500000 01\nk 3600000 81\nend 4000000\n";
+    WriteBytes(folder / "run.replay", std::vector<uint8_t>(replay.begin(), replay.end()));
+    std::vector<std::string> logs[2];
+    std::vector<std::vector<uint8_t>> frames[2];
+    for (int i = 0; i < 2; ++i) {
+        const auto dir = folder / ("frames" + std::to_string(i));
+        const auto events = folder / ("ev" + std::to_string(i) + ".jsonl");
+        const ProgramRun run = RunPibbets({"--headless", "--replay", (folder / "run.replay").string(), "--data",
+                                           (folder / "data").string(), "--events", events.string(),
+                                           "--capture-frames", dir.string(), "--capture-every", "5"});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        logs[i] = ReadLines(events);
+        std::vector<std::filesystem::path> files;
+        for (const auto& e : std::filesystem::directory_iterator(dir)) files.push_back(e.path());
+        std::sort(files.begin(), files.end());
+        for (const auto& f : files) frames[i].push_back(ReadBytes(f));
+    }
+    EXPECT_EQ(logs[0], logs[1]);
+    EXPECT_GT(frames[0].size(), 5u);
+    EXPECT_EQ(frames[0], frames[1]);
+}
+
+} // namespace

@@ -1,0 +1,80 @@
+#include "launcher/Replay.h"
+
+#include <gtest/gtest.h>
+
+#include "launcher/Options.h"
+
+namespace {
+
+TEST(ReplayTest, FormatAndParseRoundTrip) {
+    Replay r;
+    r.dataFingerprint = "3f2a";
+    r.timeOfDayMs = ((13 * 60 + 45) * 60 + 10) * 1000;
+    r.soundCard = ReplaySoundCard{true, 0x220, 5, 1};
+    r.params = {"Purple", "Kettle"};
+    r.files = {{"Settings.Set", std::vector<uint8_t>{1, 0}}, {"SAVEFILE.DAT", std::nullopt},
+               {"sound.cfg", std::vector<uint8_t>{}}};
+    r.level = 3;
+    r.difficulty = 2;
+    r.keys = {{1234567, 0x1C}, {1234567, 0x9C}};
+    r.endUs = 98765432;
+    const std::string text = FormatReplay(r);
+    EXPECT_NE(text.find("k 1234567 1c\n"), std::string::npos);
+    EXPECT_NE(text.find("file Settings.Set 0100\n"), std::string::npos);
+    const ReplayParse parsed = ParseReplay(text);
+    ASSERT_EQ(parsed.error, "");
+    EXPECT_EQ(parsed.replay, r);
+}
+
+TEST(ReplayTest, EmptyParamsAndNoSoundCard) {
+    const ReplayParse parsed = ParseReplay("pibbets-replay 1\nsound-card none\nparams\nend 5\n");
+    ASSERT_EQ(parsed.error, "");
+    EXPECT_TRUE(parsed.replay.params.empty());
+    EXPECT_FALSE(parsed.replay.soundCard->present);
+}
+
+TEST(ReplayTest, MalformedLinesNameTheLine) {
+    struct Case {
+        const char* text;
+        const char* error;
+    };
+    for (const Case c : {Case{"", "line 1: not a pibbets replay (version 1)"},
+                         Case{"pibbets-replay 2\nend 1\n", "line 1: not a pibbets replay (version 1)"},
+                         Case{"pibbets-replay 1\nk 10 zz\nend 20\n", "line 2: k takes a machine microsecond and a hex byte"},
+                         Case{"pibbets-replay 1\nk 10 1c\nk 5 9c\nend 20\n", "line 3: key times must not go back"},
+                         Case{"pibbets-replay 1\ntime-of-day 25:00:00\nend 1\n", "line 2: time-of-day takes HH:MM:SS"},
+                         Case{"pibbets-replay 1\nfile x 0g\nend 1\n", "line 2: file contents must be hex digits or '-'"},
+                         Case{"pibbets-replay 1\nbogus\nend 1\n", "line 2: unknown line 'bogus'"},
+                         Case{"pibbets-replay 1\nk 1 1c\n", "line 2: the replay has no 'end' line"}}) {
+        EXPECT_EQ(ParseReplay(c.text).error, c.error) << c.text;
+    }
+}
+
+TEST(OptionsTest, ParsesOptionsAndKeepsParametersForTheGame) {
+    const ParseResult r = ParseCommandLine({"--headless", "--run-for", "2.5", "Purple", "--events=ev.jsonl",
+                                            "--capture-frames", "f", "--capture-at", "1,2.25", "--", "--Kettle"});
+    ASSERT_EQ(r.error, "");
+    EXPECT_TRUE(r.options.headless);
+    EXPECT_DOUBLE_EQ(*r.options.runForSeconds, 2.5);
+    EXPECT_EQ(r.options.eventsFile, "ev.jsonl");
+    EXPECT_EQ(r.options.captureAt, (std::vector<double>{1, 2.25}));
+    EXPECT_EQ(r.options.params, (std::vector<std::string>{"Purple", "--Kettle"}));
+}
+
+TEST(OptionsTest, BadOptionsSayWhatIsWrong) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* error;
+    };
+    for (const Case& c : {Case{{"--bogus"}, "unknown option '--bogus'"},
+                          Case{{"--run-for"}, "--run-for needs a value"},
+                          Case{{"--run-for", "-1"}, "--run-for takes seconds, not '-1'"},
+                          Case{{"--headless=yes"}, "--headless takes no value"},
+                          Case{{"--time-of-day", "7:00"}, "--time-of-day takes HH:MM:SS, not '7:00'"},
+                          Case{{"--capture-frames", "d"}, "--capture-frames needs --capture-every or --capture-at"},
+                          Case{{"--heap-kb", "0"}, "--heap-kb takes 1 to 552, not '0'"}}) {
+        EXPECT_EQ(ParseCommandLine(c.args).error, c.error);
+    }
+}
+
+} // namespace
