@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/Bios.h"
+#include "platform/Cpu.h"
 #include "platform/Files.h"
 #include "platform/Heap.h"
 #include "platform/Host.h"
@@ -67,6 +68,7 @@ void ResetMachine(const MachineSettings& settings) {
     Pit = PitState{};
     Vga = VgaState{};
     KeyboardController = KeyboardControllerState{};
+    Cpu = CpuState{};
     AttachPic();
     AttachPit();
     AttachVga();
