@@ -40,15 +40,13 @@ class AnimationPlayer {
 public:
     // Fails (the player is not usable) when no block of the frame buffer's size is free.
     bool Init();
-    virtual ~AnimationPlayer() = default;
 
-    virtual void Done();
-    virtual void SetSpeed(int16_t n);
+    virtual void Done();              // releases the frame buffer
+    virtual void SetSpeed(int16_t n); // n in 1/70 s per frame
     virtual void UseFileSpeed();
     virtual void Play(const std::string& name, int16_t skipFrames, int16_t stopFrame,
                       int16_t pauseFrame, uint16_t pauseMs);
-
-    int16_t FrameDelay() const { return frameDelay; }
+    virtual ~AnimationPlayer() = default;
 
 private:
     bool ReadFrameHeader();
