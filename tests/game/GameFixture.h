@@ -5,9 +5,11 @@
 #include "game/GameState.h"
 #include "game/LevelSetup.h"
 #include "game/TerrainMap.h"
+#include "DataFiles.h"
 #include "input/Keyboard.h"
 #include "platform/Events.h"
 #include "platform/Heap.h"
+#include "platform/KeyboardController.h"
 #include "platform/Memory.h"
 #include "platform/Runtime.h"
 #include "video/Sprites.h"
@@ -23,6 +25,7 @@ protected:
         Game.SelectedCreature = 1;
         Game.TimeLeft = 1000;
         Runtime.randSeed = 20261222; // no gesture drawn early on by chance
+        Machine.stopAtNs = 600 * NsPerSecond; // a wait that never ends fails the test
     }
     // Fills columns x0..x1 of rows y0..y1 with a colour.
     static void Paint(PageHandle page, int x0, int y0, int x1, int y1, uint8_t colour) {
@@ -54,6 +57,18 @@ protected:
     }
     static SpriteFrame SolidFrame(int width, int height) {
         return MakeFrame(std::vector<std::string>(static_cast<size_t>(height), std::string(static_cast<size_t>(width), '0')));
+    }
+    void WriteData(const std::string& name, const std::vector<uint8_t>& bytes) {
+        WriteBytes(folder / "data" / name, bytes);
+    }
+    // A picture of one colour, or of colour 0 with a block of it at rows 0..9.
+    void WritePicture(const std::string& name, uint8_t colour, bool block = false) {
+        WriteData(name, PcxFile([=](int, int y) { return !block || y < 10 ? colour : uint8_t{0}; }));
+    }
+    // A key pressed and released after the given milliseconds from now.
+    static void KeyLater(int ms, uint8_t make = 0x39) {
+        KbcArrive(MachineTimeNs() + ms * NsPerMs, make);
+        KbcArrive(MachineTimeNs() + (ms + 30) * NsPerMs, static_cast<uint8_t>(make | 0x80));
     }
     void OpenEvents() { ASSERT_TRUE(OpenEventsFile((folder / "events.jsonl").string())); }
     std::vector<std::string> EventLines() {
