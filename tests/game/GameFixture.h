@@ -1,6 +1,8 @@
 // A level on bare pages: terrain drawn in code, creatures placed by hand, keys set directly.
 #pragma once
 
+#include <array>
+
 #include "Fixture.h"
 #include "game/GameState.h"
 #include "game/LevelSetup.h"
@@ -14,6 +16,13 @@
 #include "platform/Runtime.h"
 #include "video/Sprites.h"
 #include "video/Video.h"
+
+// The screen as it was at moments of a wait, taken by scheduled events.
+inline std::array<std::vector<uint8_t>, 2> Snapshots;
+inline void TakeSnapshot(uint64_t i) {
+    Snapshots[i].assign(MemoryAt(VgaWindowLinear), MemoryAt(VgaWindowLinear) + PageBytes);
+}
+inline uint8_t SnapshotAt(int x, int y, size_t i = 0) { return Snapshots[i][static_cast<size_t>(y * 320 + x)]; }
 
 class GameTest : public MachineTest {
 protected:

@@ -5,19 +5,12 @@
 
 namespace {
 
-// The screen as it was at a moment of a wait.
-std::vector<uint8_t> Snapshot;
-void TakeSnapshot(uint64_t) {
-    Snapshot.assign(MemoryAt(VgaWindowLinear), MemoryAt(VgaWindowLinear) + PageBytes);
-}
-uint8_t SnapshotAt(int x, int y) { return Snapshot[static_cast<size_t>(y * 320 + x)]; }
-
 class LevelSetupTest : public GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
         InstallKeyboard();
-        Snapshot.clear();
+        Snapshots[0].clear();
         for (int f = 2; f <= 4; ++f) Game.ArrowSprites[f] = MakeFrame({std::string(3, static_cast<char>('A' + f))}); // colour 18 + f
         WritePicture("BGround1.gfx", 5);
         WritePicture("BGround2.gfx", 6);
@@ -129,7 +122,7 @@ TEST_F(LevelSetupTest, EndScreensFollowTheOutcome) {
     for (const Case c : {Case{5, 0, 2, 0, 0, false, 2, 5}, Case{5, 1, 2, 0, 0, false, 3, 5},
                          Case{5, 2, 2, 0, 0, true, 0, 6}, Case{25, 2, 2, 0, 0, true, 4, 0},
                          Case{5, 0, 2, 1, 0, false, 0, 5}, Case{5, 0, 2, 0, 1, false, 0, 5}}) {
-        Snapshot.clear();
+        Snapshots[0].clear();
         Game.CurrentLevel = c.level;
         Game.CreaturesSaved = c.saved;
         Game.CreaturesAtStart = c.atStart;
@@ -140,7 +133,7 @@ TEST_F(LevelSetupTest, EndScreensFollowTheOutcome) {
         Schedule(MachineTimeNs() + 100 * NsPerMs, TakeSnapshot, 0);
         KeyLater(1200); // after the fade of the closing screen
         ChangeLevel(c.advance);
-        ASSERT_FALSE(Snapshot.empty());
+        ASSERT_FALSE(Snapshots[0].empty());
         const uint8_t levelColour = c.level < 7 || c.levelAfter < 7 ? 5 : 6;
         EXPECT_EQ(SnapshotAt(5, 5), c.shown ? c.shown : levelColour) << int{c.level} << " " << int{c.saved};
         if (c.shown) {
