@@ -132,4 +132,65 @@ TEST_F(FrameStepTest, F2InTestModeSavesEveryoneAndWaitsForItsRelease) {
     EXPECT_GE(MachineTimeNs(), 50 * NsPerMs);
 }
 
+class DrawingTest : public GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        Game.ArrowSprites[0] = MakeFrame({"0"}); // colour 1
+        Game.ArrowSprites[1] = MakeFrame({"1"});
+        for (int k = 1; k <= 6; ++k)
+            for (int f = 0; f < 20; ++f) Game.CreatureSpriteSets[k][f] = MakeFrame({std::string(2, static_cast<char>('0' + k + 1))});
+        for (int d = 0; d <= 9; ++d) Game.FontSprites[d] = MakeFrame({std::string(5, static_cast<char>('A' + d))});
+    }
+};
+
+TEST_F(DrawingTest, ArrowBobsOverTheSelectedCreatureAndCreaturesDrawInOrder) {
+    Place(Leader, 105, 100).facing = FacingRight;  // x 100, y 90
+    Place(Tunneller, 106, 100).facing = FacingLeft; // x 101: drawn over the Leader
+    Game.SelectedCreature = Tunneller;
+    for (int frame = 0; frame < 41; ++frame) {
+        FillPage(0, WorkPage());
+        DrawCreatures(WorkPage());
+        const bool high = Game.BlinkCounter < 20;
+        EXPECT_EQ(Pixel(WorkPage(), 106, high ? 82 : 83), high ? 1 : 2) << frame;
+        EXPECT_EQ(Pixel(WorkPage(), 106, high ? 83 : 82), 0) << frame;
+    }
+    EXPECT_EQ(Game.BlinkCounter, 0);
+    EXPECT_EQ(Pixel(WorkPage(), 100, 90), 3);
+    EXPECT_EQ(Pixel(WorkPage(), 101, 90), 4);
+    Game.Creatures[Tunneller].life = 0;
+    FillPage(0, WorkPage());
+    DrawCreatures(WorkPage());
+    EXPECT_EQ(Pixel(WorkPage(), 106, 82), 0);
+    EXPECT_EQ(Pixel(WorkPage(), 106, 83), 0);
+    EXPECT_EQ(Pixel(WorkPage(), 101, 90), 3);
+}
+
+TEST_F(DrawingTest, PortraitShowsTheSelectedCreatureWhileInPlay) {
+    Place(Leader, 105, 100);
+    Place(Digger, 205, 100);
+    Game.SelectedCreature = Digger;
+    StepFrame();
+    EXPECT_EQ(Pixel(WorkPage(), 155, 0), 6); // the Digger's frame
+    FillPage(0, WorkPage());
+    Game.Creatures[Digger].life = 0;
+    StepFrame();
+    EXPECT_EQ(Pixel(WorkPage(), 155, 0), 0);
+}
+
+TEST_F(DrawingTest, CountersDrawDigitsFourColumnsApart) {
+    DrawCounters(12, 936, WorkPage());
+    // Each glyph is 5 wide; the next digit covers its last column.
+    const std::string expected = "....BBBBCCCCC"; // level 12 from column 140
+    for (int i = 0; i < static_cast<int>(expected.size()); ++i)
+        EXPECT_EQ(Pixel(WorkPage(), 140 + i, 4), expected[i] == '.' ? 0 : expected[i] - '0' + 1) << i;
+    const std::string seconds = "....JJJJDDDDGGGGG";
+    for (int i = 0; i < static_cast<int>(seconds.size()); ++i)
+        EXPECT_EQ(Pixel(WorkPage(), 213 + i, 4), seconds[i] == '.' ? 0 : seconds[i] - '0' + 1) << i;
+    EXPECT_EQ(Pixel(WorkPage(), 230, 4), 0);
+    DrawCounters(7, 0, WorkPage());
+    EXPECT_EQ(Pixel(WorkPage(), 144, 4), 'H' - '0' + 1);
+    EXPECT_EQ(Pixel(WorkPage(), 217, 4), 'A' - '0' + 1);
+}
+
 } // namespace
