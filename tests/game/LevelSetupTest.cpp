@@ -1,6 +1,7 @@
 #include "game/LevelSetup.h"
 
 #include "GameFixture.h"
+#include "game/CreatureUpdate.h"
 #include "platform/Vga.h"
 
 namespace {
@@ -93,6 +94,9 @@ TEST_F(LevelSetupTest, AllowancePixelIsAlsoReadAsAMarker) {
     EXPECT_EQ(Game.CreaturesAtStart, 1);
     EXPECT_EQ(Pixel(TerrainPage(), 0, 0), 0);
     EXPECT_EQ(Pixel(PicturePage(), 1, 4), 22);
+    UpdateCreature(Tunneller, false);
+    EXPECT_EQ(Game.Creatures[Tunneller].life, 0); // lost at once, above the playing area
+    EXPECT_EQ(Game.CreaturesLeft, 0);
 }
 
 TEST_F(LevelSetupTest, LevelNumberWrapsBothWaysAndStaysWithoutAdvance) {
