@@ -91,16 +91,6 @@ void SetClockAndBadge() {
         DrawSprite(BadgeX, BadgeY, Game.ArrowSprites[FirstBadgeFrame + Game.Difficulty], PicturePage());
 }
 
-void SetKindConstants() {
-    auto& cs = Game.Creatures;
-    cs[Leader].actionRepeats = 25;
-    std::fill(cs[Tunneller].frameTicks.begin() + 18, cs[Tunneller].frameTicks.begin() + 24, 8);
-    cs[Builder].actionRepeats = 10;
-    cs[Blaster].frameTicks[18] = cs[Blaster].frameTicks[23] = 20;
-    cs[SwitchWorker].frameTicks[19] = cs[SwitchWorker].frameTicks[22] = 30;
-    cs[SwitchWorker].frameTicks[20] = cs[SwitchWorker].frameTicks[23] = 10;
-}
-
 void ResetCounters() {
     const auto inPlay = std::count_if(Game.Creatures.begin() + 1, Game.Creatures.end(),
                                       [](const Creature& c) { return c.life > 0; });
@@ -125,6 +115,16 @@ uint16_t LevelClock(uint8_t seconds, uint8_t difficulty) {
     if (difficulty <= 2) frames = frames * Factors[difficulty] + (difficulty == 2 ? 700 : 0);
     // Allowances above 234 seconds at the easiest difficulty would wrap.
     return static_cast<uint16_t>(std::min<uint32_t>(frames, 0xFFFF));
+}
+
+void SetKindConstants() {
+    auto& cs = Game.Creatures;
+    cs[Leader].actionRepeats = 25;
+    std::fill(cs[Tunneller].frameTicks.begin() + 18, cs[Tunneller].frameTicks.begin() + 24, 8);
+    cs[Builder].actionRepeats = 10;
+    cs[Blaster].frameTicks[18] = cs[Blaster].frameTicks[23] = 20;
+    cs[SwitchWorker].frameTicks[19] = cs[SwitchWorker].frameTicks[22] = 30;
+    cs[SwitchWorker].frameTicks[20] = cs[SwitchWorker].frameTicks[23] = 10;
 }
 
 void ScanMarkers() {

@@ -16,5 +16,7 @@ void ChooseLevelMusic(bool force);
 std::string LevelFileName(const std::string& prefix, int level);
 // The level clock in frames for an allowance in seconds, held at the 16-bit limit.
 uint16_t LevelClock(uint8_t seconds, uint8_t difficulty);
+// The per-kind animation lengths and action repeats, written at every level start.
+void SetKindConstants();
 // Places the creatures whose markers are on the terrain map and clears the markers.
 void ScanMarkers();
