@@ -39,6 +39,8 @@ TEST_F(AnimationPlayerTest, WriterFramesShowChunkByChunk) {
     ASSERT_EQ(at.back(), file.size());
     const std::vector<std::vector<uint16_t>> types{{11, 15}, {12}, {11}, {13}, {16}, {}};
     for (size_t n = 0; n < types.size(); ++n) EXPECT_EQ(ChunkTypes(file, at[n]), types[n]) << "frame " << n + 1;
+    const std::vector<uint8_t> oneColourPacket{1, 0, 0, 0}; // skip 0, count 0: all 256 colours
+    EXPECT_EQ(std::vector<uint8_t>(&file[at[0] + 22], &file[at[0] + 26]), oneColourPacket);
     EXPECT_EQ(file[at[1] + 22] | (file[at[1] + 23] << 8), 100); // the delta's first line
     EXPECT_EQ(file[at[1] + 24] | (file[at[1] + 25] << 8), 2);   // and its number of lines
     EXPECT_EQ(file[at[5]], FrameHeaderBytes);                   // an empty frame

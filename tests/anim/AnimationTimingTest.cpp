@@ -112,4 +112,17 @@ TEST_F(AnimationTimingTest, WaitAcrossMidnightEndsAtItsTime) {
     EXPECT_NEAR(MsSince(start), 4 * FrameMs5, 2.0);
 }
 
+std::vector<bool> InterruptsSeen;
+
+TEST_F(AnimationTimingTest, InterruptsWaitWhileAFrameIsDecoded) {
+    WriteAnimation(EncodeFli(NumberedFrames(2), 5));
+    InterruptsSeen.clear();
+    const auto look = [](uint64_t) { InterruptsSeen.push_back(Machine.interruptsEnabled); };
+    const int64_t start = MachineTimeNs();
+    Schedule(start + 400 * NsPerUs, look, 0); // amid frame 1's 768 colour levels
+    Schedule(start + 30 * NsPerMs, look, 0);  // in frame 2's wait
+    PlayAnimation("anim.fli", 0, 1, 0, 0);
+    EXPECT_EQ(InterruptsSeen, (std::vector<bool>{false, true}));
+}
+
 } // namespace

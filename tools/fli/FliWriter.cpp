@@ -80,6 +80,9 @@ int CopyEnd(const uint8_t* before, const uint8_t* after, int from) {
 }
 
 // One line as (skip, size) packets: a non-negative size copies, a negative one repeats.
+// A copy shorter than 127 is followed by a skip or by a run of at least 4, and a run covers
+// at least 3 pixels, so every packet but the first covers 2 pixels or more: a line takes
+// at most 161 packets and its count fits its byte.
 int EncodeDeltaLine(const uint8_t* before, const uint8_t* after, Bytes& out) {
     int packets = 0;
     int x = 0;
@@ -107,19 +110,12 @@ int EncodeDeltaLine(const uint8_t* before, const uint8_t* after, Bytes& out) {
     }
 }
 
-int EncodeCopiedLine(const uint8_t* line, Bytes& out) {
-    int packets = 0;
-    for (int x = 0; x < FliWidth; x += MaxRun, ++packets) {
-        const int size = std::min(MaxRun, FliWidth - x);
-        out.push_back(0);
-        out.push_back(static_cast<uint8_t>(size));
-        out.insert(out.end(), line + x, line + x + size);
-    }
-    return packets;
+void CheckPixels(const Bytes& pixels) {
+    if (pixels.size() != FliPixels) throw std::invalid_argument("an FLI frame is 320 x 200");
 }
 
 void Check(const FliFrame& frame) {
-    if (frame.pixels.size() != FliPixels) throw std::invalid_argument("an FLI frame is 320 x 200");
+    CheckPixels(frame.pixels);
     if (std::any_of(frame.palette.begin(), frame.palette.end(), [](uint8_t v) { return v > 63; }))
         throw std::invalid_argument("FLI colour levels are 0..63");
 }
@@ -207,6 +203,7 @@ std::optional<FliChunk> FliColourChanges(const FliPalette& previous, const FliPa
 }
 
 FliChunk FliByteRun(const std::vector<uint8_t>& pixels) {
+    CheckPixels(pixels);
     FliChunk chunk{TypeByteRun, {}};
     for (int y = 0; y < FliHeight; ++y) {
         const size_t countAt = chunk.data.size();
@@ -217,6 +214,8 @@ FliChunk FliByteRun(const std::vector<uint8_t>& pixels) {
 }
 
 std::optional<FliChunk> FliLineDelta(const std::vector<uint8_t>& previous, const std::vector<uint8_t>& pixels) {
+    CheckPixels(previous);
+    CheckPixels(pixels);
     const auto lineDiffers = [&](int y) {
         return !std::equal(&previous[y * FliWidth], &previous[y * FliWidth] + FliWidth, &pixels[y * FliWidth]);
     };
@@ -231,17 +230,16 @@ std::optional<FliChunk> FliLineDelta(const std::vector<uint8_t>& previous, const
     for (int y = first; y <= last; ++y) {
         const size_t countAt = chunk.data.size();
         chunk.data.push_back(0);
-        int packets = EncodeDeltaLine(&previous[y * FliWidth], &pixels[y * FliWidth], chunk.data);
-        if (packets > 255) { // more than its count byte holds: the whole line is copied instead
-            chunk.data.resize(countAt + 1);
-            packets = EncodeCopiedLine(&pixels[y * FliWidth], chunk.data);
-        }
+        const int packets = EncodeDeltaLine(&previous[y * FliWidth], &pixels[y * FliWidth], chunk.data);
         chunk.data[countAt] = static_cast<uint8_t>(packets);
     }
     return chunk;
 }
 
-FliChunk FliCopy(const std::vector<uint8_t>& pixels) { return FliChunk{TypeCopy, pixels}; }
+FliChunk FliCopy(const std::vector<uint8_t>& pixels) {
+    CheckPixels(pixels);
+    return FliChunk{TypeCopy, pixels};
+}
 
 FliChunk FliBlack() { return FliChunk{TypeBlack, {}}; }
 

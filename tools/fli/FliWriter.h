@@ -29,7 +29,8 @@ struct FliChunk {
 // frame that is not 320 x 200 or a colour level above 63.
 std::vector<uint8_t> EncodeFli(const std::vector<FliFrame>& frames, uint16_t speed);
 
-// The pieces, for files made by hand.
+// The pieces, for files made by hand; pictures of another size than 320 x 200 are refused
+// as above.
 std::vector<uint8_t> FliFileBytes(uint16_t frameCount, uint16_t speed,
                                   const std::vector<std::vector<uint8_t>>& frames);
 std::vector<uint8_t> FliFrameBytes(const std::vector<FliChunk>& chunks);
