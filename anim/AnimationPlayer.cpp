@@ -91,7 +91,7 @@ void AnimationPlayer::SetSpeed(int16_t n) {
 
 void AnimationPlayer::UseFileSpeed() { frameDelay = -1; }
 
-// Refuses a frame whose data would not fit the buffer.
+// Refuses a frame whose data would not fit the buffer, or that is shorter than its header.
 bool AnimationPlayer::ReadFrameHeader() {
     uint8_t bytes[FrameHeaderBytes];
     BlockRead(file, bytes, FrameHeaderBytes);
