@@ -13,7 +13,9 @@ class RampSource : public AudioSource {
 public:
     uint32_t RateHz() const override { return 49'716; }
     void Render(int64_t first, int count, int16_t* out) override {
-        if (next >= 0) EXPECT_EQ(first, next) << "ranges must follow each other";
+        if (next >= 0) {
+            EXPECT_EQ(first, next) << "ranges must follow each other";
+        }
         EXPECT_LT(first + count - 1, MachineTimeNs() * 49'716 / NsPerSecond) << "never the present or after";
         for (int i = 0; i < count; ++i) out[i] = static_cast<int16_t>((first + i) % 100 * 10);
         next = first + count;
