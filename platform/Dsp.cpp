@@ -29,8 +29,9 @@ void TransferEnds(uint64_t generation) {
     DspTransfer& t = Dsp.transfer;
     if (generation != t.generation || !t.active || t.halted) return;
     t.active = false;
+    // The line stays up until the status port is read: no new edge for the controller.
+    if (!Dsp.irqPending) RaiseIrq(Dsp.irq);
     Dsp.irqPending = true;
-    RaiseIrq(Dsp.irq);
 }
 
 void Sound(int64_t startNs, const DspTransfer& t, size_t first) {

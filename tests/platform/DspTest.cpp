@@ -82,6 +82,25 @@ TEST_F(DspTest, EightBitTransferSoundsItsBytesAndInterruptsWhenItWouldEnd) {
     EXPECT_EQ(InterruptTimes, (std::vector<int64_t>{start + 400 * NsPerUs}));
 }
 
+void SilentHandler() { PortOut(PicMasterCommand, 0x20); }
+
+TEST_F(DspTest, AnUnacknowledgedInterruptHoldsTheLineSoTheNextIsLost) {
+    SetInterruptVector(0x0D, SilentHandler); // never reads the status port
+    for (int i = 0; i < 2; ++i) {
+        Play(0x80, 0);
+        AdvanceBy(1 * NsPerMs);
+    }
+    EXPECT_TRUE(Dsp.irqPending);
+    SetInterruptVector(0x0D, CardHandler);
+    Play(0x80, 0);
+    AdvanceBy(1 * NsPerMs);
+    EXPECT_TRUE(InterruptTimes.empty());
+    PortIn(Status);
+    Play(0x80, 0);
+    AdvanceBy(1 * NsPerMs);
+    EXPECT_EQ(InterruptTimes.size(), 1u);
+}
+
 TEST_F(DspTest, AdpcmTransferLastsAsLongAsItsDecodedSamples) {
     Bytes({0x80, 0x11, 0x11});
     const int64_t start = Play(0x75, 2); // reference byte and four 4-bit codes
