@@ -155,18 +155,22 @@ void WriteCommandPort(uint8_t value) {
     Dsp.argsHave = 0;
 }
 
+// Entering reset stops everything; leaving it, the DSP answers.
 void WriteReset(uint8_t value) {
-    const bool leaving = Dsp.inReset && (value & 1) == 0;
-    Dsp.inReset = (value & 1) != 0;
-    if (!leaving) return;
-    MixerCutPcm(MachineTimeNs());
-    DspState fresh;
-    fresh.basePort = Dsp.basePort;
-    fresh.irq = Dsp.irq;
-    fresh.dmaChannel = Dsp.dmaChannel;
-    fresh.transfer.generation = Dsp.transfer.generation + 1;
-    Dsp = fresh;
-    Answer({DspResetAnswer});
+    const bool entering = (value & 1) != 0;
+    if (entering && !Dsp.inReset) {
+        MixerCutPcm(MachineTimeNs());
+        DspState fresh;
+        fresh.basePort = Dsp.basePort;
+        fresh.irq = Dsp.irq;
+        fresh.dmaChannel = Dsp.dmaChannel;
+        fresh.transfer.generation = Dsp.transfer.generation + 1;
+        Dsp = fresh;
+        Dsp.inReset = true;
+    } else if (!entering && Dsp.inReset) {
+        Dsp.inReset = false;
+        Answer({DspResetAnswer});
+    }
 }
 
 uint8_t ReadData() {

@@ -57,9 +57,9 @@ inline MixerState Mixer;
 class OutputRing {
 public:
     void Clear();
-    void Push(const int16_t* frames, size_t count); // the oldest frames go when it is full
+    void Push(const int16_t* frames, size_t n); // the oldest frames go when it is full
     // Gives silence until the latency is queued (again, after running dry).
-    void Pull(int16_t* out, size_t count);
+    void Pull(int16_t* out, size_t n);
     size_t Queued() const;
 
 private:

@@ -59,6 +59,7 @@ bool StartSilence(uint32_t at) {
 }
 
 bool EndRepeat() {
+    if (P.RepeatStart.IsNil()) return false; // no repeat began: nothing to go back to
     if (!P.RepeatEndless) {
         if (--P.RepeatCount == 0) return false;
     }
