@@ -26,11 +26,11 @@ constexpr uint8_t DspVersionMajor = 3, DspVersionMinor = 2;
 struct DspTransfer {
     bool active = false;
     bool halted = false;
-    bool endsWithIrq = true;     // false when the DMA ran dry: the DSP waits for bytes forever
+    bool endsWithIrq = true; // false when the DMA ran dry: the DSP waits for bytes forever
     int64_t startNs = 0;
     int64_t periodNs = 0;
     std::vector<int16_t> samples; // silence holds zeros
-    uint64_t generation = 0;     // end events of an older transfer are void
+    uint64_t generation = 0;      // end events of an older transfer are void
     bool operator==(const DspTransfer&) const = default;
 };
 
@@ -41,7 +41,7 @@ struct DspState {
     bool inReset = false;
     std::vector<uint8_t> readBuffer; // oldest first
     uint8_t lastRead = 0xFF;
-    uint8_t command = 0;             // waiting for its arguments when argsWanted > 0
+    uint8_t command = 0; // waiting for its arguments when argsWanted > 0
     uint8_t argsWanted = 0;
     std::array<uint8_t, 2> args{};
     uint8_t argsHave = 0;

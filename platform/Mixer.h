@@ -22,9 +22,9 @@
 #include "platform/AudioSource.h"
 
 constexpr int64_t MixerRateHz = 48'000;
-constexpr int64_t MixerLatencyFrames = MixerRateHz / 50;  // 20 ms queued ahead of the device
-constexpr int64_t MixerBlockFrames = MixerRateHz / 200;   // rendering waits for 5 ms at least
-constexpr size_t MixerRingFrames = MixerRateHz / 2;       // the live ring holds 0.5 s at most
+constexpr int64_t MixerLatencyFrames = MixerRateHz / 50; // 20 ms queued ahead of the device
+constexpr int64_t MixerBlockFrames = MixerRateHz / 200;  // rendering waits for 5 ms at least
+constexpr size_t MixerRingFrames = MixerRateHz / 2;      // the live ring holds 0.5 s at most
 
 // DSP output: each sample held for periodNs from startNs on, silent from endNs.
 struct PcmSegment {
@@ -37,16 +37,16 @@ struct PcmSegment {
 
 struct SourceChannel {
     AudioSource* source = nullptr;
-    int64_t heldFirst = 0;      // index of held[0]; earlier indexes are silence
-    std::vector<int16_t> held;  // fetched samples that frames still to mix need
+    int64_t heldFirst = 0;     // index of held[0]; earlier indexes are silence
+    std::vector<int16_t> held; // fetched samples that frames still to mix need
 };
 
 struct MixerState {
     std::vector<SourceChannel> sources;
     std::deque<PcmSegment> pcm;
-    int64_t mixedFrames = 0;    // frames 0 .. mixedFrames - 1 are done
-    int64_t dueNs = 0;          // rendering is worth its cost from this machine time on
-    bool live = false;          // mixed frames also go to the live output ring
+    int64_t mixedFrames = 0; // frames 0 .. mixedFrames - 1 are done
+    int64_t dueNs = 0;       // rendering is worth its cost from this machine time on
+    bool live = false;       // mixed frames also go to the live output ring
     std::FILE* capture = nullptr;
     uint32_t capturedFrames = 0;
 };
@@ -55,14 +55,14 @@ inline MixerState Mixer;
 
 // The live output between the machine thread (Push) and the host's audio thread (Pull).
 class OutputRing {
-public:
+  public:
     void Clear();
     void Push(const int16_t* frames, size_t n); // the oldest frames go when it is full
     // Gives silence until the latency is queued (again, after running dry).
     void Pull(int16_t* out, size_t n);
     size_t Queued() const;
 
-private:
+  private:
     mutable std::mutex mutex;
     std::vector<int16_t> buffer = std::vector<int16_t>(MixerRingFrames);
     size_t head = 0;

@@ -15,40 +15,44 @@ constexpr uint8_t DspTimeConstant = 0x40, DspSilence = 0x80, DspHalt = 0xD0;
 constexpr uint8_t DspSpeakerOn = 0xD1, DspSpeakerOff = 0xD3;
 constexpr uint8_t EndOfInterrupt = 0x20;
 
-SamplePlaybackState& P = SamplePlayback;
+SamplePlaybackState& Playback = SamplePlayback;
 
 void SamplePlaybackExitStep() {
-    Runtime.exitProc = P.PreviousExitStep;
+    Runtime.exitProc = Playback.PreviousExitStep;
     if (SoundConfig.SoundCard.resetPort != 0) ResetDsp();
     if (SoundConfig.SoundCard.irqHooked) UnhookSoundIrq();
 }
 
-uint8_t Lo(uint32_t v) { return static_cast<uint8_t>(v); }
-uint8_t Hi(uint32_t v) { return static_cast<uint8_t>(v >> 8); }
+uint8_t Lo(uint32_t v) {
+    return static_cast<uint8_t>(v);
+}
+uint8_t Hi(uint32_t v) {
+    return static_cast<uint8_t>(v >> 8);
+}
 
 // Bytes of the sample from `linear` on.
 int32_t BytesUpToEnd(uint32_t linear) {
-    return linear < P.SampleEnd ? static_cast<int32_t>(P.SampleEnd - linear) : 0;
+    return linear < Playback.SampleEnd ? static_cast<int32_t>(Playback.SampleEnd - linear) : 0;
 }
 
 // A sound block's start: false when it has nothing to play (no bytes, or a packing the
 // DSP has no command for).
 bool StartSound(uint32_t dataPos, int32_t bytes, bool keepCommand) {
     bytes = std::min(bytes, BytesUpToEnd(dataPos));
-    if (bytes <= 0 || P.PackMethod > 3) return false;
-    P.DataPos = dataPos;
-    P.BytesLeft = bytes;
-    P.DataEnd = P.DataPos + static_cast<uint32_t>(P.BytesLeft);
-    P.PageEnd = (P.DataPos & 0xFFFF0000u) + 0xFFFF;
-    if (!keepCommand) P.OutputCommand = OutputCommands[P.PackMethod];
-    P.RepeatSounded = true;
+    if (bytes <= 0 || Playback.PackMethod > 3) return false;
+    Playback.DataPos = dataPos;
+    Playback.BytesLeft = bytes;
+    Playback.DataEnd = Playback.DataPos + static_cast<uint32_t>(Playback.BytesLeft);
+    Playback.PageEnd = (Playback.DataPos & 0xFFFF0000u) + 0xFFFF;
+    if (!keepCommand) Playback.OutputCommand = OutputCommands[Playback.PackMethod];
+    Playback.RepeatSounded = true;
     StartDmaTransfer();
     return true;
 }
 
 bool StartSilence(uint32_t at) {
-    P.SilencePending = 1;
-    P.RepeatSounded = true;
+    Playback.SilencePending = 1;
+    Playback.RepeatSounded = true;
     const auto length = static_cast<uint16_t>(PeekWord(at + 4) + 1);
     WriteDsp(DspTimeConstant);
     WriteDsp(PeekByte(at + 6));
@@ -59,12 +63,13 @@ bool StartSilence(uint32_t at) {
 }
 
 bool EndRepeat() {
-    if (P.RepeatStart.IsNil()) return false; // no repeat began: nothing to go back to
-    if (!P.RepeatEndless) {
-        if (--P.RepeatCount == 0) return false;
+    if (Playback.RepeatStart.IsNil()) return false; // no repeat began: nothing to go back to
+    if (!Playback.RepeatEndless) {
+        if (--Playback.RepeatCount == 0) return false;
     }
-    if (P.RepeatSounded) P.NextBlock = P.RepeatStart; // a loop with no sound in it would never end
-    P.RepeatSounded = false;
+    if (Playback.RepeatSounded)
+        Playback.NextBlock = Playback.RepeatStart; // a loop with no sound in it would never end
+    Playback.RepeatSounded = false;
     return false;
 }
 
@@ -72,35 +77,35 @@ bool FormattedSound(uint32_t at, int32_t length) {
     const uint8_t bits = PeekByte(at + 8), channels = PeekByte(at + 9);
     const uint16_t rate = PeekWord(at + 4);
     if (channels == 2 || bits == 16 || rate == 0) return false;
-    P.TimeConstant = TimeConstantForRate(rate);
-    P.PackMethod = PeekByte(at + 10);
+    Playback.TimeConstant = TimeConstantForRate(rate);
+    Playback.PackMethod = PeekByte(at + 10);
     return StartSound(at + 16, length - 12, false);
 }
 
 } // namespace
 
 void SamplePlaybackStartup() {
-    P.PreviousExitStep = Runtime.exitProc;
+    Playback.PreviousExitStep = Runtime.exitProc;
     Runtime.exitProc = SamplePlaybackExitStep;
-    P.SamplePlaying = 0;
+    Playback.SamplePlaying = 0;
 }
 
 void PlaySample(const SoundSample& sample) {
     StopSample();
-    P.NextBlock = sample.address;
-    P.SampleEnd = LinearAddress(sample.address) + sample.length;
-    P.SamplePlaying = 1;
-    P.RepeatStart = Nil;
-    P.RepeatCount = 0;
-    P.RepeatEndless = 0;
+    Playback.NextBlock = sample.address;
+    Playback.SampleEnd = LinearAddress(sample.address) + sample.length;
+    Playback.SamplePlaying = 1;
+    Playback.RepeatStart = Nil;
+    Playback.RepeatCount = 0;
+    Playback.RepeatEndless = 0;
     if (sample.length > 0) LogEvent("sample", {{"file", SampleFileName(sample.address)}});
     AdvanceBlocks();
 }
 
 void AdvanceBlocks() {
     while (true) {
-        const FarPtr current = P.NextBlock;
-        P.NextBlock = BlockAfter(current);
+        const FarPtr current = Playback.NextBlock;
+        Playback.NextBlock = BlockAfter(current);
         if (ProcessBlock(current)) return;
     }
 }
@@ -108,40 +113,47 @@ void AdvanceBlocks() {
 bool ProcessBlock(FarPtr block) {
     const uint32_t at = LinearAddress(block);
     if (block.IsNil() || BytesUpToEnd(at) == 0 || PeekByte(at) == 0) {
-        P.SamplePlaying = 0;
-        P.NextBlock = Nil;
+        Playback.SamplePlaying = 0;
+        Playback.NextBlock = Nil;
         return true;
     }
     const auto length = static_cast<int32_t>(BlockLength(block));
     switch (PeekByte(at)) {
     case 1:
-        P.TimeConstant = PeekByte(at + 4);
-        P.PackMethod = PeekByte(at + 5);
+        Playback.TimeConstant = PeekByte(at + 4);
+        Playback.PackMethod = PeekByte(at + 5);
         return StartSound(at + 6, length - 2, false);
-    case 2: return StartSound(at + 4, length, true);
-    case 3: return StartSilence(at);
+    case 2:
+        return StartSound(at + 4, length, true);
+    case 3:
+        return StartSilence(at);
     case 6:
-        P.RepeatStart = P.NextBlock;
-        P.RepeatCount = static_cast<uint16_t>(PeekWord(at + 4) + 1);
-        P.RepeatEndless = P.RepeatCount == 0 ? 1 : 0;
-        P.RepeatSounded = false;
+        Playback.RepeatStart = Playback.NextBlock;
+        Playback.RepeatCount = static_cast<uint16_t>(PeekWord(at + 4) + 1);
+        Playback.RepeatEndless = Playback.RepeatCount == 0 ? 1 : 0;
+        Playback.RepeatSounded = false;
         return false;
-    case 7: return EndRepeat();
-    case 9: return FormattedSound(at, length);
-    default: return false; // markers, text and kinds this player does not know
+    case 7:
+        return EndRepeat();
+    case 9:
+        return FormattedSound(at, length);
+    default:
+        return false; // markers, text and kinds this player does not know
     }
 }
 
 void StartDmaTransfer() {
     const SoundCardRecord& c = SoundConfig.SoundCard;
-    const uint8_t page = static_cast<uint8_t>(P.DataPos >> 16);
-    const uint32_t offset = P.DataPos & 0xFFFF;
-    const uint32_t count = P.DataEnd - 1 <= P.PageEnd ? static_cast<uint32_t>(P.BytesLeft - 1) : P.PageEnd - P.DataPos;
-    P.DataPos += count + 1;
-    P.BytesLeft -= static_cast<int32_t>(count + 1);
-    P.PageEnd += 0x10000;
+    const uint8_t page = static_cast<uint8_t>(Playback.DataPos >> 16);
+    const uint32_t offset = Playback.DataPos & 0xFFFF;
+    const uint32_t count = Playback.DataEnd - 1 <= Playback.PageEnd
+                               ? static_cast<uint32_t>(Playback.BytesLeft - 1)
+                               : Playback.PageEnd - Playback.DataPos;
+    Playback.DataPos += count + 1;
+    Playback.BytesLeft -= static_cast<int32_t>(count + 1);
+    Playback.PageEnd += 0x10000;
     WriteDsp(DspTimeConstant);
-    WriteDsp(P.TimeConstant);
+    WriteDsp(Playback.TimeConstant);
     const auto channelPort = static_cast<uint16_t>(2 * c.dmaChannel);
     PortOut(DmaMaskPort, c.dmaMaskOn);
     PortOut(DmaClearFlipFlopPort, 0x00);
@@ -152,16 +164,16 @@ void StartDmaTransfer() {
     PortOut(static_cast<uint16_t>(channelPort + 1), Hi(count));
     PortOut(DmaPagePorts[c.dmaChannel & 3], page);
     PortOut(DmaMaskPort, c.dmaChannel);
-    WriteDsp(P.OutputCommand);
+    WriteDsp(Playback.OutputCommand);
     WriteDsp(Lo(count));
     WriteDsp(Hi(count));
 }
 
 void SoundInterruptHandler() {
-    if (P.SilencePending) {
-        P.SilencePending = 0;
+    if (Playback.SilencePending) {
+        Playback.SilencePending = 0;
         AdvanceBlocks();
-    } else if (P.BytesLeft != 0) {
+    } else if (Playback.BytesLeft != 0) {
         StartDmaTransfer();
     } else {
         AdvanceBlocks();
@@ -172,13 +184,21 @@ void SoundInterruptHandler() {
     PortOut(0x20, EndOfInterrupt);
 }
 
-void StopSample() { WriteDsp(DspHalt); }
-void SpeakerOn() { WriteDsp(DspSpeakerOn); }
-void SpeakerOff() { WriteDsp(DspSpeakerOff); }
+void StopSample() {
+    WriteDsp(DspHalt);
+}
+void SpeakerOn() {
+    WriteDsp(DspSpeakerOn);
+}
+void SpeakerOff() {
+    WriteDsp(DspSpeakerOff);
+}
 
 void SoundShutdown() {
     ResetDsp();
     UnhookSoundIrq();
 }
 
-uint8_t TimeConstantForRate(uint16_t rateHz) { return static_cast<uint8_t>(256 - 1'000'000 / rateHz); }
+uint8_t TimeConstantForRate(uint16_t rateHz) {
+    return static_cast<uint8_t>(256 - 1'000'000 / rateHz);
+}

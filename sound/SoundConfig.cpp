@@ -20,7 +20,9 @@ void WaitForBit7(uint16_t port, bool set) {
         if (((PortIn(port) & StatusBit) != 0) == set) return;
 }
 
-void TakePlaybackExitStepOut() { Runtime.exitProc = SamplePlayback.PreviousExitStep; }
+void TakePlaybackExitStepOut() {
+    Runtime.exitProc = SamplePlayback.PreviousExitStep;
+}
 
 struct ConfigValues {
     int16_t portCode = 0;
@@ -81,7 +83,8 @@ void ReadSoundConfig() {
     WriteLn();
     // A line or channel the card cannot have fails detection without touching the card.
     const bool inRange = v.irq >= 0 && v.irq <= 15 && v.dmaChannel >= 1 && v.dmaChannel <= 3;
-    if (inRange && DetectSoundCard(static_cast<uint8_t>(v.irq), basePort, static_cast<uint8_t>(v.dmaChannel)))
+    if (inRange &&
+        DetectSoundCard(static_cast<uint8_t>(v.irq), basePort, static_cast<uint8_t>(v.dmaChannel)))
         ReportCardFound();
     else
         ReportCardMissing();
@@ -157,6 +160,7 @@ void UnhookSoundIrq() {
 std::string HexWord(uint16_t value) {
     static constexpr char Digits[] = "0123456789ABCDEF";
     std::string text(4, '0');
-    for (int i = 3; i >= 0; --i, value = static_cast<uint16_t>(value >> 4)) text[static_cast<size_t>(i)] = Digits[value & 0xF];
+    for (int i = 3; i >= 0; --i, value = static_cast<uint16_t>(value >> 4))
+        text[static_cast<size_t>(i)] = Digits[value & 0xF];
     return text;
 }

@@ -10,14 +10,16 @@ namespace {
 // A source at the FM chip's rate whose samples are a sawtooth of their index; it checks how
 // it is asked.
 class RampSource : public AudioSource {
-public:
+  public:
     uint32_t RateHz() const override { return 49'716; }
     void Render(int64_t first, int count, int16_t* out) override {
         if (next >= 0) {
             EXPECT_EQ(first, next) << "ranges must follow each other";
         }
-        EXPECT_LT(first + count - 1, MachineTimeNs() * 49'716 / NsPerSecond) << "never the present or after";
-        for (int i = 0; i < count; ++i) out[i] = static_cast<int16_t>((first + i) % 100 * 10);
+        EXPECT_LT(first + count - 1, MachineTimeNs() * 49'716 / NsPerSecond)
+            << "never the present or after";
+        for (int i = 0; i < count; ++i)
+            out[i] = static_cast<int16_t>((first + i) % 100 * 10);
         next = first + count;
     }
     int64_t next = -1;
@@ -34,7 +36,8 @@ PcmSegment Segment(int64_t startNs, int64_t periodNs, std::vector<int16_t> sampl
 std::vector<int16_t> Capture(const std::filesystem::path& path) {
     const std::vector<uint8_t> wav = ReadBytes(path);
     std::vector<int16_t> frames;
-    for (size_t i = 44; i + 1 < wav.size(); i += 2) frames.push_back(static_cast<int16_t>(wav[i] | (wav[i + 1] << 8)));
+    for (size_t i = 44; i + 1 < wav.size(); i += 2)
+        frames.push_back(static_cast<int16_t>(wav[i] | (wav[i + 1] << 8)));
     return frames;
 }
 
@@ -51,8 +54,8 @@ TEST_F(MixerTest, SegmentsAreAveragedOverEachFrame) {
     MixerFinishCapture(MachineTimeNs());
     const std::vector<int16_t> frames = Capture(wav);
     ASSERT_EQ(frames.size(), 48u);
-    const std::vector<int16_t> expected{1000, 1000, 1000, 1000, 1000, 1000, -1000, -1000, -1000, -1000, -1000, -1000,
-                                        1440, 1440, 0};
+    const std::vector<int16_t> expected{1000,  1000,  1000,  1000,  1000, 1000, -1000, -1000,
+                                        -1000, -1000, -1000, -1000, 1440, 1440, 0};
     EXPECT_EQ(std::vector<int16_t>(frames.begin(), frames.begin() + 15), expected);
     EXPECT_EQ(frames.back(), 0);
 }
@@ -75,10 +78,10 @@ TEST_F(MixerTest, WavHeaderDescribesMono16BitAt48000) {
     EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "RIFF");
     EXPECT_EQ(std::string(bytes.begin() + 8, bytes.begin() + 16), "WAVEfmt ");
     const auto word = [&](size_t at) { return bytes[at] | (bytes[at + 1] << 8); };
-    EXPECT_EQ(word(22), 1);                          // channels
-    EXPECT_EQ(word(24) | (word(26) << 16), 48'000);  // rate
-    EXPECT_EQ(word(34), 16);                         // bits
-    EXPECT_EQ(word(40) | (word(42) << 16), 9600);    // data bytes
+    EXPECT_EQ(word(22), 1);                         // channels
+    EXPECT_EQ(word(24) | (word(26) << 16), 48'000); // rate
+    EXPECT_EQ(word(34), 16);                        // bits
+    EXPECT_EQ(word(40) | (word(42) << 16), 9600);   // data bytes
 }
 
 TEST_F(MixerTest, SourcesAreAskedInOrderAndTheMixDoesNotDependOnHowTimeMoved) {
@@ -92,9 +95,11 @@ TEST_F(MixerTest, SourcesAreAskedInOrderAndTheMixDoesNotDependOnHowTimeMoved) {
         AdvanceTo(100 * NsPerMs);
         AttachAudioSource(&source);
         for (const int64_t checkpoint : {300 * NsPerMs, 700 * NsPerMs, 1 * NsPerSecond}) {
-            while (MachineTimeNs() + steps[run] < checkpoint) AdvanceBy(steps[run]);
+            while (MachineTimeNs() + steps[run] < checkpoint)
+                AdvanceBy(steps[run]);
             AdvanceTo(checkpoint);
-            if (checkpoint == 300 * NsPerMs) MixerPlayPcm(Segment(checkpoint, 90 * NsPerUs, std::vector<int16_t>(5000, -4000)));
+            if (checkpoint == 300 * NsPerMs)
+                MixerPlayPcm(Segment(checkpoint, 90 * NsPerUs, std::vector<int16_t>(5000, -4000)));
             if (checkpoint == 700 * NsPerMs) DetachAudioSource(&source);
         }
         MixerFinishCapture(MachineTimeNs());
@@ -102,10 +107,10 @@ TEST_F(MixerTest, SourcesAreAskedInOrderAndTheMixDoesNotDependOnHowTimeMoved) {
     }
     ASSERT_EQ(runs[0].size(), 48'000u);
     EXPECT_EQ(runs[0], runs[1]);
-    EXPECT_EQ(runs[0][4799], 0);                        // before the source was attached
-    EXPECT_GT(runs[0][14399], 0);                       // the sawtooth alone
-    EXPECT_LT(runs[0][14400], -3000);                   // and the segment added to it
-    EXPECT_EQ(runs[0][40000], 0);                       // both over
+    EXPECT_EQ(runs[0][4799], 0);      // before the source was attached
+    EXPECT_GT(runs[0][14399], 0);     // the sawtooth alone
+    EXPECT_LT(runs[0][14400], -3000); // and the segment added to it
+    EXPECT_EQ(runs[0][40000], 0);     // both over
 }
 
 TEST(OutputRingTest, GivesSilenceUntilTheLatencyIsQueuedAndAgainAfterRunningDry) {
@@ -141,7 +146,8 @@ TEST(OutputRingTest, AudioThreadReceivesTheFramesInOrder) {
                 if (v != 0) received.push_back(v);
         }
     });
-    for (int16_t v = 1; v <= 20'000; ++v) ring.Push(&v, 1);
+    for (int16_t v = 1; v <= 20'000; ++v)
+        ring.Push(&v, 1);
     std::vector<int16_t> pad(static_cast<size_t>(MixerLatencyFrames), 0);
     ring.Push(pad.data(), pad.size()); // lets the last frames out
     done = true;

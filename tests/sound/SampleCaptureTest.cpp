@@ -22,13 +22,17 @@ std::vector<Plateau> Runs(const std::vector<uint8_t>& wav) {
     }
     for (const Plateau& r : raw) {
         if (r.frames < 4) continue;
-        if (!runs.empty() && runs.back().value == r.value) runs.back().frames += r.frames;
-        else runs.push_back(r);
+        if (!runs.empty() && runs.back().value == r.value)
+            runs.back().frames += r.frames;
+        else
+            runs.push_back(r);
     }
     return runs;
 }
 
-int16_t Level(int level) { return static_cast<int16_t>((level - 128) * 256); }
+int16_t Level(int level) {
+    return static_cast<int16_t>((level - 128) * 256);
+}
 
 using SampleCaptureTest = SampleRig;
 
@@ -36,13 +40,15 @@ TEST_F(SampleCaptureTest, CaptureOfEveryKindOfBlockHasTheExpectedWaveform) {
     const std::vector<uint8_t> file = Join({
         std::vector<uint8_t>(26, 0),
         SoundBlock(SixFrames, 0, {0xA0, 0x60, 0xC0, 0x40}),
-        Block(3, 3), {99, 0, SixFrames},                    // 100 samples of silence
-        Block(6, 2), {1, 0},                                // played twice
+        Block(3, 3),
+        {99, 0, SixFrames}, // 100 samples of silence
+        Block(6, 2),
+        {1, 0}, // played twice
         SoundBlock(SixFrames, 0, {0xB0, 0x50}),
         Block(7, 0),
-        SoundBlock(SixFrames, 1, {0x11, 0x11}),             // 4 bits: +1 +1 +1 +1
-        SoundBlock(SixFrames, 2, {0x24}),                   // 2.6 bits: +1 +1 +0
-        SoundBlock(SixFrames, 3, {0x44}),                   // 2 bits: +4 (step up) +0 (down) +4 +0
+        SoundBlock(SixFrames, 1, {0x11, 0x11}), // 4 bits: +1 +1 +1 +1
+        SoundBlock(SixFrames, 2, {0x24}),       // 2.6 bits: +1 +1 +0
+        SoundBlock(SixFrames, 3, {0x44}),       // 2 bits: +4 (step up) +0 (down) +4 +0
         {0},
     });
     WriteBytes(folder / "data" / "Test.gld", file);
@@ -58,14 +64,31 @@ TEST_F(SampleCaptureTest, CaptureOfEveryKindOfBlockHasTheExpectedWaveform) {
 
     const std::vector<Plateau> runs = Runs(ReadBytes(wav));
     std::vector<int16_t> values;
-    for (const Plateau& r : runs) values.push_back(r.value);
-    const std::vector<int16_t> expected{0,          Level(0xA0), Level(0x60), Level(0xC0), Level(0x40),
-                                        0,          Level(0xB0), Level(0x50), Level(0xB0), Level(0x50),
-                                        Level(0x81), Level(0x82), Level(0x83), Level(0x84), Level(0x85),
-                                        Level(0x86), Level(0x8A), Level(0x8E), 0};
+    for (const Plateau& r : runs)
+        values.push_back(r.value);
+    const std::vector<int16_t> expected{0,
+                                        Level(0xA0),
+                                        Level(0x60),
+                                        Level(0xC0),
+                                        Level(0x40),
+                                        0,
+                                        Level(0xB0),
+                                        Level(0x50),
+                                        Level(0xB0),
+                                        Level(0x50),
+                                        Level(0x81),
+                                        Level(0x82),
+                                        Level(0x83),
+                                        Level(0x84),
+                                        Level(0x85),
+                                        Level(0x86),
+                                        Level(0x8A),
+                                        Level(0x8E),
+                                        0};
     ASSERT_EQ(values, expected);
     EXPECT_NEAR(static_cast<double>(runs[5].frames), 600, 8) << "the silence lasts 100 samples";
-    for (const size_t i : {1, 2, 3, 6, 10}) EXPECT_NEAR(static_cast<double>(runs[i].frames), 6, 1) << i;
+    for (const size_t i : {1, 2, 3, 6, 10})
+        EXPECT_NEAR(static_cast<double>(runs[i].frames), 6, 1) << i;
     EXPECT_NEAR(static_cast<double>(runs[15].frames), 12, 1) << "two equal samples";
 }
 
