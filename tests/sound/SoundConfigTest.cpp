@@ -132,6 +132,15 @@ TEST_F(SoundConfigTest, CardOnTheSecondControllersLine) {
     EXPECT_EQ(GetInterruptVector(0x72), SoundInterruptHandler);
 }
 
+uint8_t NeverReady(uint16_t) { return 0x00; }
+
+TEST_F(SoundConfigTest, ACardThatNeverAnswersFailsDetectionInsteadOfHanging) {
+    AttachPorts(0x220, 0x22F, NeverReady, nullptr);
+    EXPECT_FALSE(DetectSoundCard(5, 0x220, 1));
+    EXPECT_LT(MachineTimeNs(), 2 * NsPerSecond);
+    EXPECT_EQ(SoundConfig.SoundCard.irqHooked, 0);
+}
+
 TEST(HexWordTest, FourUpperCaseDigits) {
     const std::pair<uint16_t, const char*> cases[] = {
         {0x220, "0220"}, {0, "0000"}, {0xABCD, "ABCD"}, {0xFFFF, "FFFF"}};
