@@ -98,7 +98,8 @@ void PlaySample(const SoundSample& sample) {
     Playback.RepeatStart = Nil;
     Playback.RepeatCount = 0;
     Playback.RepeatEndless = 0;
-    if (sample.length > 0) LogEvent("sample", {{"file", SampleFileName(sample.address)}});
+    if (const std::string name = SampleFileName(sample.address); sample.length > 0 && !name.empty())
+        LogEvent("sample", {{"file", name}});
     AdvanceBlocks();
 }
 
