@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "Fixture.h"
 
@@ -80,7 +81,7 @@ double Correlation(const std::vector<double>& a, const std::vector<double>& b) {
 TEST(AdpcmTest, ShapeMatchesAPeerDecoder) {
     if (std::system("ffmpeg -version >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "ffmpeg is not installed";
-    const auto dir = std::filesystem::temp_directory_path() / "pibbets-adpcm-peer";
+    const auto dir = std::filesystem::temp_directory_path() / ("pibbets-adpcm-peer-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     std::vector<int> target;
     for (int i = 0; i < 601; ++i)
