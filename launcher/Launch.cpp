@@ -189,6 +189,8 @@ PlanResult PrepareRun(const Options& options, bool interactive) {
     }
     if (options.timeOfDayMs) s.timeOfDayMs = *options.timeOfDayMs;
     if (options.soundCard) s.soundCard = CardSettings(*options.soundCard);
+    if (options.level) plan.startLevel = options.level;
+    if (options.difficulty) plan.startDifficulty = options.difficulty;
     if (options.paramsGiven) s.params = options.params;
     if (options.runForSeconds) plan.stopAtNs = std::llround(*options.runForSeconds * NsPerSecond);
     return result;
@@ -200,6 +202,10 @@ int RunGame(RunPlan& plan, Host* host) {
     ResetProgramState();
     Machine.host = host;
     Machine.stopAtNs = plan.stopAtNs;
+    if (plan.startLevel) {
+        Frame.StartLevel = static_cast<uint8_t>(*plan.startLevel);
+        Frame.StartDifficulty = static_cast<uint8_t>(plan.startDifficulty.value_or(0));
+    }
     Capture = CaptureState{};
     WriteSoundConfig(plan.settings, o.soundCard.has_value());
     if (!o.captureAudioFile.empty() && !MixerStartCapture(o.captureAudioFile))
