@@ -40,8 +40,7 @@ int main() {
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const double machine = static_cast<double>(MachineTimeNs()) / NsPerSecond;
-    std::printf("mixer: %lld frames, %.1f machine s in %.3f wall s: %.0f machine s per wall s "
-                "(goal 2000)\n",
+    std::printf("mixer: %lld frames, %.1f machine s in %.3f wall s: %.0f machine s per wall s\n",
                 static_cast<long long>(Mixer.mixedFrames), machine, wall, machine / wall);
     return 0;
 }
