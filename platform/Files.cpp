@@ -190,7 +190,7 @@ void BlockWrite(FileVar& f, const void* buffer, uint16_t count, uint16_t* result
         return;
     }
     if (f.contents.size() < f.position + bytes) f.contents.resize(f.position + bytes);
-    std::memcpy(f.contents.data() + f.position, buffer, bytes);
+    if (bytes > 0) std::memcpy(f.contents.data() + f.position, buffer, bytes);
     f.position += bytes;
     f.modified = true;
     if (result) *result = count;
