@@ -65,8 +65,9 @@ int64_t LocalTimeOfDayMs() {
     const std::time_t t = std::chrono::system_clock::to_time_t(now);
     std::tm local{};
     localtime_r(&t, &local);
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
-    return ((local.tm_hour * 60 + local.tm_min) * 60 + local.tm_sec) * 1000LL + ms;
+    // Whole seconds: a recording keeps the time of day as HH:MM:SS, and its replay must
+    // seed the random generator as the recorded run did.
+    return ((local.tm_hour * 60 + local.tm_min) * 60 + local.tm_sec) * 1000LL;
 }
 
 bool ReadTextFile(const fs::path& path, std::string& text) {

@@ -152,7 +152,7 @@ ReplayParse ParseReplay(const std::string& text) {
 
 std::string FormatReplay(const Replay& r) {
     std::string text = "pibbets-replay 1\n";
-    text += "data " + r.dataFingerprint + "\n";
+    if (!r.dataFingerprint.empty()) text += "data " + r.dataFingerprint + "\n"; // "data" alone reads as no line
     text += "time-of-day " + FormatTime(r.timeOfDayMs) + "\n";
     if (r.soundCard) text += "sound-card " + FormatSoundCard(*r.soundCard) + "\n";
     text += "params";

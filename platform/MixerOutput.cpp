@@ -5,8 +5,6 @@
 
 namespace {
 
-constexpr long WavHeaderBytes = 44;
-
 void PutLe(std::FILE* f, uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i)
         std::fputc(static_cast<int>((value >> (8 * i)) & 0xFF), f);

@@ -107,6 +107,10 @@ void AdvanceBlocks() {
     while (true) {
         const FarPtr current = Playback.NextBlock;
         Playback.NextBlock = BlockAfter(current);
+        // A length that runs past the sample's end ends the walk there: the pointer steps
+        // would wrap round the top of memory and walk the same bytes for ever.
+        if (!current.IsNil() && uint64_t{LinearAddress(current)} + BlockLength(current) + 4 > Playback.SampleEnd)
+            Playback.NextBlock = Nil;
         if (ProcessBlock(current)) return;
     }
 }

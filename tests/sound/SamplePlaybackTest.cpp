@@ -106,6 +106,17 @@ TEST_F(SamplePlaybackTest, FormattedBlockPlaysMonoEightBitAndSkipsStereo) {
     EXPECT_EQ(Transfers(), (std::vector<Transfer>{{0x30000 + 56 + 6, 2, Fast, 0x14}}));
 }
 
+// A length whose pointer steps come round to the same block (16 MB on a 1 MB machine), or
+// run past the sample's end, ends the walk instead of looping in it.
+TEST_F(SamplePlaybackTest, BlockLengthPastTheSampleEndEndsTheWalk) {
+    for (const uint32_t length : {0xFFFFFCu, 0xFFFFFFu, 100u}) {
+        Start(MachineSettings{});
+        PlaySample(Place(0x30000, Join({Block(0x55, length), SoundBlock(Fast, 0, {1, 2, 3}), {0}})));
+        EXPECT_EQ(SamplePlayback.SamplePlaying, 0) << length;
+        EXPECT_TRUE(Transfers().empty()) << length;
+    }
+}
+
 TEST_F(SamplePlaybackTest, FailedLoadOnlyHaltsAndANewSampleStartsOver) {
     PlaySample(Place(0x30000, Join({SoundBlock(Fast, 0, std::vector<uint8_t>(5000, 0x90)), {0}})));
     PortWrites.clear();
