@@ -44,6 +44,7 @@ void MenuLoop() {
 }
 
 void CloseDown() {
+    HoldQuitRequests(); // a window closed during the fade-out still gets its settings written
     Shutdown();
     if (!SoundConfig.NoSoundCard) {
         StopMusic();

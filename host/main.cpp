@@ -4,6 +4,7 @@
 
 #include "launcher/Launch.h"
 #include "launcher/Options.h"
+#include "launcher/QuitSignals.h"
 
 namespace {
 
@@ -17,6 +18,7 @@ int Refuse(const std::string& reason) {
 } // namespace
 
 int main(int argc, char** argv) {
+    InstallQuitSignals();
     const std::vector<std::string> args(argv + 1, argv + argc);
     const ParseResult parsed = ParseCommandLine(args);
     if (!parsed.error.empty()) return Refuse(parsed.error);

@@ -12,6 +12,7 @@
 #include "input/Keyboard.h"
 #include "launcher/DataFolder.h"
 #include "launcher/Png.h"
+#include "launcher/QuitSignals.h"
 #include "platform/Events.h"
 #include "platform/Files.h"
 #include "platform/KeyboardController.h"
@@ -203,6 +204,7 @@ int RunGame(RunPlan& plan, Host* host) {
     ResetProgramState();
     Machine.host = host;
     Machine.stopAtNs = plan.stopAtNs;
+    Machine.quitFlag = &QuitSignalled;
     if (plan.startLevel) {
         Frame.StartLevel = static_cast<uint8_t>(*plan.startLevel);
         Frame.StartDifficulty = static_cast<uint8_t>(plan.startDifficulty.value_or(0));

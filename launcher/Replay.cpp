@@ -6,6 +6,10 @@
 
 namespace {
 
+// Machine times in a replay stop at ten million seconds, as --run-for does: in nanoseconds
+// they still fit the machine's clock.
+constexpr int64_t MaxReplayUs = 10'000'000LL * 1'000'000;
+
 template <typename T>
 bool ParseNumber(const std::string& text, T& value, int base = 10) {
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, base);
@@ -82,12 +86,12 @@ std::string ParseLine(const std::vector<std::string>& w, Replay& r, bool& ended)
         r.difficulty = difficulty;
     } else if (key == "k" && w.size() == 3) {
         ReplayKey k;
-        if (!ParseNumber(w[1], k.timeUs) || k.timeUs < 0 || !ParseNumber(w[2], k.byte, 16))
+        if (!ParseNumber(w[1], k.timeUs) || k.timeUs < 0 || k.timeUs > MaxReplayUs || !ParseNumber(w[2], k.byte, 16))
             return "k takes a machine microsecond and a hex byte";
         if (!r.keys.empty() && k.timeUs < r.keys.back().timeUs) return "key times must not go back";
         r.keys.push_back(k);
     } else if (key == "end" && w.size() == 2) {
-        if (!ParseNumber(w[1], r.endUs) || r.endUs < 0) return "end takes a machine microsecond";
+        if (!ParseNumber(w[1], r.endUs) || r.endUs < 0 || r.endUs > MaxReplayUs) return "end takes a machine microsecond";
         ended = true;
     } else {
         return "unknown line '" + key + "'";

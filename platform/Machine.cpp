@@ -110,6 +110,7 @@ void AdvanceTo(int64_t targetNs, bool waiting) {
         RunDueEvents();
         DeliverInterrupts();
         if (m.stopAtNs >= 0 && m.nowNs >= m.stopAtNs && !m.quitRequested) RequestQuit();
+        if (m.quitFlag && *m.quitFlag && !m.quitRequested) RequestQuit();
         ThrowIfQuitRequested();
         if (m.nowNs >= targetNs) break;
     }
@@ -174,3 +175,5 @@ void ThrowIfQuitRequested() {
         throw QuitSignal{};
     }
 }
+
+void HoldQuitRequests() { Machine.quitRaised = true; }

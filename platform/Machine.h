@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <queue>
@@ -65,6 +66,8 @@ struct MachineState {
     bool quitRequested = false; // the host or the stop time asked the run to end
     bool quitRaised = false;    // QuitSignal has been thrown once
     int64_t quitAtNs = -1;      // when the end was asked for
+    // Set from outside the machine (a signal handler) to end the run as a closed window.
+    const volatile std::sig_atomic_t* quitFlag = nullptr;
     int64_t lastPresentRetrace = -1;
     uint64_t presentedDacVersion = ~0ull;
     std::vector<uint8_t> presentedScreen;
@@ -101,6 +104,8 @@ void CallInterruptHandler(InterruptHandler handler);
 // Asks the run to end as a closed window does; the next platform call outside a handler throws.
 void RequestQuit();
 void ThrowIfQuitRequested();
+// The run is closing down: a quit asked for from now on has nothing left to cut short.
+void HoldQuitRequests();
 
 // Index of the retrace whose start is at or before timeNs; retraces come 70 times a second.
 constexpr int64_t RetraceIndexAt(int64_t timeNs) { return timeNs * 70 / NsPerSecond; }

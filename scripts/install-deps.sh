@@ -6,13 +6,23 @@ packages=(
   libsdl2-dev libadplug-dev libpng-dev libgtest-dev
   xvfb xdotool x11-utils imagemagick ffmpeg adplay
 )
+# Only the fuzz targets need these; a machine without them still builds and tests the rest.
+optional=(clang libclang-rt-dev) # libclang-rt-dev: the libFuzzer and sanitizer run-times
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
+updated=0
 if [ "${#missing[@]}" -gt 0 ]; then
   $sudo apt-get update -qq
+  updated=1
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
+for p in "${optional[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" && continue
+  if [ "$updated" -eq 0 ]; then $sudo apt-get update -qq || true; updated=1; fi
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "$p" ||
+    echo "install-deps: $p could not be installed; the fuzz targets will be skipped" >&2
+done

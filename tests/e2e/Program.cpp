@@ -17,15 +17,20 @@ std::string ReadAll(const std::filesystem::path& path) {
 
 } // namespace
 
-ProgramRun RunPibbets(const std::vector<std::string>& args) {
-    const auto dir = std::filesystem::temp_directory_path() / ("pibbets-run-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    const auto out = dir / "out", err = dir / "err";
-    ProgramRun run;
+// Where one run's output goes: named by the test process and the run's own process.
+std::filesystem::path RunFolder(int testPid, int runPid) {
+    return std::filesystem::temp_directory_path() /
+           ("pibbets-run-" + std::to_string(testPid) + "-" + std::to_string(runPid));
+}
+
+int StartPibbets(const std::vector<std::string>& args) {
+    const int testPid = getpid();
     const pid_t pid = fork();
     if (pid == 0) {
-        std::freopen(out.c_str(), "w", stdout);
-        std::freopen(err.c_str(), "w", stderr);
+        const auto dir = RunFolder(testPid, getpid());
+        std::filesystem::create_directories(dir);
+        std::freopen((dir / "out").c_str(), "w", stdout);
+        std::freopen((dir / "err").c_str(), "w", stderr);
         std::freopen("/dev/null", "r", stdin);
         std::vector<char*> argv{const_cast<char*>(PIBBETS_PROGRAM)};
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -33,14 +38,22 @@ ProgramRun RunPibbets(const std::vector<std::string>& args) {
         execv(PIBBETS_PROGRAM, argv.data());
         _exit(127);
     }
+    return pid;
+}
+
+ProgramRun FinishPibbets(int pid) {
+    ProgramRun run;
     int status = 0;
     waitpid(pid, &status, 0);
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    run.out = ReadAll(out);
-    run.err = ReadAll(err);
+    const auto dir = RunFolder(getpid(), pid);
+    run.out = ReadAll(dir / "out");
+    run.err = ReadAll(dir / "err");
     std::filesystem::remove_all(dir);
     return run;
 }
+
+ProgramRun RunPibbets(const std::vector<std::string>& args) { return FinishPibbets(StartPibbets(args)); }
 
 std::vector<std::string> ReadLines(const std::filesystem::path& path) {
     std::ifstream in(path);

@@ -12,6 +12,9 @@ struct ProgramRun {
 };
 
 ProgramRun RunPibbets(const std::vector<std::string>& args);
+// The same in two steps, for tests that act on the running program.
+int StartPibbets(const std::vector<std::string>& args);
+ProgramRun FinishPibbets(int pid);
 std::vector<std::string> ReadLines(const std::filesystem::path& path);
 // Events of one kind, as their JSON lines.
 std::vector<std::string> EventsOf(const std::vector<std::string>& lines, const std::string& event);

@@ -42,6 +42,8 @@ TEST(ReplayTest, MalformedLinesNameTheLine) {
                          Case{"pibbets-replay 2\nend 1\n", "line 1: not a pibbets replay (version 1)"},
                          Case{"pibbets-replay 1\nk 10 zz\nend 20\n", "line 2: k takes a machine microsecond and a hex byte"},
                          Case{"pibbets-replay 1\nk 10 1c\nk 5 9c\nend 20\n", "line 3: key times must not go back"},
+                         Case{"pibbets-replay 1\nk 10000000000001 1c\nend 20\n", "line 2: k takes a machine microsecond and a hex byte"},
+                         Case{"pibbets-replay 1\nend 2575338919462038690\n", "line 2: end takes a machine microsecond"},
                          Case{"pibbets-replay 1\ntime-of-day 25:00:00\nend 1\n", "line 2: time-of-day takes HH:MM:SS"},
                          Case{"pibbets-replay 1\nfile x 0g\nend 1\n", "line 2: file contents must be hex digits or '-'"},
                          Case{"pibbets-replay 1\nbogus\nend 1\n", "line 2: unknown line 'bogus'"},

@@ -1,0 +1,16 @@
+#include "launcher/QuitSignals.h"
+
+namespace {
+
+void RaiseQuitFlag(int) { QuitSignalled = 1; }
+
+} // namespace
+
+void InstallQuitSignals() {
+    struct sigaction action {};
+    action.sa_handler = RaiseQuitFlag;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART; // a file being written is not cut short by the signal
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}

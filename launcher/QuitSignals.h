@@ -1,0 +1,9 @@
+// SIGINT and SIGTERM end the game as a closed window does: the handler only raises a flag,
+// and the machine's thread asks the run to end at its next wait.
+#pragma once
+
+#include <csignal>
+
+inline volatile std::sig_atomic_t QuitSignalled = 0;
+
+void InstallQuitSignals();
