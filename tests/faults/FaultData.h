@@ -1,0 +1,17 @@
+// A small but whole data folder for the runs of the fault tests, and what every run of
+// the program must leave behind whatever went wrong.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "e2e/Program.h"
+
+// Palette, sprite sets, sound.cfg and level 1's pictures; its clock allows `seconds`.
+void WriteFaultData(const std::filesystem::path& dir, int seconds);
+std::vector<std::string> DataFileNames(const std::filesystem::path& dir);
+
+// The run ended by itself or as a closed window: exit 0 or a reported run-time error,
+// never a signal; the settings written at most once, whole, and no temporary file left.
+void ExpectCleanEnd(const ProgramRun& run, const std::filesystem::path& events, const std::filesystem::path& save);

@@ -1,0 +1,68 @@
+// SIGINT and SIGTERM at any moment of a run end it as a closed window does.
+#include <chrono>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <thread>
+
+#include "Fixture.h"
+#include "faults/FaultData.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using SignalTest = MachineTest;
+
+bool WaitForStart(const fs::path& events) {
+    for (int i = 0; i < 5000; ++i) {
+        if (!ReadLines(events).empty()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
+TEST_F(SignalTest, EitherSignalAtAnyMomentWritesTheSettingsOnceAndRunsTheExitSteps) {
+    WriteFaultData(folder / "data", 200);
+    struct Case {
+        int signal;
+        int afterMs;
+        bool twice; // a second signal, as an impatient Ctrl+C, while the first is handled
+    };
+    for (const Case c : {Case{SIGTERM, 0, false}, Case{SIGINT, 1, false}, Case{SIGTERM, 5, false},
+                         Case{SIGINT, 20, true}, Case{SIGTERM, 60, false}, Case{SIGINT, 150, false},
+                         Case{SIGTERM, 300, true}}) {
+        const fs::path save = folder / ("save" + std::to_string(c.afterMs));
+        const fs::path events = folder / ("ev" + std::to_string(c.afterMs) + ".jsonl");
+        fs::create_directories(save);
+        const int pid = StartPibbets({"--headless", "--level", "1", "--run-for", "3000", "--data", (folder / "data").string(),
+                                      "--save-dir", save.string(), "--events", events.string()});
+        ASSERT_TRUE(WaitForStart(events));
+        std::this_thread::sleep_for(std::chrono::milliseconds(c.afterMs));
+        kill(pid, c.signal);
+        if (c.twice) kill(pid, c.signal == SIGINT ? SIGTERM : SIGINT);
+        const ProgramRun run = FinishPibbets(pid);
+        SCOPED_TRACE(std::to_string(c.signal) + " after " + std::to_string(c.afterMs) + " ms");
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        ExpectCleanEnd(run, events, save);
+        const auto lines = ReadLines(events);
+        // Before the loading is done there is nothing to write; after it, exactly once.
+        const bool written = EventsOf(lines, "settings-written").size() == 1;
+        EXPECT_EQ(fs::exists(save / "Settings.Set"), written);
+        if (written) {
+            EXPECT_EQ(ReadBytes(save / "Settings.Set"), (std::vector<uint8_t>{1, 1}));
+        }
+        EXPECT_LT(std::stod(lines.back().substr(lines.back().find("\"t\":") + 4)), 3000.0) << "the signal ended the run";
+    }
+}
+
+// A quit that comes while the shut-down fades out no longer cuts the shut-down short.
+TEST_F(SignalTest, RunEndingDuringTheFadeOutStillWritesTheSettings) {
+    const fs::path events = folder / "ev.jsonl";
+    const ProgramRun run = RunPibbets({"--headless", "--run-for", "0.5", "--data", (folder / "data").string(),
+                                       "--save-dir", (folder / "save").string(), "--events", events.string()});
+    EXPECT_EQ(run.exitCode, 0);
+    ExpectCleanEnd(run, events, folder / "save");
+    EXPECT_EQ(EventsOf(ReadLines(events), "settings-written").size(), 1u);
+    EXPECT_EQ(ReadBytes(folder / "save" / "Settings.Set"), (std::vector<uint8_t>{1, 1}));
+}
+
+} // namespace
