@@ -9,6 +9,7 @@
 #include <string>
 
 #include "FuzzRig.h"
+#include "fli/FliWriter.h"
 #include "game/DataFiles.h"
 
 namespace fs = std::filesystem;
@@ -53,7 +54,19 @@ Bytes TerrainMap(uint8_t seconds) {
     });
 }
 
+Bytes Animation() {
+    std::vector<FliFrame> frames(3);
+    for (size_t f = 0; f < frames.size(); ++f) {
+        for (size_t i = 0; i < FliPixels; ++i) frames[f].pixels[i] = static_cast<uint8_t>((i / 320 + f * 9) & 0x3F);
+        frames[f].palette.fill(static_cast<uint8_t>(f * 20));
+    }
+    return EncodeFli(frames, 5);
+}
+
 void HandMade(Corpus& c) {
+    const Bytes fli = Animation();
+    c["animation"] = {JoinParts({{0, 0, 0, 0, 0}, fli}), JoinParts({{1, 3, 2, 20, 0}, fli}),
+                      JoinParts({{0, 0, 0, 0, 0}, Bytes(fli.begin(), fli.begin() + 700)})};
     const Bytes pcx = PcxFile([](int x, int y) { return static_cast<uint8_t>((x ^ y) & 0xFF); }, 200);
     c["picture"] = {JoinParts({{0, 0, 0, 0, 0}, pcx}), JoinParts({{0xF0, 0xFF, 100, 0, 1}, pcx}),
                     JoinParts({{10, 0, 0xF6, 0xFF, 0}, Bytes(pcx.begin(), pcx.begin() + 900)}),
@@ -98,7 +111,7 @@ Bytes ReadFile(const fs::path& path) {
 }
 
 // A built data folder's files, each to the target that reads its kind. Later readers add
-// their kinds here (modules, the animation, the saved game).
+// their kinds here (music modules, the saved game).
 void FromContent(Corpus& c, const fs::path& dir) {
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(dir, ec)) {
@@ -109,6 +122,7 @@ void FromContent(Corpus& c, const fs::path& dir) {
         if (ext == ".pal") c["palette"].push_back(bytes);
         if (ext == ".spr") c["sprites"].push_back(JoinParts({{39, 0, 0, 100, 0, 9, 0xFF, 0, 0, 0, 0, 9, 1}, bytes}));
         if (ext == ".gld") c["sample"].push_back(bytes);
+        if (name == "achtbaan.gfx") c["animation"].push_back(JoinParts({{0, 0, 0, 0, 0}, bytes}));
         if (name == "sound.cfg") c["soundcfg"].push_back(bytes);
         if (name.rfind("blevel", 0) == 0 && ext == ".gfx") {
             const fs::path picture = dir / entry.path().filename().string().substr(1);
