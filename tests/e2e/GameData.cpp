@@ -1,0 +1,153 @@
+#include "e2e/GameData.h"
+
+#include <algorithm>
+#include <array>
+
+#include "Fixture.h"
+#include "launcher/DataFolder.h"
+#include "launcher/Png.h"
+
+namespace fs = std::filesystem;
+
+std::array<uint8_t, 3> TestColour(uint8_t index) {
+    return {static_cast<uint8_t>(index % 64), static_cast<uint8_t>(index / 4 % 64),
+            static_cast<uint8_t>(63 - index % 64)};
+}
+
+namespace {
+
+void PutWord(std::vector<uint8_t>& bytes, size_t at, uint16_t value) {
+    bytes[at] = static_cast<uint8_t>(value);
+    bytes[at + 1] = static_cast<uint8_t>(value >> 8);
+}
+
+void PutPixel(std::vector<uint8_t>& out, uint8_t value) {
+    if (value >= 0xC0) out.push_back(0xC1);
+    out.push_back(value);
+}
+
+// One run of up to 63 pixels of one value.
+void PutRun(std::vector<uint8_t>& out, uint8_t value, int count) {
+    while (count > 0) {
+        const int n = std::min(count, 63);
+        if (n == 1) PutPixel(out, value);
+        else {
+            out.push_back(static_cast<uint8_t>(0xC0 | n));
+            out.push_back(value);
+        }
+        count -= n;
+    }
+}
+
+std::vector<uint8_t> DacPalette() {
+    std::vector<uint8_t> palette;
+    for (int i = 0; i < 256; ++i)
+        for (const uint8_t c : TestColour(static_cast<uint8_t>(i))) palette.push_back(c);
+    return palette;
+}
+
+} // namespace
+
+std::vector<uint8_t> PcxBytes(const TestPicture& p) {
+    std::vector<uint8_t> out(128, 0);
+    out[0] = 10;
+    out[1] = 5;
+    out[2] = 1;
+    out[3] = 8;
+    PutWord(out, 8, 319);
+    PutWord(out, 10, 199);
+    out[65] = 1;
+    PutWord(out, 66, 320);
+    for (int y = 0; y < 200; ++y) {
+        const bool inBox = y >= p.top && y <= p.bottom;
+        if (!inBox) {
+            PutRun(out, p.surround, 320);
+            continue;
+        }
+        PutRun(out, p.surround, p.left);
+        PutRun(out, p.box, p.right - p.left + 1);
+        PutRun(out, p.surround, 319 - p.right);
+    }
+    out.push_back(12);
+    for (const uint8_t c : DacPalette()) out.push_back(static_cast<uint8_t>(c << 2));
+    return out;
+}
+
+std::vector<uint8_t> SprBytes(const std::vector<TestFrame>& frames) {
+    std::vector<uint8_t> out;
+    for (const TestFrame& f : frames) {
+        const int pixels = f.width * f.height;
+        const uint8_t header[7] = {static_cast<uint8_t>(f.width), static_cast<uint8_t>(f.width >> 8),
+                                   static_cast<uint8_t>(f.height), static_cast<uint8_t>(f.height >> 8), 0,
+                                   static_cast<uint8_t>(pixels - 1), static_cast<uint8_t>((pixels - 1) >> 8)};
+        out.insert(out.end(), header, header + 7);
+        out.insert(out.end(), static_cast<size_t>(pixels), f.colour);
+    }
+    return out;
+}
+
+void WriteMenuData(const fs::path& dir) {
+    using namespace TestColours;
+    fs::create_directories(dir);
+    WriteBytes(dir / "Pibbets.pal", DacPalette());
+    const std::vector<TestPicture> pictures{
+        {"nocopy.gfx", Notice, Notice},        {"rozu.gfx", Rozu, Rozu},
+        {"BackMenu.gfx", BackMenu, BackMenu},  {"MainMenu.gfx", 0, MainMenu},
+        {"keuze.gfx", 0, Difficulty},          {"HelpMenu.gfx", 0, HelpMenu},
+        {"story.gfx", 0, Story},               {"Thegame.gfx", 0, TheGame},
+        {"Thegame1.gfx", TheGame1, TheGame1},  {"Thegame2.gfx", TheGame2, TheGame2},
+        {"controls.gfx", 0, Controls},         {"bewaard.gfx", 0, Saved, 120, 180, 200, 190},
+        {"Quit.gfx", 0, Quit, 120, 180, 200, 190}};
+    for (const TestPicture& p : pictures) WriteBytes(dir / p.name, PcxBytes(p));
+    const std::vector<std::pair<const char*, int>> sets{
+        {"Objects.Spr", 6}, {"GPibbet.Spr", 20}, {"NPibbet.Spr", 24}, {"BPibbet.Spr", 24}, {"DPibbet.Spr", 24},
+        {"LPibbet.Spr", 28}, {"PPibbet.Spr", 24}, {"Font.Spr", 10}, {"arrows.spr", 5}};
+    for (const auto& [name, count] : sets)
+        WriteBytes(dir / name, SprBytes(std::vector<TestFrame>(static_cast<size_t>(count), TestFrame{2, 2, 50})));
+    WriteBytes(dir / "Menu.spr", SprBytes({{6, 6, Cursor}, {4, 4, MarkOn}, {4, 4, MarkOff}}));
+}
+
+void WriteReplay(const fs::path& path, const fs::path& data, const std::vector<KeyStroke>& keys,
+                 const ReplayStart& start) {
+    Replay r;
+    r.dataFingerprint = DataFingerprint(data);
+    r.params = start.params;
+    r.files = start.files;
+    if (!start.soundCard) r.soundCard = ReplaySoundCard{false};
+    double last = 0;
+    for (const KeyStroke& k : keys) {
+        const auto at = static_cast<int64_t>(k.atSeconds * 1e6);
+        r.keys.push_back({at, k.scan});
+        r.keys.push_back({at + 60000, static_cast<uint8_t>(k.scan | 0x80)});
+        last = std::max(last, k.atSeconds);
+    }
+    std::sort(r.keys.begin(), r.keys.end(), [](const ReplayKey& a, const ReplayKey& b) { return a.timeUs < b.timeUs; });
+    r.endUs = static_cast<int64_t>((last + 1) * 1e6);
+    const std::string text = FormatReplay(r);
+    WriteBytes(path, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+int CapturedIndex(const std::vector<uint8_t>& rgb, int x, int y) {
+    const size_t at = static_cast<size_t>(y * 320 + x) * 3;
+    for (int i = 0; i < 256; ++i) {
+        const auto c = TestColour(static_cast<uint8_t>(i));
+        bool same = true;
+        for (int k = 0; k < 3; ++k) same = same && rgb[at + k] == static_cast<uint8_t>((c[k] << 2) | (c[k] >> 4));
+        if (same) return i;
+    }
+    return -1;
+}
+
+std::vector<Capture> ReadCaptures(const fs::path& dir) {
+    std::vector<fs::path> files;
+    for (const auto& e : fs::directory_iterator(dir)) files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    std::vector<Capture> captures;
+    for (const fs::path& f : files) {
+        Capture c;
+        c.timeUs = std::stoll(f.stem().string().substr(1));
+        int w = 0, h = 0;
+        if (ReadPng(f.string(), w, h, c.rgb) && w == 320 && h == 200) captures.push_back(std::move(c));
+    }
+    return captures;
+}

@@ -1,0 +1,64 @@
+// Small data folders for end-to-end runs, written in the game's own formats, and the
+// replays and screen captures that drive and check them.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "launcher/Replay.h"
+
+// Palette entry i of every test picture and of Pibbets.pal, in DAC units: all distinct.
+std::array<uint8_t, 3> TestColour(uint8_t index);
+
+// A 320 x 200 picture: colour `surround` everywhere but a box of colour `box`.
+struct TestPicture {
+    std::string name;
+    uint8_t surround = 0;
+    uint8_t box = 0;
+    int left = 100, top = 20, right = 220, bottom = 40;
+};
+std::vector<uint8_t> PcxBytes(const TestPicture& picture);
+
+struct TestFrame {
+    uint16_t width = 1, height = 1;
+    uint8_t colour = 1;
+};
+std::vector<uint8_t> SprBytes(const std::vector<TestFrame>& frames);
+
+// Colours the menu data uses, so that a capture tells the screens apart.
+namespace TestColours {
+constexpr uint8_t Notice = 10, Rozu = 11, BackMenu = 12, MainMenu = 13, Difficulty = 14, HelpMenu = 15,
+                  Story = 16, TheGame = 17, TheGame1 = 18, TheGame2 = 19, Controls = 20, Saved = 21,
+                  Quit = 22, Cursor = 40, MarkOn = 41, MarkOff = 42;
+}
+
+// Palette, the ten sprite sets and every picture of the intro and the menus.
+void WriteMenuData(const std::filesystem::path& dir);
+
+struct KeyStroke {
+    double atSeconds;
+    uint8_t scan; // set 1; released 60 ms later
+};
+namespace Scan {
+constexpr uint8_t Esc = 0x01, Enter = 0x1C, Up = 0x48, Down = 0x50, J = 0x24, N = 0x31, X = 0x2D;
+}
+// A replay file of the key strokes, ending a second after the last.
+struct ReplayStart {
+    std::vector<std::string> params{"PurpleKettle"}; // test mode: no intro to wait through
+    std::vector<ReplayFile> files;
+    bool soundCard = true;
+};
+void WriteReplay(const std::filesystem::path& path, const std::filesystem::path& data,
+                 const std::vector<KeyStroke>& keys, const ReplayStart& start);
+
+// The colour index whose test colour a captured pixel shows, or -1.
+int CapturedIndex(const std::vector<uint8_t>& rgb, int x, int y);
+struct Capture {
+    int64_t timeUs = 0;
+    std::vector<uint8_t> rgb;
+};
+// Every capture of a folder, in time order.
+std::vector<Capture> ReadCaptures(const std::filesystem::path& dir);

@@ -1,0 +1,240 @@
+#include <gtest/gtest.h>
+
+#include "Fixture.h"
+#include "e2e/GameData.h"
+#include "e2e/Program.h"
+
+namespace {
+
+using namespace TestColours;
+
+// In test mode the menu is up once the notice has faded, well before the first key.
+constexpr double FirstKey = 4.0, KeyGap = 0.5, Settle = 0.35;
+
+struct MenuRun {
+    ProgramRun program;
+    std::vector<std::string> events;
+    std::vector<Capture> captures;
+};
+
+class MenusTest : public MachineTest {
+protected:
+    void SetUp() override {
+        MachineTest::SetUp();
+        WriteMenuData(folder / "data");
+    }
+
+    // Key i of the script comes at FirstKey + i * KeyGap; the screen is captured Settle later.
+    static double After(size_t step) { return FirstKey + static_cast<double>(step) * KeyGap + Settle; }
+
+    MenuRun Run(const std::vector<uint8_t>& script, ReplayStart start = {}, std::vector<double> captureAt = {},
+                std::vector<std::string> extra = {}) {
+        std::vector<KeyStroke> keys;
+        for (size_t i = 0; i < script.size(); ++i) keys.push_back({FirstKey + static_cast<double>(i) * KeyGap, script[i]});
+        WriteReplay(folder / "run.replay", folder / "data", keys, start);
+        std::vector<std::string> args{"--headless", "--replay", (folder / "run.replay").string(), "--data",
+                                      (folder / "data").string(), "--events", (folder / "ev.jsonl").string()};
+        std::string times;
+        for (const double t : captureAt) times += (times.empty() ? "" : ",") + std::to_string(t);
+        if (!times.empty()) extra.insert(extra.end(), {"--capture-frames", (folder / "frames").string(), "--capture-at", times});
+        args.insert(args.end(), extra.begin(), extra.end());
+        MenuRun run;
+        run.program = RunPibbets(args);
+        run.events = ReadLines(folder / "ev.jsonl");
+        if (std::filesystem::exists(folder / "frames")) run.captures = ReadCaptures(folder / "frames");
+        return run;
+    }
+};
+
+int CursorEntry(const Capture& c, int x = 92, int firstY = 48, int entries = 7) {
+    for (int n = 1; n <= entries; ++n)
+        if (CapturedIndex(c.rgb, x + 2, firstY + 20 * (n - 1) + 2) == Cursor) return n;
+    return 0;
+}
+
+TEST_F(MenusTest, LoadingLineHasOneDotPerFile) {
+    const MenuRun run = Run({});
+    const std::string line = "Bezig met laden: ...........";
+    const size_t at = run.program.out.find(line);
+    ASSERT_NE(at, std::string::npos) << run.program.out << run.program.err;
+    EXPECT_NE(run.program.out[at + line.size()], '.');
+}
+
+TEST_F(MenusTest, AccessCodeSkipsTheIntroOnlyWhenSpelledExactly) {
+    struct Case {
+        std::vector<std::string> params;
+        bool testMode;
+    };
+    for (const Case& c : {Case{{"PurpleKettle"}, true}, Case{{"Purple", "Kettle"}, true}, Case{{"Pur", "ple", "Kettle"}, true},
+                          Case{{"purpleKettle"}, false}, Case{{"PurpleKettleX"}, false},
+                          Case{{"x", "PurpleKettle"}, false}, Case{{}, false}}) {
+        const MenuRun run = Run({}, {c.params, {}, false}, {4.5});
+        ASSERT_EQ(run.captures.size(), 1u);
+        EXPECT_EQ(CapturedIndex(run.captures[0].rgb, 5, 5), c.testMode ? BackMenu : Rozu)
+            << ::testing::PrintToString(c.params);
+    }
+}
+
+TEST_F(MenusTest, NoticeStaysTwoAndAHalfSecondsAndSilentRozuTwo) {
+    const MenuRun run = Run({}, {{}, {}, false}, {}, {"--capture-frames", (folder / "frames").string(), "--capture-every", "1", "--run-for", "5.6"});
+    std::map<int, int> longest;
+    int current = -1, length = 0;
+    for (const Capture& c : run.captures) {
+        const int index = CapturedIndex(c.rgb, 5, 5);
+        length = index == current ? length + 1 : 1;
+        current = index;
+        longest[index] = std::max(longest[index], length);
+    }
+    EXPECT_NEAR(longest[Notice], 175, 1); // 70 retraces a second
+    EXPECT_NEAR(longest[Rozu], 140, 1);
+}
+
+TEST_F(MenusTest, CursorWrapsAroundBothWays) {
+    const MenuRun run = Run({Scan::Up, Scan::Down, Scan::Down, Scan::Up}, {}, {After(0), After(1), After(2), After(3)});
+    ASSERT_EQ(run.captures.size(), 4u);
+    EXPECT_EQ(CursorEntry(run.captures[0]), 7);
+    EXPECT_EQ(CursorEntry(run.captures[1]), 1);
+    EXPECT_EQ(CursorEntry(run.captures[2]), 2);
+    EXPECT_EQ(CursorEntry(run.captures[3]), 1);
+}
+
+TEST_F(MenusTest, EscInTheFirstMenuGoesBackToTheFirstEntryAndStays) {
+    const MenuRun run = Run({Scan::Down, Scan::Down, Scan::Esc}, {}, {After(1), After(2)});
+    ASSERT_EQ(run.captures.size(), 2u);
+    EXPECT_EQ(CursorEntry(run.captures[0]), 3);
+    EXPECT_EQ(CursorEntry(run.captures[1]), 1);
+    EXPECT_EQ(CapturedIndex(run.captures[1].rgb, 150, 30), MainMenu);
+    EXPECT_TRUE(EventsOf(run.events, "menu-choice").empty());
+}
+
+TEST_F(MenusTest, CancelledDifficultyChoiceKeepsTheDifficulty) {
+    // New game, down to the hardest, Esc; then save, which writes the difficulty in force.
+    const MenuRun run = Run({Scan::Enter, Scan::Down, Scan::Down, Scan::Esc, Scan::Down, Scan::Down, Scan::Enter},
+                            {}, {After(0), After(2), After(3)});
+    ASSERT_EQ(run.captures.size(), 3u);
+    EXPECT_EQ(CapturedIndex(run.captures[0].rgb, 150, 30), Difficulty);
+    EXPECT_EQ(CursorEntry(run.captures[0], 92, 89, 3), 1);
+    EXPECT_EQ(CursorEntry(run.captures[1], 92, 89, 3), 3);
+    EXPECT_EQ(CapturedIndex(run.captures[2].rgb, 150, 30), MainMenu);
+    EXPECT_EQ(CursorEntry(run.captures[2]), 1);
+    EXPECT_TRUE(EventsOf(run.events, "menu-choice").empty());
+    const auto saves = EventsOf(run.events, "save");
+    ASSERT_EQ(saves.size(), 1u);
+    EXPECT_NE(saves[0].find("\"difficulty\":0,\"level\":1,\"ok\":true"), std::string::npos) << saves[0];
+}
+
+TEST_F(MenusTest, DifficultyWrapsAndEnterStartsANewGame) {
+    const MenuRun run = Run({Scan::Enter, Scan::Up, Scan::Enter}, {}, {After(1)});
+    ASSERT_EQ(run.captures.size(), 1u);
+    EXPECT_EQ(CursorEntry(run.captures[0], 92, 89, 3), 3);
+    const auto choices = EventsOf(run.events, "menu-choice");
+    ASSERT_FALSE(choices.empty());
+    EXPECT_NE(choices[0].find("\"choice\":1"), std::string::npos);
+    const auto starts = EventsOf(run.events, "level-start");
+    ASSERT_FALSE(starts.empty());
+    EXPECT_NE(starts[0].find("\"level\":1,\"difficulty\":2"), std::string::npos) << starts[0];
+}
+
+TEST_F(MenusTest, SavedMessageWaitsForAKeyOtherThanEnter) {
+    const MenuRun run = Run({Scan::Down, Scan::Down, Scan::Enter, Scan::Enter, Scan::X}, {},
+                            {After(2), After(3), After(4)});
+    ASSERT_EQ(run.captures.size(), 3u);
+    EXPECT_EQ(CapturedIndex(run.captures[0].rgb, 150, 185), Saved);
+    EXPECT_EQ(CapturedIndex(run.captures[1].rgb, 150, 185), Saved);
+    EXPECT_EQ(CapturedIndex(run.captures[2].rgb, 150, 185), BackMenu);
+    EXPECT_EQ(CursorEntry(run.captures[2]), 3);
+}
+
+TEST_F(MenusTest, LoadingASavedGameStartsItsLevelAtItsDifficulty) {
+    const MenuRun run = Run({Scan::Down, Scan::Enter}, {{"PurpleKettle"}, {{"SAVEFILE.DAT", std::vector<uint8_t>{2, 5}}}});
+    const auto loads = EventsOf(run.events, "load");
+    ASSERT_EQ(loads.size(), 1u);
+    EXPECT_NE(loads[0].find("\"difficulty\":2,\"level\":5,\"ok\":true"), std::string::npos) << loads[0];
+    const auto choices = EventsOf(run.events, "menu-choice");
+    ASSERT_FALSE(choices.empty());
+    EXPECT_NE(choices[0].find("\"choice\":2"), std::string::npos);
+    const auto starts = EventsOf(run.events, "level-start");
+    ASSERT_FALSE(starts.empty());
+    EXPECT_NE(starts[0].find("\"level\":5,\"difficulty\":2"), std::string::npos) << starts[0];
+}
+
+TEST_F(MenusTest, SavedGameOutsideTheLevelsIsRefused) {
+    for (const uint8_t level : {0, 26, 255}) {
+        const MenuRun run = Run({Scan::Down, Scan::Enter}, {{"PurpleKettle"}, {{"SAVEFILE.DAT", std::vector<uint8_t>{1, level}}}},
+                                {After(1)});
+        const auto loads = EventsOf(run.events, "load");
+        ASSERT_EQ(loads.size(), 1u);
+        EXPECT_NE(loads[0].find("\"ok\":false"), std::string::npos) << loads[0];
+        EXPECT_TRUE(EventsOf(run.events, "menu-choice").empty());
+        ASSERT_EQ(run.captures.size(), 1u);
+        EXPECT_EQ(CursorEntry(run.captures[0]), 1);
+    }
+}
+
+TEST_F(MenusTest, SwitchesToggleAndShowTheirMarks) {
+    const ReplayStart start{{"PurpleKettle"}, {{"Settings.Set", std::vector<uint8_t>{0, 0}}}};
+    for (const bool card : {true, false}) {
+        ReplayStart s = start;
+        s.soundCard = card;
+        const MenuRun run = Run({Scan::Down, Scan::Down, Scan::Down, Scan::Enter, Scan::Down, Scan::Enter}, s,
+                                {After(2), After(3), After(5)});
+        ASSERT_EQ(run.captures.size(), 3u);
+        const auto musicOn = [](const Capture& c) { return CapturedIndex(c.rgb, 173, 109) == MarkOn; };
+        const auto musicOff = [](const Capture& c) { return CapturedIndex(c.rgb, 177, 105) == MarkOff; };
+        const auto soundOn = [](const Capture& c) { return CapturedIndex(c.rgb, 170, 129) == MarkOn; };
+        const auto soundOff = [](const Capture& c) { return CapturedIndex(c.rgb, 174, 125) == MarkOff; };
+        EXPECT_TRUE(musicOff(run.captures[0]) && soundOff(run.captures[0]));
+        EXPECT_EQ(musicOn(run.captures[1]), card);
+        EXPECT_EQ(musicOff(run.captures[1]), !card);
+        EXPECT_EQ(soundOn(run.captures[2]), card);
+        EXPECT_EQ(soundOff(run.captures[2]), !card);
+        const auto written = EventsOf(run.events, "settings-written");
+        ASSERT_EQ(written.size(), 1u);
+        EXPECT_NE(written[0].find(card ? "\"sound\":1,\"music\":1" : "\"sound\":0,\"music\":0"), std::string::npos)
+            << written[0];
+    }
+}
+
+TEST_F(MenusTest, EachHelpTopicShowsItsPages) {
+    const std::vector<uint8_t> script{Scan::Up,    Scan::Up, Scan::Enter, // help, story
+                                      Scan::X,     Scan::Down, Scan::Enter, // the game: three pages
+                                      Scan::X,     Scan::X,    Scan::X,
+                                      Scan::Down,  Scan::Enter, Scan::X, // controls
+                                      Scan::Up,    Scan::Up,    Scan::Up, Scan::Enter}; // wraps to back
+    std::vector<double> at;
+    for (size_t i = 0; i < script.size(); ++i) at.push_back(After(i));
+    const MenuRun run = Run(script, {}, at);
+    ASSERT_EQ(run.captures.size(), script.size());
+    const auto shown = [&](size_t i) { return CapturedIndex(run.captures[i].rgb, 150, 30); };
+    EXPECT_EQ(CursorEntry(run.captures[1]), 6);
+    EXPECT_EQ(shown(2), HelpMenu);
+    EXPECT_EQ(CursorEntry(run.captures[2], 86, 82, 4), 1);
+    EXPECT_EQ(shown(3), Story);
+    EXPECT_EQ(CursorEntry(run.captures[4], 86, 82, 4), 2);
+    EXPECT_EQ(shown(5), TheGame);
+    EXPECT_EQ(shown(6), TheGame1);
+    EXPECT_EQ(shown(7), TheGame2);
+    EXPECT_EQ(shown(8), HelpMenu);
+    EXPECT_EQ(shown(10), Controls);
+    EXPECT_EQ(shown(11), HelpMenu);
+    EXPECT_EQ(CursorEntry(run.captures[11], 86, 82, 4), 3);
+    EXPECT_EQ(CursorEntry(run.captures[14], 86, 82, 4), 4); // up from 1 wraps to back
+    EXPECT_EQ(shown(15), MainMenu);
+}
+
+TEST_F(MenusTest, QuitQuestionRefusedWithNAndAnsweredWithJ) {
+    const MenuRun run = Run({Scan::Up, Scan::Enter, Scan::X, Scan::N, Scan::Up, Scan::Enter, Scan::J}, {},
+                            {After(1), After(3)});
+    ASSERT_EQ(run.program.exitCode, 0) << run.program.err;
+    ASSERT_EQ(run.captures.size(), 2u);
+    EXPECT_EQ(CapturedIndex(run.captures[0].rgb, 150, 185), Quit);
+    EXPECT_EQ(CursorEntry(run.captures[1]), 1);
+    const auto choices = EventsOf(run.events, "menu-choice");
+    ASSERT_EQ(choices.size(), 1u);
+    EXPECT_NE(choices[0].find("\"choice\":7"), std::string::npos);
+    const double quitAt = std::stod(choices[0].substr(5));
+    EXPECT_GT(quitAt, FirstKey + 6 * KeyGap);
+    EXPECT_LT(quitAt, FirstKey + 7 * KeyGap);
+}
+
+} // namespace
