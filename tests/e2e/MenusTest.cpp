@@ -196,30 +196,31 @@ TEST_F(MenusTest, SwitchesToggleAndShowTheirMarks) {
 }
 
 TEST_F(MenusTest, EachHelpTopicShowsItsPages) {
-    const std::vector<uint8_t> script{Scan::Up,    Scan::Up, Scan::Enter, // help, story
-                                      Scan::X,     Scan::Down, Scan::Enter, // the game: three pages
-                                      Scan::X,     Scan::X,    Scan::X,
-                                      Scan::Down,  Scan::Enter, Scan::X, // controls
-                                      Scan::Up,    Scan::Up,    Scan::Up, Scan::Enter}; // wraps to back
+    const std::vector<uint8_t> script{Scan::Up,   Scan::Up,   Scan::Enter,            // the help menu
+                                      Scan::Enter, Scan::X,                           // story
+                                      Scan::Down, Scan::Enter, Scan::X, Scan::X, Scan::X, // the game: three pages
+                                      Scan::Down, Scan::Enter, Scan::X,               // controls
+                                      Scan::Up,   Scan::Up,   Scan::Up,   Scan::Down, Scan::Up, Scan::Enter};
     std::vector<double> at;
     for (size_t i = 0; i < script.size(); ++i) at.push_back(After(i));
     const MenuRun run = Run(script, {}, at);
     ASSERT_EQ(run.captures.size(), script.size());
     const auto shown = [&](size_t i) { return CapturedIndex(run.captures[i].rgb, 150, 30); };
+    const auto helpCursor = [&](size_t i) { return CursorEntry(run.captures[i], 86, 82, 4); };
+    const std::vector<std::pair<size_t, int>> pages{{2, HelpMenu}, {3, Story},    {4, HelpMenu},  {6, TheGame},
+                                                    {7, TheGame1}, {8, TheGame2}, {9, HelpMenu},  {11, Controls},
+                                                    {12, HelpMenu}, {18, MainMenu}};
+    for (const auto& [step, picture] : pages) EXPECT_EQ(shown(step), picture) << "after key " << step;
+    const std::vector<std::pair<size_t, int>> cursors{{2, 1}, {4, 1}, {9, 2}, {12, 3}, {14, 1}, {15, 4}, {16, 1}, {17, 4}};
+    for (const auto& [step, entry] : cursors) EXPECT_EQ(helpCursor(step), entry) << "after key " << step;
+}
+
+TEST_F(MenusTest, EscLeavesTheHelpMenu) {
+    const MenuRun run = Run({Scan::Up, Scan::Up, Scan::Enter, Scan::Down, Scan::Esc}, {}, {After(3), After(4)});
+    ASSERT_EQ(run.captures.size(), 2u);
+    EXPECT_EQ(CursorEntry(run.captures[0], 86, 82, 4), 2);
+    EXPECT_EQ(CapturedIndex(run.captures[1].rgb, 150, 30), MainMenu);
     EXPECT_EQ(CursorEntry(run.captures[1]), 6);
-    EXPECT_EQ(shown(2), HelpMenu);
-    EXPECT_EQ(CursorEntry(run.captures[2], 86, 82, 4), 1);
-    EXPECT_EQ(shown(3), Story);
-    EXPECT_EQ(CursorEntry(run.captures[4], 86, 82, 4), 2);
-    EXPECT_EQ(shown(5), TheGame);
-    EXPECT_EQ(shown(6), TheGame1);
-    EXPECT_EQ(shown(7), TheGame2);
-    EXPECT_EQ(shown(8), HelpMenu);
-    EXPECT_EQ(shown(10), Controls);
-    EXPECT_EQ(shown(11), HelpMenu);
-    EXPECT_EQ(CursorEntry(run.captures[11], 86, 82, 4), 3);
-    EXPECT_EQ(CursorEntry(run.captures[14], 86, 82, 4), 4); // up from 1 wraps to back
-    EXPECT_EQ(shown(15), MainMenu);
 }
 
 TEST_F(MenusTest, QuitQuestionRefusedWithNAndAnsweredWithJ) {
