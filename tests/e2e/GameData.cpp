@@ -48,7 +48,7 @@ std::vector<uint8_t> DacPalette() {
 
 } // namespace
 
-std::vector<uint8_t> PcxBytes(const TestPicture& p) {
+std::vector<uint8_t> PcxBytes(const TestPicture& p, const std::vector<uint8_t>& pixels) {
     std::vector<uint8_t> out(128, 0);
     out[0] = 10;
     out[1] = 5;
@@ -58,7 +58,11 @@ std::vector<uint8_t> PcxBytes(const TestPicture& p) {
     PutWord(out, 10, 199);
     out[65] = 1;
     PutWord(out, 66, 320);
-    for (int y = 0; y < 200; ++y) {
+    if (!pixels.empty()) {
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 320; ++x) PutRun(out, pixels[static_cast<size_t>(y * 320 + x)], 1);
+    }
+    for (int y = 0; y < 200 && pixels.empty(); ++y) {
         const bool inBox = y >= p.top && y <= p.bottom;
         if (!inBox) {
             PutRun(out, p.surround, 320);
@@ -105,6 +109,18 @@ void WriteMenuData(const fs::path& dir) {
     for (const auto& [name, count] : sets)
         WriteBytes(dir / name, SprBytes(std::vector<TestFrame>(static_cast<size_t>(count), TestFrame{2, 2, 50})));
     WriteBytes(dir / "Menu.spr", SprBytes({{6, 6, Cursor}, {4, 4, MarkOn}, {4, 4, MarkOff}}));
+}
+
+void WriteLevel(const fs::path& dir, int level, uint8_t seconds) {
+    using namespace TestColours;
+    WriteBytes(dir / "BGround1.gfx", PcxBytes({"", Background, Background}));
+    const std::string nn = (level < 10 ? "0" : "") + std::to_string(level);
+    WriteBytes(dir / ("Level" + nn + ".gfx"), PcxBytes({"", 0, Scenery, 0, 150, 319, 199}));
+    std::vector<uint8_t> terrain(320 * 200, 0);
+    for (size_t i = 150 * 320; i < terrain.size(); ++i) terrain[i] = 9; // rock
+    terrain[0] = seconds;
+    terrain[140 * 320 + 100] = 15; // the Leader's start
+    WriteBytes(dir / ("Blevel" + nn + ".gfx"), PcxBytes({}, terrain));
 }
 
 void WriteReplay(const fs::path& path, const fs::path& data, const std::vector<KeyStroke>& keys,

@@ -20,7 +20,8 @@ struct TestPicture {
     uint8_t box = 0;
     int left = 100, top = 20, right = 220, bottom = 40;
 };
-std::vector<uint8_t> PcxBytes(const TestPicture& picture);
+// Or, given 320 x 200 pixels, those.
+std::vector<uint8_t> PcxBytes(const TestPicture& picture, const std::vector<uint8_t>& pixels = {});
 
 struct TestFrame {
     uint16_t width = 1, height = 1;
@@ -32,11 +33,13 @@ std::vector<uint8_t> SprBytes(const std::vector<TestFrame>& frames);
 namespace TestColours {
 constexpr uint8_t Notice = 10, Rozu = 11, BackMenu = 12, MainMenu = 13, Difficulty = 14, HelpMenu = 15,
                   Story = 16, TheGame = 17, TheGame1 = 18, TheGame2 = 19, Controls = 20, Saved = 21,
-                  Quit = 22, Cursor = 40, MarkOn = 41, MarkOff = 42;
+                  Quit = 22, Background = 23, Scenery = 24, Cursor = 40, MarkOn = 41, MarkOff = 42;
 }
 
 // Palette, the ten sprite sets and every picture of the intro and the menus.
 void WriteMenuData(const std::filesystem::path& dir);
+// A level (1..6): a rock floor with the Leader standing on it and a clock of `seconds`.
+void WriteLevel(const std::filesystem::path& dir, int level, uint8_t seconds);
 
 struct KeyStroke {
     double atSeconds;

@@ -27,10 +27,15 @@ protected:
     // Key i of the script comes at FirstKey + i * KeyGap; the screen is captured Settle later.
     static double After(size_t step) { return FirstKey + static_cast<double>(step) * KeyGap + Settle; }
 
-    MenuRun Run(const std::vector<uint8_t>& script, ReplayStart start = {}, std::vector<double> captureAt = {},
-                std::vector<std::string> extra = {}) {
+    MenuRun Run(const std::vector<uint8_t>& script, const ReplayStart& start = {}, const std::vector<double>& captureAt = {},
+                const std::vector<std::string>& extra = {}) {
         std::vector<KeyStroke> keys;
         for (size_t i = 0; i < script.size(); ++i) keys.push_back({FirstKey + static_cast<double>(i) * KeyGap, script[i]});
+        return RunKeys(keys, start, captureAt, extra);
+    }
+
+    MenuRun RunKeys(const std::vector<KeyStroke>& keys, const ReplayStart& start, const std::vector<double>& captureAt,
+                    std::vector<std::string> extra) {
         WriteReplay(folder / "run.replay", folder / "data", keys, start);
         std::vector<std::string> args{"--headless", "--replay", (folder / "run.replay").string(), "--data",
                                       (folder / "data").string(), "--events", (folder / "ev.jsonl").string()};
@@ -124,6 +129,7 @@ TEST_F(MenusTest, CancelledDifficultyChoiceKeepsTheDifficulty) {
 }
 
 TEST_F(MenusTest, DifficultyWrapsAndEnterStartsANewGame) {
+    WriteLevel(folder / "data", 1, 5);
     const MenuRun run = Run({Scan::Enter, Scan::Up, Scan::Enter}, {}, {After(1)});
     ASSERT_EQ(run.captures.size(), 1u);
     EXPECT_EQ(CursorEntry(run.captures[0], 92, 89, 3), 3);
@@ -146,6 +152,7 @@ TEST_F(MenusTest, SavedMessageWaitsForAKeyOtherThanEnter) {
 }
 
 TEST_F(MenusTest, LoadingASavedGameStartsItsLevelAtItsDifficulty) {
+    WriteLevel(folder / "data", 5, 5);
     const MenuRun run = Run({Scan::Down, Scan::Enter}, {{"PurpleKettle"}, {{"SAVEFILE.DAT", std::vector<uint8_t>{2, 5}}}});
     const auto loads = EventsOf(run.events, "load");
     ASSERT_EQ(loads.size(), 1u);
@@ -236,6 +243,31 @@ TEST_F(MenusTest, QuitQuestionRefusedWithNAndAnsweredWithJ) {
     const double quitAt = std::stod(choices[0].substr(5));
     EXPECT_GT(quitAt, FirstKey + 6 * KeyGap);
     EXPECT_LT(quitAt, FirstKey + 7 * KeyGap);
+}
+
+TEST_F(MenusTest, EscDuringALevelAndEscAgainResumesItWhereItWas) {
+    WriteLevel(folder / "data", 1, 5); // at the hardest, 5 s + 10 s
+    // New game at the hardest; Esc in the level; Esc again in the menu.
+    const MenuRun run = RunKeys({{4.0, Scan::Enter}, {4.5, Scan::Up}, {5.0, Scan::Enter}, {7.0, Scan::Esc}, {8.0, Scan::Esc}},
+                                {}, {6.9, 7.5, 8.5}, {"--run-for", "25"});
+    ASSERT_EQ(run.captures.size(), 3u);
+    EXPECT_EQ(CapturedIndex(run.captures[1].rgb, 150, 30), MainMenu);
+    const auto playArea = [](const Capture& c) { return std::vector<uint8_t>(c.rgb.begin() + 13 * 320 * 3, c.rgb.end()); };
+    EXPECT_EQ(playArea(run.captures[0]), playArea(run.captures[2])) << "the level as it was left";
+    EXPECT_EQ(CapturedIndex(run.captures[2].rgb, 150, 170), Scenery);
+
+    const auto starts = EventsOf(run.events, "level-start");
+    ASSERT_EQ(starts.size(), 1u) << "resuming builds nothing";
+    const auto choices = EventsOf(run.events, "menu-choice");
+    ASSERT_EQ(choices.size(), 2u);
+    EXPECT_NE(choices[1].find("\"choice\":0"), std::string::npos);
+    const auto ends = EventsOf(run.events, "level-end");
+    ASSERT_FALSE(ends.empty());
+    EXPECT_NE(ends[0].find("\"reason\":\"time\""), std::string::npos) << ends[0];
+    // The clock stood still in the menu: it runs out 15 s of play after the start.
+    const auto seconds = [](const std::string& event) { return std::stod(event.substr(5)); };
+    const double inMenu = seconds(choices[1]) - 7.0;
+    EXPECT_NEAR(seconds(ends[0]) - seconds(starts[0]) - inMenu, 15.0, 0.1);
 }
 
 } // namespace
