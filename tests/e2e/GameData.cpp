@@ -94,6 +94,8 @@ void WriteMenuData(const fs::path& dir) {
     using namespace TestColours;
     fs::create_directories(dir);
     WriteBytes(dir / "Pibbets.pal", DacPalette());
+    const std::string card = "2 5 1\n"; // the card at 0x220, line 5, DMA channel 1
+    WriteBytes(dir / "sound.cfg", std::vector<uint8_t>(card.begin(), card.end()));
     const std::vector<TestPicture> pictures{
         {"nocopy.gfx", Notice, Notice},        {"rozu.gfx", Rozu, Rozu},
         {"BackMenu.gfx", BackMenu, BackMenu},  {"MainMenu.gfx", 0, MainMenu},
@@ -129,7 +131,12 @@ void WriteReplay(const fs::path& path, const fs::path& data, const std::vector<K
     r.dataFingerprint = DataFingerprint(data);
     r.params = start.params;
     r.files = start.files;
-    if (!start.soundCard) r.soundCard = ReplaySoundCard{false};
+    if (!start.soundCard) {
+        // A machine without a card, and a set-up that says so: detection is not even tried.
+        r.soundCard = ReplaySoundCard{false};
+        const std::string none = "0 0 0\n";
+        r.files.push_back({"sound.cfg", std::vector<uint8_t>(none.begin(), none.end())});
+    }
     double last = 0;
     for (const KeyStroke& k : keys) {
         const auto at = static_cast<int64_t>(k.atSeconds * 1e6);
