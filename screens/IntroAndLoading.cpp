@@ -106,14 +106,16 @@ void IntroAndLoading() {
     if (SoundConfig.NoSoundCard) Game.SoundOn = Game.MusicOn = 0;
     EnterGraphicsMode();
     BlackPalette();
+    // A start level given to the program stands in for a loaded game: no notice, no intro.
+    const bool startAtLevel = Frame.StartLevel != 0;
     Palette palette{};
-    ShowNotice(palette);
+    if (!startAtLevel) ShowNotice(palette);
     InstallKeyboard();
     Game.CurrentLevel = 0;
     Game.Difficulty = 0;
     Game.LeaveLevel = 0;
     Game.GameStarting = 1;
-    if (!Game.TestMode) PlayIntro(palette);
+    if (!Game.TestMode && !startAtLevel) PlayIntro(palette);
     AllocPages(5);
     if (!SoundConfig.NoSoundCard)
         for (size_t i = 0; i < EffectFiles.size(); ++i) LoadSample(EffectFiles[i], Game.Samples[i + 1]);

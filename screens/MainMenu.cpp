@@ -2,7 +2,8 @@
 #include <array>
 
 #include "game/GameState.h"
-#include "game/Level.h"
+#include "game/LevelSetup.h"
+#include "game/Outcomes.h"
 #include "input/Keyboard.h"
 #include "music/Music.h"
 #include "platform/Events.h"

@@ -247,9 +247,10 @@ TEST_F(MenusTest, QuitQuestionRefusedWithNAndAnsweredWithJ) {
 
 TEST_F(MenusTest, EscDuringALevelAndEscAgainResumesItWhereItWas) {
     WriteLevel(folder / "data", 1, 5); // at the hardest, 5 s + 10 s
-    // New game at the hardest; Esc in the level; Esc again in the menu.
-    const MenuRun run = RunKeys({{4.0, Scan::Enter}, {4.5, Scan::Up}, {5.0, Scan::Enter}, {7.0, Scan::Esc}, {8.0, Scan::Esc}},
-                                {}, {6.9, 7.5, 8.5}, {"--run-for", "25"});
+    // Out of test mode, so that the clock runs out, after the intro: a new game at the
+    // hardest; Esc in the level; Esc again in the menu.
+    const MenuRun run = RunKeys({{8.0, Scan::Enter}, {8.5, Scan::Up}, {9.0, Scan::Enter}, {11.0, Scan::Esc}, {12.0, Scan::Esc}},
+                                {{}, {}, false}, {10.9, 11.5, 12.5}, {"--run-for", "30"});
     ASSERT_EQ(run.captures.size(), 3u);
     EXPECT_EQ(CapturedIndex(run.captures[1].rgb, 150, 30), MainMenu);
     const auto playArea = [](const Capture& c) { return std::vector<uint8_t>(c.rgb.begin() + 13 * 320 * 3, c.rgb.end()); };
@@ -266,8 +267,21 @@ TEST_F(MenusTest, EscDuringALevelAndEscAgainResumesItWhereItWas) {
     EXPECT_NE(ends[0].find("\"reason\":\"time\""), std::string::npos) << ends[0];
     // The clock stood still in the menu: it runs out 15 s of play after the start.
     const auto seconds = [](const std::string& event) { return std::stod(event.substr(5)); };
-    const double inMenu = seconds(choices[1]) - 7.0;
+    const double inMenu = seconds(choices[1]) - 11.0;
     EXPECT_NEAR(seconds(ends[0]) - seconds(starts[0]) - inMenu, 15.0, 0.1);
+}
+
+TEST_F(MenusTest, StartLevelSkipsTheNoticeTheIntroAndTheFirstMenu) {
+    WriteLevel(folder / "data", 3, 5);
+    const MenuRun run = RunKeys({{1.5, Scan::Esc}}, {{}, {}, false}, {1.0, 2.0}, {"--level", "3", "--difficulty", "1"});
+    const auto starts = EventsOf(run.events, "level-start");
+    ASSERT_FALSE(starts.empty());
+    EXPECT_NE(starts[0].find("\"level\":3,\"difficulty\":1"), std::string::npos) << starts[0];
+    EXPECT_LT(std::stod(starts[0].substr(5)), 1.0);
+    ASSERT_EQ(run.captures.size(), 2u);
+    EXPECT_EQ(CapturedIndex(run.captures[0].rgb, 150, 170), Scenery);
+    // The menu after Esc is the menu of a game in progress.
+    EXPECT_EQ(CapturedIndex(run.captures[1].rgb, 150, 30), MainMenu);
 }
 
 } // namespace
