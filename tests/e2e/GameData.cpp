@@ -4,6 +4,7 @@
 #include <array>
 
 #include "Fixture.h"
+#include "game/DataFiles.h"
 #include "launcher/DataFolder.h"
 #include "launcher/Png.h"
 
@@ -16,29 +17,6 @@ std::array<uint8_t, 3> TestColour(uint8_t index) {
 
 namespace {
 
-void PutWord(std::vector<uint8_t>& bytes, size_t at, uint16_t value) {
-    bytes[at] = static_cast<uint8_t>(value);
-    bytes[at + 1] = static_cast<uint8_t>(value >> 8);
-}
-
-void PutPixel(std::vector<uint8_t>& out, uint8_t value) {
-    if (value >= 0xC0) out.push_back(0xC1);
-    out.push_back(value);
-}
-
-// One run of up to 63 pixels of one value.
-void PutRun(std::vector<uint8_t>& out, uint8_t value, int count) {
-    while (count > 0) {
-        const int n = std::min(count, 63);
-        if (n == 1) PutPixel(out, value);
-        else {
-            out.push_back(static_cast<uint8_t>(0xC0 | n));
-            out.push_back(value);
-        }
-        count -= n;
-    }
-}
-
 std::vector<uint8_t> DacPalette() {
     std::vector<uint8_t> palette;
     for (int i = 0; i < 256; ++i)
@@ -49,45 +27,13 @@ std::vector<uint8_t> DacPalette() {
 } // namespace
 
 std::vector<uint8_t> PcxBytes(const TestPicture& p, const std::vector<uint8_t>& pixels) {
-    std::vector<uint8_t> out(128, 0);
-    out[0] = 10;
-    out[1] = 5;
-    out[2] = 1;
-    out[3] = 8;
-    PutWord(out, 8, 319);
-    PutWord(out, 10, 199);
-    out[65] = 1;
-    PutWord(out, 66, 320);
-    if (!pixels.empty()) {
-        for (int y = 0; y < 200; ++y)
-            for (int x = 0; x < 320; ++x) PutRun(out, pixels[static_cast<size_t>(y * 320 + x)], 1);
-    }
-    for (int y = 0; y < 200 && pixels.empty(); ++y) {
-        const bool inBox = y >= p.top && y <= p.bottom;
-        if (!inBox) {
-            PutRun(out, p.surround, 320);
-            continue;
-        }
-        PutRun(out, p.surround, p.left);
-        PutRun(out, p.box, p.right - p.left + 1);
-        PutRun(out, p.surround, 319 - p.right);
-    }
-    out.push_back(12);
-    for (const uint8_t c : DacPalette()) out.push_back(static_cast<uint8_t>(c << 2));
-    return out;
-}
-
-std::vector<uint8_t> SprBytes(const std::vector<TestFrame>& frames) {
-    std::vector<uint8_t> out;
-    for (const TestFrame& f : frames) {
-        const int pixels = f.width * f.height;
-        const uint8_t header[7] = {static_cast<uint8_t>(f.width), static_cast<uint8_t>(f.width >> 8),
-                                   static_cast<uint8_t>(f.height), static_cast<uint8_t>(f.height >> 8), 0,
-                                   static_cast<uint8_t>(pixels - 1), static_cast<uint8_t>((pixels - 1) >> 8)};
-        out.insert(out.end(), header, header + 7);
-        out.insert(out.end(), static_cast<size_t>(pixels), f.colour);
-    }
-    return out;
+    std::vector<uint8_t> file = PcxFile([&](int x, int y) {
+        if (!pixels.empty()) return pixels[static_cast<size_t>(y * 320 + x)];
+        return x >= p.left && x <= p.right && y >= p.top && y <= p.bottom ? p.box : p.surround;
+    });
+    const std::vector<uint8_t> palette = DacPalette();
+    std::transform(palette.begin(), palette.end(), file.end() - 768, [](uint8_t c) { return static_cast<uint8_t>(c << 2); });
+    return file;
 }
 
 void WriteMenuData(const fs::path& dir) {
@@ -109,8 +55,8 @@ void WriteMenuData(const fs::path& dir) {
         {"Objects.Spr", 6}, {"GPibbet.Spr", 20}, {"NPibbet.Spr", 24}, {"BPibbet.Spr", 24}, {"DPibbet.Spr", 24},
         {"LPibbet.Spr", 28}, {"PPibbet.Spr", 24}, {"Font.Spr", 10}, {"arrows.spr", 5}};
     for (const auto& [name, count] : sets)
-        WriteBytes(dir / name, SprBytes(std::vector<TestFrame>(static_cast<size_t>(count), TestFrame{2, 2, 50})));
-    WriteBytes(dir / "Menu.spr", SprBytes({{6, 6, Cursor}, {4, 4, MarkOn}, {4, 4, MarkOff}}));
+        WriteBytes(dir / name, SprFile(std::vector<SprFrame>(static_cast<size_t>(count), SprFrame{2, 2, 50})));
+    WriteBytes(dir / "Menu.spr", SprFile({{6, 6, Cursor}, {4, 4, MarkOn}, {4, 4, MarkOff}}));
 }
 
 void WriteLevel(const fs::path& dir, int level, uint8_t seconds) {

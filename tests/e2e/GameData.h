@@ -23,12 +23,6 @@ struct TestPicture {
 // Or, given 320 x 200 pixels, those.
 std::vector<uint8_t> PcxBytes(const TestPicture& picture, const std::vector<uint8_t>& pixels = {});
 
-struct TestFrame {
-    uint16_t width = 1, height = 1;
-    uint8_t colour = 1;
-};
-std::vector<uint8_t> SprBytes(const std::vector<TestFrame>& frames);
-
 // Colours the menu data uses, so that a capture tells the screens apart.
 namespace TestColours {
 constexpr uint8_t Notice = 10, Rozu = 11, BackMenu = 12, MainMenu = 13, Difficulty = 14, HelpMenu = 15,
