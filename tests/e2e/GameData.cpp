@@ -36,6 +36,18 @@ std::vector<uint8_t> PcxBytes(const TestPicture& p, const std::vector<uint8_t>& 
     return file;
 }
 
+std::vector<uint8_t> GldBytes(uint32_t bytes, uint8_t timeConstant) {
+    const std::string id = "Creative Voice File\x1a";
+    std::vector<uint8_t> out(id.begin(), id.end());
+    out.insert(out.end(), {26, 0, 0x0A, 0x01, 0x29, 0x11});
+    const uint32_t length = bytes + 2;
+    out.insert(out.end(), {1, static_cast<uint8_t>(length), static_cast<uint8_t>(length >> 8),
+                           static_cast<uint8_t>(length >> 16), timeConstant, 0});
+    for (uint32_t i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(128 + (i % 16) * 4));
+    out.push_back(0);
+    return out;
+}
+
 void WriteMenuData(const fs::path& dir) {
     using namespace TestColours;
     fs::create_directories(dir);

@@ -23,6 +23,9 @@ struct TestPicture {
 // Or, given 320 x 200 pixels, those.
 std::vector<uint8_t> PcxBytes(const TestPicture& picture, const std::vector<uint8_t>& pixels = {});
 
+// A sample file: one block of `bytes` 8-bit samples at the time constant.
+std::vector<uint8_t> GldBytes(uint32_t bytes, uint8_t timeConstant);
+
 // Colours the menu data uses, so that a capture tells the screens apart.
 namespace TestColours {
 constexpr uint8_t Notice = 10, Rozu = 11, BackMenu = 12, MainMenu = 13, Difficulty = 14, HelpMenu = 15,
