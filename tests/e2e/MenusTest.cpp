@@ -188,4 +188,20 @@ TEST_F(MenusTest, EscDuringALevelAndEscAgainResumesItWhereItWas) {
     EXPECT_NEAR(seconds(ends[0]) - seconds(starts[0]) - inMenu, 15.0, 0.1);
 }
 
+TEST_F(MenusTest, EscThatDismissesTheSavedMessageResumesTheLevel) {
+    WriteLevel(folder / "data", 1, 5);
+    const MenuRun run = RunKeys({{4.0, Scan::Enter}, {4.5, Scan::Up}, {5.0, Scan::Enter}, {7.0, Scan::Esc},
+                                 {7.5, Scan::Down}, {8.0, Scan::Down}, {8.5, Scan::Enter}, {9.0, Scan::Esc}},
+                                {}, {8.8}, {});
+    ASSERT_EQ(run.captures.size(), 1u);
+    EXPECT_EQ(CapturedIndex(run.captures[0].rgb, 150, 185), Saved);
+    const auto saves = EventsOf(run.events, "save");
+    ASSERT_EQ(saves.size(), 1u);
+    EXPECT_NE(saves[0].find("\"difficulty\":2,\"level\":1,\"ok\":true"), std::string::npos) << saves[0];
+    const auto choices = EventsOf(run.events, "menu-choice");
+    ASSERT_EQ(choices.size(), 2u);
+    EXPECT_NE(choices[1].find("\"choice\":0"), std::string::npos) << choices[1];
+    EXPECT_EQ(EventsOf(run.events, "level-start").size(), 1u);
+}
+
 } // namespace
