@@ -68,20 +68,6 @@ TEST_F(MenusTest, SavedMessageWaitsForAKeyOtherThanEnter) {
     EXPECT_EQ(CursorEntry(run.captures[2]), 3);
 }
 
-TEST_F(MenusTest, LoadingASavedGameStartsItsLevelAtItsDifficulty) {
-    WriteLevel(folder / "data", 5, 5);
-    const MenuRun run = Run({Scan::Down, Scan::Enter}, {{"PurpleKettle"}, {{"SAVEFILE.DAT", std::vector<uint8_t>{2, 5}}}});
-    const auto loads = EventsOf(run.events, "load");
-    ASSERT_EQ(loads.size(), 1u);
-    EXPECT_NE(loads[0].find("\"difficulty\":2,\"level\":5,\"ok\":true"), std::string::npos) << loads[0];
-    const auto choices = EventsOf(run.events, "menu-choice");
-    ASSERT_FALSE(choices.empty());
-    EXPECT_NE(choices[0].find("\"choice\":2"), std::string::npos);
-    const auto starts = EventsOf(run.events, "level-start");
-    ASSERT_FALSE(starts.empty());
-    EXPECT_NE(starts[0].find("\"level\":5,\"difficulty\":2"), std::string::npos) << starts[0];
-}
-
 TEST_F(MenusTest, SavedGameOutsideTheLevelsIsRefused) {
     for (const uint8_t level : {0, 26, 255}) {
         const MenuRun run = Run({Scan::Down, Scan::Enter}, {{"PurpleKettle"}, {{"SAVEFILE.DAT", std::vector<uint8_t>{1, level}}}},
@@ -202,6 +188,27 @@ TEST_F(MenusTest, EscThatDismissesTheSavedMessageResumesTheLevel) {
     ASSERT_EQ(choices.size(), 2u);
     EXPECT_NE(choices[1].find("\"choice\":0"), std::string::npos) << choices[1];
     EXPECT_EQ(EventsOf(run.events, "level-start").size(), 1u);
+}
+
+TEST_F(MenusTest, GameSavedInOneRunLoadsInTheNext) {
+    WriteLevel(folder / "data", 3, 5);
+    const std::vector<std::string> saveDir{"--save-dir", (folder / "save").string()};
+    std::vector<std::string> first = saveDir;
+    first.insert(first.end(), {"--level", "3", "--difficulty", "1"});
+    const MenuRun saved = RunKeys({{1.5, Scan::Esc}, {2.0, Scan::Down}, {2.5, Scan::Down}, {3.0, Scan::Enter}}, {}, {}, first);
+    ASSERT_EQ(EventsOf(saved.events, "save").size(), 1u);
+    EXPECT_EQ(ReadBytes(folder / "save" / "SAVEFILE.DAT"), (std::vector<uint8_t>{1, 3}));
+
+    const MenuRun loaded = Run({Scan::Down, Scan::Enter}, {}, {}, saveDir);
+    const auto loads = EventsOf(loaded.events, "load");
+    ASSERT_EQ(loads.size(), 1u);
+    EXPECT_NE(loads[0].find("\"difficulty\":1,\"level\":3,\"ok\":true"), std::string::npos) << loads[0];
+    const auto choices = EventsOf(loaded.events, "menu-choice");
+    ASSERT_FALSE(choices.empty());
+    EXPECT_NE(choices[0].find("\"choice\":2"), std::string::npos);
+    const auto starts = EventsOf(loaded.events, "level-start");
+    ASSERT_EQ(starts.size(), 1u);
+    EXPECT_NE(starts[0].find("\"level\":3,\"difficulty\":1"), std::string::npos) << starts[0];
 }
 
 } // namespace
