@@ -12,6 +12,7 @@
 #include "input/Keyboard.h"
 #include "launcher/DataFolder.h"
 #include "launcher/Png.h"
+#include "music/Music.h"
 #include "platform/Events.h"
 #include "platform/Files.h"
 #include "platform/KeyboardController.h"
@@ -118,6 +119,9 @@ void ResetProgramState() {
     SamplePlayback = SamplePlaybackState{};
     Game = GameStateData{};
     Frame = FrameState{};
+    FmDriver = FmDriverState{};
+    MusicTimer = MusicTimerState{};
+    Sequencer = SequencerState{};
 }
 
 PlanResult PrepareRun(const Options& options, bool interactive) {

@@ -9,6 +9,7 @@
 #include "platform/Host.h"
 #include "platform/KeyboardController.h"
 #include "platform/Memory.h"
+#include "platform/Opl.h"
 #include "platform/Pic.h"
 #include "platform/Pit.h"
 #include "platform/PortBus.h"
@@ -67,10 +68,12 @@ void ResetMachine(const MachineSettings& settings) {
     Pit = PitState{};
     Vga = VgaState{};
     KeyboardController = KeyboardControllerState{};
+    Opl = OplState{};
     AttachPic();
     AttachPit();
     AttachVga();
     AttachKeyboardController();
+    AttachOpl();
     InstallBios();
     SetVideoMode(0x03);
     Pic.chips[0].mask = 0xB8; // timer, keyboard and the cascade open, as the BIOS leaves them
@@ -120,6 +123,8 @@ void EnableInterrupts() {
     Machine.interruptsEnabled = true;
     DeliverInterrupts();
 }
+
+bool InterruptsEnabled() { return Machine.interruptsEnabled; }
 
 void DeliverInterrupts() {
     MachineState& m = Machine;

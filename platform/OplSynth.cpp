@@ -1,0 +1,89 @@
+#include "platform/OplSynth.h"
+
+extern "C" {
+#include <adplug/nukedopl.h>
+}
+
+#include <algorithm>
+
+#include "platform/Machine.h"
+
+struct OplChip {
+    opl3_chip chip;
+};
+
+namespace {
+
+constexpr uint8_t TestRegister = 0x01;
+constexpr uint8_t WaveformSelectEnable = 0x20;
+constexpr uint8_t FirstWaveform = 0xE0;
+constexpr uint8_t LastWaveform = 0xF5;
+// Writes nobody has rendered for this long are applied without sound, so that a machine
+// whose sound nobody listens to keeps a bounded queue.
+constexpr size_t MaxPendingWrites = 1 << 16;
+
+} // namespace
+
+OplSynthesizer::OplSynthesizer() : chip(std::make_unique<OplChip>()) { Reset(); }
+
+OplSynthesizer::~OplSynthesizer() = default;
+
+int64_t OplSynthesizer::SampleIndexAt(int64_t timeNs) {
+    return static_cast<int64_t>(static_cast<__int128>(timeNs) * OplRateHz / NsPerSecond);
+}
+
+void OplSynthesizer::Reset() {
+    // The chip starts in its OPL2 mode: the OPL3 enable bit (register 0x105) is never written.
+    OPL3_Reset(&chip->chip, OplRateHz);
+    pending.clear();
+    registers.fill(0);
+    nextIndex = 0;
+}
+
+void OplSynthesizer::Write(int64_t timeNs, uint8_t reg, uint8_t value) {
+    pending.push_back(TimedWrite{timeNs, reg, value});
+    if (pending.size() <= MaxPendingWrites) return;
+    const TimedWrite oldest = pending.front();
+    pending.pop_front();
+    Apply(oldest.reg, oldest.value);
+    nextIndex = std::max(nextIndex, SampleIndexAt(oldest.timeNs));
+}
+
+// Without the waveform select bit of register 1 the OPL2 plays sine on every operator,
+// whatever the 0xE0 group holds; the synthesizer alone would not know that bit.
+void OplSynthesizer::Apply(uint8_t reg, uint8_t value) {
+    registers[reg] = value;
+    const bool select = (registers[TestRegister] & WaveformSelectEnable) != 0;
+    const auto waveform = [&](unsigned r) {
+        OPL3_WriteReg(&chip->chip, static_cast<Bit16u>(r), select ? static_cast<uint8_t>(registers[r] & 3) : 0);
+    };
+    if (reg == TestRegister) {
+        for (unsigned r = FirstWaveform; r <= LastWaveform; ++r) waveform(r);
+    } else if (reg >= FirstWaveform && reg <= LastWaveform) {
+        waveform(reg);
+    } else {
+        OPL3_WriteReg(&chip->chip, reg, value);
+    }
+}
+
+void OplSynthesizer::ApplyDueBy(int64_t sampleIndex) {
+    while (!pending.empty() && SampleIndexAt(pending.front().timeNs) <= sampleIndex) {
+        Apply(pending.front().reg, pending.front().value);
+        pending.pop_front();
+    }
+}
+
+void OplSynthesizer::Render(int64_t first, int count, int16_t* out) {
+    // Samples before the first asked for were never heard: their writes apply silently.
+    if (first > nextIndex) {
+        ApplyDueBy(first - 1);
+        nextIndex = first;
+    }
+    for (int i = 0; i < count; ++i) {
+        ApplyDueBy(nextIndex);
+        Bit16s frame[2];
+        OPL3_Generate(&chip->chip, frame);
+        out[i] = frame[0]; // in OPL2 mode both outputs carry the same mix
+        ++nextIndex;
+    }
+}
