@@ -1,0 +1,281 @@
+#include <gtest/gtest.h>
+
+#include "music/MusicFixture.h"
+#include "platform/Heap.h"
+#include "platform/PortBus.h"
+
+namespace {
+
+using SequencerTest = MusicTest;
+
+// Each pattern holds one note on channel 0 at line 0, so the note played tells the pattern.
+TestModule PatternsByNote(std::vector<uint8_t> orders, int patterns) {
+    TestModule m{.orders = std::move(orders)};
+    for (int n = 0; n < patterns; ++n)
+        m.patterns.push_back({TestLine{0, {TestEntry{0, static_cast<uint8_t>(0x40 | (n + 1)), 0x00}}}});
+    return m;
+}
+
+TEST_F(SequencerTest, EveryStatusOfPlayMusicFile) {
+    const std::vector<uint8_t> good = PatternsByNote({0}, 1).Bytes();
+    std::vector<uint8_t> unsigned_ = good, newer = good;
+    unsigned_[3] = '!';
+    newer[16] = 0x11;
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        int32_t offset;
+        MusicStatus status;
+    };
+    const Case cases[] = {
+        {"a module", good, 0, MusicStatus::Playing},
+        {"no signature", unsigned_, 0, MusicStatus::NotAModule},
+        {"version 0x11", newer, 0, MusicStatus::WrongVersion},
+        {"an empty file", {}, 0, MusicStatus::CannotRead},
+        {"offset at the end", good, static_cast<int32_t>(good.size()), MusicStatus::CannotRead},
+    };
+    const uint32_t freeBefore = MemAvail();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteBytes(folder / "data" / "Case.mus", c.bytes);
+        EXPECT_EQ(PlayMusicFile("Case.mus", c.offset, 0), c.status);
+        EXPECT_EQ(Sequencer.MusicPlaying, c.status == MusicStatus::Playing);
+        StopMusic();
+        EXPECT_EQ(MemAvail(), freeBefore) << "the block is released";
+    }
+    EXPECT_EQ(PlayMusicFile("Missing.mus", 0, 0), MusicStatus::CannotOpen);
+
+    WriteBytes(folder / "data" / "Case.mus", good);
+    std::vector<HeapBlock> hogs; // leave less than the module's size free
+    while (MaxAvail() >= good.size()) {
+        const uint32_t bytes = std::min<uint32_t>(MaxAvail() - 8, 65528);
+        hogs.push_back(HeapBlock{GetMem(bytes).Linear(), bytes});
+    }
+    EXPECT_EQ(PlayMusicFile("Case.mus", 0, 0), MusicStatus::NoMemory);
+    for (const HeapBlock& h : hogs) FreeMem(FarFromLinear(h.start), h.size);
+
+    DetachPorts(0x388, 0x389);
+    ResetProgramState();
+    InitMusic();
+    EXPECT_EQ(PlayMusicFile("Case.mus", 0, 0), MusicStatus::NoFmChip);
+    ResetProgramState();
+    EXPECT_EQ(PlayMusicFile("Case.mus", 0, 0), MusicStatus::NotInitialised);
+}
+
+TEST_F(SequencerTest, TheFlagsChooseTheRateAndTheSpeed) {
+    TestModule m{.patterns = {{TestLine{0, {TestEntry{0, 0x41, 0}}}, TestLine{1, {TestEntry{0, 0x42, 0}}}}}};
+    for (const uint8_t flags : {0x46, 0x06}) {
+        m.flags = flags;
+        ASSERT_EQ(Play(m), MusicStatus::Playing);
+        EXPECT_EQ(MusicTimer.FastTimer, flags == 0x06);
+        EXPECT_FALSE(WritesTo(Tick(), 0xA0).empty());
+        Tick(5);
+        EXPECT_EQ(WritesTo(Tick(), 0xA0), std::vector<uint8_t>{385 & 0xFF}) << "line 1 on the 7th tick";
+    }
+}
+
+TEST_F(SequencerTest, ASixTickPatternAtTheFastRateLasts768Seconds) {
+    TestModule m = PatternsByNote({0, 1}, 2);
+    m.flags = 0x06;
+    ASSERT_EQ(Play(m), MusicStatus::Playing);
+    SetInterruptVector(8, MusicTimerInterrupt);
+    static int64_t secondPatternNs;
+    secondPatternNs = -1;
+    Opl.writeObserver = [](int64_t timeNs, uint8_t reg, uint8_t value) {
+        if (reg == 0xA0 && value == (385 & 0xFF) && secondPatternNs < 0) secondPatternNs = timeNs;
+    };
+    const int64_t startNs = MachineTimeNs();
+    Delay(8'000);
+    // The first tick comes within 20 ms of the start, the second pattern 384 ticks later.
+    EXPECT_NEAR(static_cast<double>(secondPatternNs - startNs) / NsPerMs, 7'680 + 10, 10);
+}
+
+TEST_F(SequencerTest, SpeedZeroHoldsALineFor256Ticks) {
+    TestModule m{.flags = 0x00, .patterns = {{TestLine{0, {TestEntry{0, 0x41, 0}}}, TestLine{1, {TestEntry{0, 0x42, 0}}}}}};
+    ASSERT_EQ(Play(m), MusicStatus::Playing);
+    Tick(256);
+    EXPECT_EQ(WritesTo(Tick(), 0xA0), std::vector<uint8_t>{385 & 0xFF});
+}
+
+TEST_F(SequencerTest, AfterTheLastRecordAtLine40TheRestIsQuietUntilTheNextPattern) {
+    TestModule m = PatternsByNote({0, 1}, 2);
+    m.flags = 0x02;
+    m.patterns[0].push_back(TestLine{40, {TestEntry{0, 0, 0x01, 10}}}); // slide up on line 40
+    ASSERT_EQ(Play(m), MusicStatus::Playing);
+    Tick(80);
+    const LinearPitch before = ReadChannelPitch(0);
+    Tick(2);
+    EXPECT_EQ(ReadChannelPitch(0), before + 20) << "two ticks of line 40";
+    const RegisterWrites quiet = Tick(128 - 82);
+    EXPECT_TRUE(quiet.empty());
+    EXPECT_EQ(ReadChannelPitch(0), before + 20) << "the slide ended with its line";
+    EXPECT_EQ(WritesTo(Tick(), 0xA0), std::vector<uint8_t>{385 & 0xFF}) << "pattern 1, line 0";
+}
+
+TEST_F(SequencerTest, PatternBreakSkipsTheRestOfItsLineAndLastsOneTickLonger) {
+    TestModule m = PatternsByNote({0, 1}, 2);
+    m.flags = 0x03;
+    m.patterns[0].push_back(TestLine{10, {TestEntry{1, 0, 0x0D, 0}, TestEntry{2, 0x43, 0}}});
+    m.patterns[1].push_back(TestLine{5, {TestEntry{3, 0x45, 0}}});
+    ASSERT_EQ(Play(m), MusicStatus::Playing);
+    Tick(30);
+    EXPECT_TRUE(WritesTo(Tick(), 0xA2).empty()) << "the entry after the break is not played";
+    Tick(2);
+    EXPECT_TRUE(Tick().empty()) << "line 10 lasts four ticks";
+    EXPECT_EQ(WritesTo(Tick(), 0xA0), std::vector<uint8_t>{385 & 0xFF}) << "line 0 of the next pattern";
+
+    m.patterns[0].back().entries[0].parameter = 64;
+    ASSERT_EQ(Play(m), MusicStatus::Playing);
+    Tick(30);
+    EXPECT_EQ(WritesTo(Tick(), 0xA2), std::vector<uint8_t>{408 & 0xFF}) << "parameter 64 breaks nothing";
+}
+
+TEST_F(SequencerTest, ABreakToALaterLineFindsItsRecord) {
+    TestModule m = PatternsByNote({0, 1}, 2);
+    m.patterns[0].push_back(TestLine{2, {TestEntry{1, 0, 0x0D, 5}}});
+    m.patterns[1].push_back(TestLine{3, {TestEntry{3, 0x43, 0}}});
+    m.patterns[1].push_back(TestLine{7, {TestEntry{4, 0x45, 0}}});
+    ASSERT_EQ(Play(m), MusicStatus::Playing);
+    Tick(4); // lines 0, 1, 2 and the break's extra tick
+    EXPECT_TRUE(Tick().empty()) << "line 5: line 3 was passed";
+    EXPECT_TRUE(Tick().empty());
+    EXPECT_EQ(WritesTo(Tick(), 0xA4), std::vector<uint8_t>{458 & 0xFF}) << "line 7";
+}
+
+std::vector<uint8_t> PatternNotesOver(MusicTest& test, int patterns) {
+    (void)test;
+    std::vector<uint8_t> notes;
+    for (int p = 0; p < patterns; ++p) {
+        for (int line = 0; line < 64; ++line) {
+            RecordedWrites.clear();
+            CallInterruptHandler(MusicTick);
+            if (line == 0) notes.push_back(WritesTo(RecordedWrites, 0xA0).at(0));
+        }
+    }
+    return notes;
+}
+
+TEST_F(SequencerTest, JumpMarkersAndTheOrderListsEnd) {
+    const uint8_t p0 = 363 & 0xFF, p1 = 385 & 0xFF;
+    ASSERT_EQ(Play(PatternsByNote({0, 1, 0x81}, 2)), MusicStatus::Playing);
+    EXPECT_EQ(PatternNotesOver(*this, 5), (std::vector<uint8_t>{p0, p1, p1, p1, p1}));
+    ASSERT_EQ(Play(PatternsByNote({0, 1}, 2)), MusicStatus::Playing);
+    EXPECT_EQ(PatternNotesOver(*this, 4), (std::vector<uint8_t>{p0, p1, p0, p1}));
+}
+
+TEST_F(SequencerTest, ModulesThatWouldLoopForEverOrReadBeyondStop) {
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> orders;
+        MusicStatus status; // at start; Playing ones stop at the end of the first pattern
+    };
+    for (const Case& c : {Case{"empty order list", {}, MusicStatus::NotAModule},
+                          Case{"first entry a marker", {0x80, 0}, MusicStatus::NotAModule},
+                          Case{"marker to itself", {0, 0x81}, MusicStatus::Playing},
+                          Case{"markers in a ring", {0, 0x82, 0x81}, MusicStatus::Playing},
+                          Case{"marker past the list", {0, 0x85}, MusicStatus::Playing}}) {
+        SCOPED_TRACE(c.what);
+        TestModule m = PatternsByNote(c.orders, 1);
+        ASSERT_EQ(Play(m), c.status);
+        if (c.status != MusicStatus::Playing) continue;
+        Tick(63);
+        EXPECT_TRUE(Sequencer.MusicPlaying);
+        Tick();
+        EXPECT_FALSE(Sequencer.MusicPlaying);
+        EXPECT_FALSE(Sequencer.ModuleHeld);
+    }
+}
+
+TEST_F(SequencerTest, TruncatedModulesNeverReadPastTheirBlock) {
+    TestModule m = PatternsByNote({0}, 1);
+    m.instruments = {{1, TestInstrument}};
+    m.patterns[0].push_back(TestLine{1, {TestEntry{0, 0x41, 0x1C, 20}}});
+    const std::vector<uint8_t> whole = m.Bytes();
+    for (size_t cut = 1; cut < whole.size(); ++cut) {
+        SCOPED_TRACE(cut);
+        const MusicStatus status = PlayBytes(std::vector<uint8_t>(whole.begin(), whole.begin() + static_cast<long>(cut)));
+        if (status != MusicStatus::Playing) continue;
+        Tick(3);
+        EXPECT_FALSE(Sequencer.MusicPlaying) << "a line record running past the end stops the music";
+    }
+    std::vector<uint8_t> wild = whole;
+    const size_t table = whole.size() - 2 - 4 - 5; // the pattern table, then records of 4 and 5 bytes
+    wild[table] = 0xFF; // the pattern's offset points far past the end
+    wild[table + 1] = 0x7F;
+    ASSERT_EQ(PlayBytes(wild), MusicStatus::Playing);
+    Tick();
+    EXPECT_FALSE(Sequencer.MusicPlaying);
+}
+
+TEST_F(SequencerTest, AnEntryWithInstrumentNoteAndLevel) {
+    InstrumentRecord seventeen = TestInstrument;
+    seventeen[1] = 0x77;
+    TestModule m{.instruments = {{1, TestInstrument}, {17, seventeen}},
+                 .patterns = {{TestLine{0, {TestEntry{5, 0, 0}, TestEntry{3, 0x41, 0x1C, 0x20}}},
+                               TestLine{1, {TestEntry{3, 0xC1, 0x1C, 0x20}}}}}};
+    ASSERT_EQ(Play(m), MusicStatus::Playing);
+    const InstrumentRecord& r = TestInstrument;
+    const RegisterWrites expected{
+        {0xB3, 0x00}, // key off
+        {0x28, r[1]}, {0x2B, r[0]}, {0x48, r[3]}, {0x4B, r[2]}, {0x68, r[5]}, {0x6B, r[4]},
+        {0x88, r[7]}, {0x8B, r[6]}, {0xE8, r[10]}, {0xEB, r[9]}, {0xC3, r[8]},
+        {0x4B, 0x8A}, {0xA3, 0x6B}, {0xB3, 0x31}, // key on, its level first
+        {0x4B, 0x80 | (63 - 32)},                 // effect 12
+    };
+    EXPECT_EQ(Tick(), expected) << "the entry 0x05 0x00 0x00 before it is three bytes and does nothing";
+    EXPECT_EQ(WritesTo(Tick(), 0x28), std::vector<uint8_t>{0x77}) << "note byte 0xC1: instrument 17";
+}
+
+TEST_F(SequencerTest, NoteFifteenKeysOffAndProgramsButDoesNotKeyOn) {
+    TestModule m{.instruments = {{2, TestInstrument}},
+                 .patterns = {{TestLine{0, {TestEntry{0, 0x41, 0}}}, TestLine{1, {TestEntry{0, 0x3F, 0x20}}}}}};
+    ASSERT_EQ(Play(m), MusicStatus::Playing);
+    Tick();
+    const RegisterWrites writes = Tick();
+    EXPECT_EQ(WritesTo(writes, 0xB0), std::vector<uint8_t>{0x11});
+    EXPECT_EQ(WritesTo(writes, 0x20), std::vector<uint8_t>{TestInstrument[1]});
+    EXPECT_TRUE(WritesTo(writes, 0xA0).empty());
+}
+
+TEST_F(SequencerTest, PortamentoGlidesByItsSpeedAndStopsExactlyOnTheTarget) {
+    // Note 1 in octave 4 (pitch 1397), then a glide to note 3 (1442) at 10 per tick, over lines
+    // of three ticks that each carry effect 3 on.
+    TestModule m{.flags = 0x03,
+                 .patterns = {{TestLine{0, {TestEntry{0, 0x41, 0}}}, TestLine{1, {TestEntry{0, 0x43, 0x03, 10}}},
+                               TestLine{2, {TestEntry{0, 0, 0x03, 0}}}}}};
+    ASSERT_EQ(Play(m), MusicStatus::Playing);
+    Tick(3);
+    EXPECT_EQ(ReadChannelPitch(0), 1397);
+    std::vector<int> pitches;
+    for (int i = 0; i < 6; ++i) {
+        const RegisterWrites w = Tick();
+        EXPECT_TRUE(WritesTo(w, 0xB0).empty() || (WritesTo(w, 0xB0)[0] & 0x20)) << "no key off";
+        pitches.push_back(ReadChannelPitch(0));
+    }
+    EXPECT_EQ(pitches, (std::vector<int>{1407, 1417, 1427, 1437, 1442, 1442}));
+    EXPECT_TRUE(Tick(3).empty()) << "line 3 carries no effect";
+}
+
+TEST_F(SequencerTest, VolumeSlides) {
+    struct Case {
+        uint8_t parameter, startLevel;
+        std::vector<int> levels;
+    };
+    for (const Case& c : {Case{53, 57, {60, 63, 63}}, Case{5, 12, {7, 2, 0}}, Case{50, 30, {30, 30, 30}}}) {
+        SCOPED_TRACE(int{c.parameter});
+        TestModule m{.flags = 0x03,
+                     .patterns = {{TestLine{0, {TestEntry{0, 0x41, 0x0C, c.startLevel}}},
+                                   TestLine{1, {TestEntry{0, 0, 0x0A, c.parameter}}}}}};
+        ASSERT_EQ(Play(m), MusicStatus::Playing);
+        Tick(3);
+        std::vector<int> levels;
+        for (int i = 0; i < 3; ++i) {
+            const RegisterWrites w = Tick();
+            EXPECT_EQ(w.empty(), c.parameter == 50);
+            levels.push_back(FmDriver.PresentLevels[0]);
+        }
+        EXPECT_EQ(levels, c.levels);
+    }
+}
+
+} // namespace
