@@ -11,6 +11,7 @@
 #include "game/GameState.h"
 #include "input/Keyboard.h"
 #include "launcher/DataFolder.h"
+#include "launcher/DroCapture.h"
 #include "launcher/Png.h"
 #include "music/Music.h"
 #include "platform/Events.h"
@@ -201,12 +202,15 @@ int RunGame(RunPlan& plan, Host* host) {
         recording = StartState(plan);
         KeyboardController.arrivalObserver = RecordArrival;
     }
+    if (!o.captureOplFile.empty()) StartOplCapture();
     if (plan.replay)
         for (const ReplayKey& k : plan.replay->keys) KbcArrive(k.timeUs * NsPerUs, k.byte);
 
     LogEvent("start", {{"params", JoinedParams()}, {"testMode", SpellsAccessCode(JoinedParams())}});
     const int exitCode = RunProgram(GameMain);
     CloseEventsFile();
+    if (!o.captureOplFile.empty() && !WriteOplCapture(o.captureOplFile, MachineTimeNs()))
+        std::fprintf(stderr, "pibbets: cannot write the OPL capture to %s\n", o.captureOplFile.c_str());
 
     if (!o.recordFile.empty()) {
         recording.keys = Capture.recorded;

@@ -17,6 +17,7 @@ struct Options {
     std::string captureFramesDir;
     int captureEvery = 0;
     std::vector<double> captureAt;
+    std::string captureOplFile;
     std::optional<int64_t> timeOfDayMs;
     std::optional<uint32_t> heapKb;
     bool help = false;
