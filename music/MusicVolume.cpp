@@ -20,23 +20,23 @@ void FadeMusic(uint8_t target, uint8_t ticks) {
     FmDriver.FadeStep = static_cast<int16_t>((FmDriver.MusicVolume - target) * 256 / ticks);
 }
 
+// One tick of a running fade: the whole part of step plus carried fraction moves the volume.
 // A volume that lands exactly on the target does not end the fade: the next tick passes it
 // and is clamped back.
 void FadeTickStep() {
     FmDriverState& d = FmDriver;
     if (d.FadeStep == 0) return;
-    int volume = d.MusicVolume;
-    if (d.FadeStep < 0) {
-        const auto sum = static_cast<uint16_t>(d.FadeFraction - d.FadeStep);
-        d.FadeFraction = static_cast<uint8_t>(sum);
-        volume += sum >> 8;
-        if (volume > 255 || volume > d.FadeTarget) volume = d.FadeTarget, d.FadeStep = 0;
+    const bool rising = d.FadeStep < 0;
+    const auto sum = static_cast<uint16_t>(rising ? d.FadeFraction - d.FadeStep : d.FadeFraction + d.FadeStep);
+    d.FadeFraction = static_cast<uint8_t>(sum);
+    const int change = sum >> 8;
+    const int volume = rising ? d.MusicVolume + change : d.MusicVolume - change;
+    const bool passed = rising ? (volume > 255 || volume > d.FadeTarget) : (volume < 0 || volume < d.FadeTarget);
+    if (passed) {
+        d.MusicVolume = d.FadeTarget;
+        d.FadeStep = 0;
     } else {
-        const auto sum = static_cast<uint16_t>(d.FadeFraction + d.FadeStep);
-        d.FadeFraction = static_cast<uint8_t>(sum);
-        volume -= sum >> 8;
-        if (volume < 0 || volume < d.FadeTarget) volume = d.FadeTarget, d.FadeStep = 0;
+        d.MusicVolume = static_cast<uint8_t>(volume);
     }
-    d.MusicVolume = static_cast<uint8_t>(volume);
     ReapplyAllLevels();
 }
