@@ -15,7 +15,8 @@ constexpr uint8_t TimerControl = 0x04;
 constexpr uint8_t KeyOnBit = 0x20;
 
 void WaitByStatusReads(int reads) {
-    for (int i = 0; i < reads; ++i) PortIn(FmDriver.FmPort);
+    for (int i = 0; i < reads; ++i)
+        PortIn(FmDriver.FmPort);
 }
 
 void WriteWithWaits(uint8_t reg, uint8_t value, int readsAfterValue) {
@@ -40,17 +41,31 @@ struct InstrumentWrite {
 };
 
 constexpr std::array<InstrumentWrite, 10> InstrumentWrites{{
-    {0x00, 1}, {0x03, 0}, {0x20, 3}, {0x23, 2}, {0x40, 5},
-    {0x43, 4}, {0x60, 7}, {0x63, 6}, {0xC0, 10}, {0xC3, 9},
+    {0x00, 1},
+    {0x03, 0},
+    {0x20, 3},
+    {0x23, 2},
+    {0x40, 5},
+    {0x43, 4},
+    {0x60, 7},
+    {0x63, 6},
+    {0xC0, 10},
+    {0xC3, 9},
 }};
 
 } // namespace
 
-void WriteFmRegister(uint8_t reg, uint8_t value) { WriteWithWaits(reg, value, ReadsAfterValue); }
+void WriteFmRegister(uint8_t reg, uint8_t value) {
+    WriteWithWaits(reg, value, ReadsAfterValue);
+}
 
-void WriteFmTestRegister(uint8_t reg, uint8_t value) { WriteWithWaits(reg, value, ReadsAfterTestValue); }
+void WriteFmTestRegister(uint8_t reg, uint8_t value) {
+    WriteWithWaits(reg, value, ReadsAfterTestValue);
+}
 
-uint8_t ReadFmStatus() { return PortIn(FmDriver.FmPort); }
+uint8_t ReadFmStatus() {
+    return PortIn(FmDriver.FmPort);
+}
 
 void DetectFmChip() {
     WriteFmTestRegister(TimerControl, 0x60); // mask both timers
@@ -77,7 +92,8 @@ void ProgramInstrument(uint8_t c, const InstrumentRecord& r) {
     FmDriver.Shadows[c].carrierLevel = r[2];
     FmDriver.PresentLevels[c] = static_cast<uint8_t>(63 - (r[2] & 0x3F));
     const uint8_t base = OperatorRegisterBase[c];
-    for (const InstrumentWrite& w : InstrumentWrites) WriteFmRegister(static_cast<uint8_t>(base + w.offset), r[w.byte]);
+    for (const InstrumentWrite& w : InstrumentWrites)
+        WriteFmRegister(static_cast<uint8_t>(base + w.offset), r[w.byte]);
     WriteFmRegister(static_cast<uint8_t>(0xC0 + c), r[8]);
 }
 
@@ -125,8 +141,11 @@ void SetChannelLevel(uint8_t c, uint8_t level) {
     WriteFmRegister(static_cast<uint8_t>(OperatorRegisterBase[c] + 0x23), s.carrierLevel);
 }
 
-void ReapplyChannelLevel(uint8_t c) { SetChannelLevel(c, FmDriver.PresentLevels[c]); }
+void ReapplyChannelLevel(uint8_t c) {
+    SetChannelLevel(c, FmDriver.PresentLevels[c]);
+}
 
 void ReapplyAllLevels() {
-    for (int c = FmChannels - 1; c >= 0; --c) ReapplyChannelLevel(static_cast<uint8_t>(c));
+    for (int c = FmChannels - 1; c >= 0; --c)
+        ReapplyChannelLevel(static_cast<uint8_t>(c));
 }

@@ -5,7 +5,7 @@
 #include "platform/Machine.h"
 
 class InterruptGuard {
-public:
+  public:
     InterruptGuard() : wasEnabled(InterruptsEnabled()) { DisableInterrupts(); }
     ~InterruptGuard() {
         if (wasEnabled) EnableInterrupts();
@@ -13,6 +13,6 @@ public:
     InterruptGuard(const InterruptGuard&) = delete;
     InterruptGuard& operator=(const InterruptGuard&) = delete;
 
-private:
+  private:
     bool wasEnabled;
 };

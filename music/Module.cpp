@@ -52,15 +52,16 @@ bool ReadLayout(const ModuleBlock& m, uint8_t flags) {
     uint32_t p = InstrumentListAt;
     uint8_t b = 0;
     if (flags & DescriptionFlag) {
-        while (ByteOf(m, p, b) && b != 0) ++p;
+        while (ByteOf(m, p, b) && b != 0)
+            ++p;
         ++p;
     }
     if (!ReadInstruments(m, p) || !ByteOf(m, p, Sequencer.OrderLength)) return false;
     Sequencer.OrderList = static_cast<uint16_t>(p + 1);
     Sequencer.PatternTable = static_cast<uint16_t>(p + 1 + Sequencer.OrderLength);
     uint8_t first = 0;
-    if (Sequencer.OrderLength == 0 || Sequencer.PatternTable > m.size || !ByteOf(m, Sequencer.OrderList, first) ||
-        first >= 0x80)
+    if (Sequencer.OrderLength == 0 || Sequencer.PatternTable > m.size ||
+        !ByteOf(m, Sequencer.OrderList, first) || first >= 0x80)
         return false;
     const uint32_t entry = Sequencer.PatternTable + 2u * first;
     uint8_t low = 0, high = 0;
@@ -83,10 +84,13 @@ FileRead ReadModuleFile(const std::string& name, int32_t offset, int32_t count) 
     const int32_t size = FileSize(f);
     if (count == 0) count = std::min<int32_t>(size - offset, MaxModuleBytes);
     FileRead result;
-    if (count <= 0 || offset < 0 || offset >= size || count > size - offset) result.status = MusicStatus::CannotRead;
-    else if (count > MaxModuleBytes || static_cast<int32_t>(MaxAvail()) < count) result.status = MusicStatus::NoMemory;
+    if (count <= 0 || offset < 0 || offset >= size || count > size - offset)
+        result.status = MusicStatus::CannotRead;
+    else if (count > MaxModuleBytes || static_cast<int32_t>(MaxAvail()) < count)
+        result.status = MusicStatus::NoMemory;
     if (result.status == MusicStatus::Playing) Seek(f, offset);
-    if (result.status == MusicStatus::Playing && IOResult() != 0) result.status = MusicStatus::CannotRead;
+    if (result.status == MusicStatus::Playing && IOResult() != 0)
+        result.status = MusicStatus::CannotRead;
     if (result.status != MusicStatus::Playing) {
         Close(f);
         IOResult();
@@ -124,7 +128,9 @@ MusicStatus LoadAndStart(const std::string& name, int32_t offset, int32_t count)
 
 } // namespace
 
-bool ModuleByte(uint32_t position, uint8_t& value) { return ByteOf(Sequencer.Module, position, value); }
+bool ModuleByte(uint32_t position, uint8_t& value) {
+    return ByteOf(Sequencer.Module, position, value);
+}
 
 bool ModuleWord(uint32_t position, uint16_t& value) {
     uint8_t low = 0, high = 0;
@@ -142,7 +148,7 @@ MusicStatus PlayMusicFile(const std::string& name, int32_t offset, int32_t count
 MusicStatus StartModule(ModuleBlock bytes) {
     if (!FmDriver.FmDetected) return MusicStatus::NoFmChip;
     if (!MusicTimer.TimerHooked) return MusicStatus::NotInitialised;
-    StopMusic(); // the new block is not recorded yet, so it is not released
+    StopMusic();                 // the new block is not recorded yet, so it is not released
     WriteFmRegister(0x01, 0x20); // waveform selection on
     WriteFmRegister(0x08, 0x00); // composite sine mode and note select off
     WriteFmRegister(0xBD, 0x00); // rhythm mode and both depths off

@@ -50,8 +50,8 @@ constexpr uint16_t NoPosition = 0; // no module position is 0: the header is the
 struct SequencerState {
     bool MusicPlaying = false;
     bool ModuleHeld = false;
-    ModuleBlock ModuleBuffer;    // the block to release
-    ModuleBlock Module;          // the block being played
+    ModuleBlock ModuleBuffer;                                  // the block to release
+    ModuleBlock Module;                                        // the block being played
     std::array<uint16_t, MaxInstrument + 1> InstrumentTable{}; // record positions, 1..31
     uint8_t Speed = 0;
     uint8_t SpeedCountdown = 0;

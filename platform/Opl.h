@@ -22,7 +22,7 @@ struct OplTimer {
     bool running = false;
     bool masked = false;
     bool flag = false;
-    int64_t anchorNs = 0;      // overflows fall at anchor + k * period, k >= 1
+    int64_t anchorNs = 0; // overflows fall at anchor + k * period, k >= 1
     int64_t periodNs = 0;
     int64_t watchedFromNs = 0; // overflows after this moment are still to be seen
     bool operator==(const OplTimer&) const = default;

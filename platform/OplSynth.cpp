@@ -24,7 +24,9 @@ constexpr size_t MaxPendingWrites = 1 << 16;
 
 } // namespace
 
-OplSynthesizer::OplSynthesizer() : chip(std::make_unique<OplChip>()) { Reset(); }
+OplSynthesizer::OplSynthesizer() : chip(std::make_unique<OplChip>()) {
+    Reset();
+}
 
 OplSynthesizer::~OplSynthesizer() = default;
 
@@ -55,10 +57,12 @@ void OplSynthesizer::Apply(uint8_t reg, uint8_t value) {
     registers[reg] = value;
     const bool select = (registers[TestRegister] & WaveformSelectEnable) != 0;
     const auto waveform = [&](unsigned r) {
-        OPL3_WriteReg(&chip->chip, static_cast<Bit16u>(r), select ? static_cast<uint8_t>(registers[r] & 3) : 0);
+        OPL3_WriteReg(&chip->chip, static_cast<Bit16u>(r),
+                      select ? static_cast<uint8_t>(registers[r] & 3) : 0);
     };
     if (reg == TestRegister) {
-        for (unsigned r = FirstWaveform; r <= LastWaveform; ++r) waveform(r);
+        for (unsigned r = FirstWaveform; r <= LastWaveform; ++r)
+            waveform(r);
     } else if (reg >= FirstWaveform && reg <= LastWaveform) {
         waveform(reg);
     } else {

@@ -15,7 +15,7 @@ constexpr uint32_t OplRateHz = 49'716;
 struct OplChip; // the synthesizer's own state, kept out of view
 
 class OplSynthesizer final : public AudioSource {
-public:
+  public:
     OplSynthesizer();
     ~OplSynthesizer() override;
 
@@ -27,7 +27,7 @@ public:
     void Write(int64_t timeNs, uint8_t reg, uint8_t value);
     static int64_t SampleIndexAt(int64_t timeNs);
 
-private:
+  private:
     struct TimedWrite {
         int64_t timeNs;
         uint8_t reg;

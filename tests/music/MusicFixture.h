@@ -14,7 +14,9 @@ using RegisterWrites = std::vector<RegisterWrite>;
 
 inline RegisterWrites RecordedWrites;
 
-inline void RecordWrite(int64_t, uint8_t reg, uint8_t value) { RecordedWrites.emplace_back(reg, value); }
+inline void RecordWrite(int64_t, uint8_t reg, uint8_t value) {
+    RecordedWrites.emplace_back(reg, value);
+}
 
 // A module built from its parts; patterns are lists of line records.
 struct TestEntry {
@@ -33,10 +35,11 @@ struct TestModule {
     std::vector<uint8_t> Bytes() const;
 };
 
-constexpr InstrumentRecord TestInstrument{0x01, 0x02, 0x8A, 0x04, 0xF5, 0xF6, 0x17, 0x18, 0x09, 0x01, 0x02};
+constexpr InstrumentRecord TestInstrument{0x01, 0x02, 0x8A, 0x04, 0xF5, 0xF6,
+                                          0x17, 0x18, 0x09, 0x01, 0x02};
 
 class MusicTest : public MachineTest {
-protected:
+  protected:
     void SetUp() override {
         MachineTest::SetUp();
         StartDriver();

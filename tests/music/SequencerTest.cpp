@@ -12,7 +12,8 @@ using SequencerTest = MusicTest;
 TestModule PatternsByNote(std::vector<uint8_t> orders, int patterns) {
     TestModule m{.orders = std::move(orders)};
     for (int n = 0; n < patterns; ++n)
-        m.patterns.push_back({TestLine{0, {TestEntry{0, static_cast<uint8_t>(0x40 | (n + 1)), 0x00}}}});
+        m.patterns.push_back(
+            {TestLine{0, {TestEntry{0, static_cast<uint8_t>(0x40 | (n + 1)), 0x00}}}});
     return m;
 }
 
@@ -52,7 +53,8 @@ TEST_F(SequencerTest, EveryStatusOfPlayMusicFile) {
         hogs.push_back(HeapBlock{GetMem(bytes).Linear(), bytes});
     }
     EXPECT_EQ(PlayMusicFile("Case.mus", 0, 0), MusicStatus::NoMemory);
-    for (const HeapBlock& h : hogs) FreeMem(FarFromLinear(h.start), h.size);
+    for (const HeapBlock& h : hogs)
+        FreeMem(FarFromLinear(h.start), h.size);
 
     DetachPorts(0x388, 0x389);
     ResetProgramState();
@@ -63,14 +65,16 @@ TEST_F(SequencerTest, EveryStatusOfPlayMusicFile) {
 }
 
 TEST_F(SequencerTest, TheFlagsChooseTheRateAndTheSpeed) {
-    TestModule m{.patterns = {{TestLine{0, {TestEntry{0, 0x41, 0}}}, TestLine{1, {TestEntry{0, 0x42, 0}}}}}};
+    TestModule m{
+        .patterns = {{TestLine{0, {TestEntry{0, 0x41, 0}}}, TestLine{1, {TestEntry{0, 0x42, 0}}}}}};
     for (const uint8_t flags : {0x46, 0x06}) {
         m.flags = flags;
         ASSERT_EQ(Play(m), MusicStatus::Playing);
         EXPECT_EQ(MusicTimer.FastTimer, flags == 0x06);
         EXPECT_FALSE(WritesTo(Tick(), 0xA0).empty());
         Tick(5);
-        EXPECT_EQ(WritesTo(Tick(), 0xA0), std::vector<uint8_t>{385 & 0xFF}) << "line 1 on the 7th tick";
+        EXPECT_EQ(WritesTo(Tick(), 0xA0), std::vector<uint8_t>{385 & 0xFF})
+            << "line 1 on the 7th tick";
     }
 }
 
@@ -91,7 +95,9 @@ TEST_F(SequencerTest, ASixTickPatternAtTheFastRateLasts768Seconds) {
 }
 
 TEST_F(SequencerTest, SpeedZeroHoldsALineFor256Ticks) {
-    TestModule m{.flags = 0x00, .patterns = {{TestLine{0, {TestEntry{0, 0x41, 0}}}, TestLine{1, {TestEntry{0, 0x42, 0}}}}}};
+    TestModule m{
+        .flags = 0x00,
+        .patterns = {{TestLine{0, {TestEntry{0, 0x41, 0}}}, TestLine{1, {TestEntry{0, 0x42, 0}}}}}};
     ASSERT_EQ(Play(m), MusicStatus::Playing);
     Tick(256);
     EXPECT_EQ(WritesTo(Tick(), 0xA0), std::vector<uint8_t>{385 & 0xFF});
@@ -122,12 +128,14 @@ TEST_F(SequencerTest, PatternBreakSkipsTheRestOfItsLineAndLastsOneTickLonger) {
     EXPECT_TRUE(WritesTo(Tick(), 0xA2).empty()) << "the entry after the break is not played";
     Tick(2);
     EXPECT_TRUE(Tick().empty()) << "line 10 lasts four ticks";
-    EXPECT_EQ(WritesTo(Tick(), 0xA0), std::vector<uint8_t>{385 & 0xFF}) << "line 0 of the next pattern";
+    EXPECT_EQ(WritesTo(Tick(), 0xA0), std::vector<uint8_t>{385 & 0xFF})
+        << "line 0 of the next pattern";
 
     m.patterns[0].back().entries[0].parameter = 64;
     ASSERT_EQ(Play(m), MusicStatus::Playing);
     Tick(30);
-    EXPECT_EQ(WritesTo(Tick(), 0xA2), std::vector<uint8_t>{408 & 0xFF}) << "parameter 64 breaks nothing";
+    EXPECT_EQ(WritesTo(Tick(), 0xA2), std::vector<uint8_t>{408 & 0xFF})
+        << "parameter 64 breaks nothing";
 }
 
 TEST_F(SequencerTest, ABreakToALaterLineFindsItsRecord) {
@@ -193,14 +201,17 @@ TEST_F(SequencerTest, TruncatedModulesNeverReadPastTheirBlock) {
     const std::vector<uint8_t> whole = m.Bytes();
     for (size_t cut = 1; cut < whole.size(); ++cut) {
         SCOPED_TRACE(cut);
-        const MusicStatus status = PlayBytes(std::vector<uint8_t>(whole.begin(), whole.begin() + static_cast<long>(cut)));
+        const MusicStatus status =
+            PlayBytes(std::vector<uint8_t>(whole.begin(), whole.begin() + static_cast<long>(cut)));
         if (status != MusicStatus::Playing) continue;
         Tick(3);
-        EXPECT_FALSE(Sequencer.MusicPlaying) << "a line record running past the end stops the music";
+        EXPECT_FALSE(Sequencer.MusicPlaying)
+            << "a line record running past the end stops the music";
     }
     std::vector<uint8_t> wild = whole;
-    const size_t table = whole.size() - 2 - 4 - 5; // the pattern table, then records of 4 and 5 bytes
-    wild[table] = 0xFF; // the pattern's offset points far past the end
+    const size_t table =
+        whole.size() - 2 - 4 - 5; // the pattern table, then records of 4 and 5 bytes
+    wild[table] = 0xFF;           // the pattern's offset points far past the end
     wild[table + 1] = 0x7F;
     ASSERT_EQ(PlayBytes(wild), MusicStatus::Playing);
     Tick();
@@ -217,18 +228,32 @@ TEST_F(SequencerTest, AnEntryWithInstrumentNoteAndLevel) {
     const InstrumentRecord& r = TestInstrument;
     const RegisterWrites expected{
         {0xB3, 0x00}, // key off
-        {0x28, r[1]}, {0x2B, r[0]}, {0x48, r[3]}, {0x4B, r[2]}, {0x68, r[5]}, {0x6B, r[4]},
-        {0x88, r[7]}, {0x8B, r[6]}, {0xE8, r[10]}, {0xEB, r[9]}, {0xC3, r[8]},
-        {0x4B, 0x8A}, {0xA3, 0x6B}, {0xB3, 0x31}, // key on, its level first
-        {0x4B, 0x80 | (63 - 32)},                 // effect 12
+        {0x28, r[1]},
+        {0x2B, r[0]},
+        {0x48, r[3]},
+        {0x4B, r[2]},
+        {0x68, r[5]},
+        {0x6B, r[4]},
+        {0x88, r[7]},
+        {0x8B, r[6]},
+        {0xE8, r[10]},
+        {0xEB, r[9]},
+        {0xC3, r[8]},
+        {0x4B, 0x8A},
+        {0xA3, 0x6B},
+        {0xB3, 0x31},             // key on, its level first
+        {0x4B, 0x80 | (63 - 32)}, // effect 12
     };
-    EXPECT_EQ(Tick(), expected) << "the entry 0x05 0x00 0x00 before it is three bytes and does nothing";
-    EXPECT_EQ(WritesTo(Tick(), 0x28), std::vector<uint8_t>{0x77}) << "note byte 0xC1: instrument 17";
+    EXPECT_EQ(Tick(), expected)
+        << "the entry 0x05 0x00 0x00 before it is three bytes and does nothing";
+    EXPECT_EQ(WritesTo(Tick(), 0x28), std::vector<uint8_t>{0x77})
+        << "note byte 0xC1: instrument 17";
 }
 
 TEST_F(SequencerTest, NoteFifteenKeysOffAndProgramsButDoesNotKeyOn) {
     TestModule m{.instruments = {{2, TestInstrument}},
-                 .patterns = {{TestLine{0, {TestEntry{0, 0x41, 0}}}, TestLine{1, {TestEntry{0, 0x3F, 0x20}}}}}};
+                 .patterns = {{TestLine{0, {TestEntry{0, 0x41, 0}}},
+                               TestLine{1, {TestEntry{0, 0x3F, 0x20}}}}}};
     ASSERT_EQ(Play(m), MusicStatus::Playing);
     Tick();
     const RegisterWrites writes = Tick();
@@ -241,7 +266,8 @@ TEST_F(SequencerTest, PortamentoGlidesByItsSpeedAndStopsExactlyOnTheTarget) {
     // Note 1 in octave 4 (pitch 1397), then a glide to note 3 (1442) at 10 per tick, over lines
     // of three ticks that each carry effect 3 on.
     TestModule m{.flags = 0x03,
-                 .patterns = {{TestLine{0, {TestEntry{0, 0x41, 0}}}, TestLine{1, {TestEntry{0, 0x43, 0x03, 10}}},
+                 .patterns = {{TestLine{0, {TestEntry{0, 0x41, 0}}},
+                               TestLine{1, {TestEntry{0, 0x43, 0x03, 10}}},
                                TestLine{2, {TestEntry{0, 0, 0x03, 0}}}}}};
     ASSERT_EQ(Play(m), MusicStatus::Playing);
     Tick(3);
@@ -261,7 +287,8 @@ TEST_F(SequencerTest, VolumeSlides) {
         uint8_t parameter, startLevel;
         std::vector<int> levels;
     };
-    for (const Case& c : {Case{53, 57, {60, 63, 63}}, Case{5, 12, {7, 2, 0}}, Case{50, 30, {30, 30, 30}}}) {
+    for (const Case& c :
+         {Case{53, 57, {60, 63, 63}}, Case{5, 12, {7, 2, 0}}, Case{50, 30, {30, 30, 30}}}) {
         SCOPED_TRACE(int{c.parameter});
         TestModule m{.flags = 0x03,
                      .patterns = {{TestLine{0, {TestEntry{0, 0x41, 0x0C, c.startLevel}}},

@@ -92,10 +92,11 @@ TEST_F(OplTest, AMissingChipReadsAllOnes) {
 
 // A channel 0 sine at full level with the fastest attack, keyed on at machine time keyNs.
 void KeyOnTone(int64_t keyNs) {
-    const std::pair<uint8_t, uint8_t> tone[] = {{0x20, 0x01}, {0x23, 0x01}, {0x40, 0x3F}, {0x43, 0x00},
-                                                {0x60, 0xF0}, {0x63, 0xF0}, {0x80, 0x00}, {0x83, 0x00},
-                                                {0xC0, 0x01}, {0xA0, 0x41}};
-    for (const auto& [reg, value] : tone) OplSynth.Write(0, reg, value);
+    const std::pair<uint8_t, uint8_t> tone[] = {
+        {0x20, 0x01}, {0x23, 0x01}, {0x40, 0x3F}, {0x43, 0x00}, {0x60, 0xF0},
+        {0x63, 0xF0}, {0x80, 0x00}, {0x83, 0x00}, {0xC0, 0x01}, {0xA0, 0x41}};
+    for (const auto& [reg, value] : tone)
+        OplSynth.Write(0, reg, value);
     OplSynth.Write(keyNs, 0xB0, 0x32);
 }
 
@@ -111,14 +112,17 @@ TEST_F(OplTest, AWriteSoundsFromItsOwnSamplePosition) {
     const int64_t keyIndex = OplSynthesizer::SampleIndexAt(keyNs);
     KeyOnTone(keyNs);
     const std::vector<int16_t> whole = RenderInPieces(4000, 4000);
-    for (int64_t i = 0; i < keyIndex; ++i) ASSERT_EQ(whole[static_cast<size_t>(i)], 0) << i;
+    for (int64_t i = 0; i < keyIndex; ++i)
+        ASSERT_EQ(whole[static_cast<size_t>(i)], 0) << i;
     int loudest = 0;
-    for (size_t i = static_cast<size_t>(keyIndex); i < whole.size(); ++i) loudest = std::max(loudest, std::abs(int{whole[i]}));
+    for (size_t i = static_cast<size_t>(keyIndex); i < whole.size(); ++i)
+        loudest = std::max(loudest, std::abs(int{whole[i]}));
     EXPECT_GT(loudest, 1000);
 
     OplSynth.Reset();
     KeyOnTone(keyNs);
-    EXPECT_EQ(RenderInPieces(4000, 37), whole) << "how the mixer slices its requests changes nothing";
+    EXPECT_EQ(RenderInPieces(4000, 37), whole)
+        << "how the mixer slices its requests changes nothing";
 }
 
 TEST_F(OplTest, WaveformsNeedTheSelectBit) {

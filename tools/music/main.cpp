@@ -16,13 +16,18 @@
 namespace {
 
 constexpr int UsageExitCode = 64;
-constexpr const char* Usage =
-    "usage: pibbets-music render MODULE OUT.wav [--seconds N]\n"
-    "       pibbets-music trace MODULE [--ticks N]\n";
+constexpr const char* Usage = "usage: pibbets-music render MODULE OUT.wav [--seconds N]\n"
+                              "       pibbets-music trace MODULE [--ticks N]\n";
 
 const char* StatusText(MusicStatus status) {
-    static const char* const texts[] = {"plays", "no FM chip", "the driver is not started", "not a playable module",
-                                        "not version 1.0", "cannot be opened", "cannot be read", "too large"};
+    static const char* const texts[] = {"plays",
+                                        "no FM chip",
+                                        "the driver is not started",
+                                        "not a playable module",
+                                        "not version 1.0",
+                                        "cannot be opened",
+                                        "cannot be read",
+                                        "too large"};
     return texts[static_cast<int>(status)];
 }
 
@@ -40,7 +45,8 @@ bool StartModuleFile(const std::filesystem::path& module) {
 }
 
 void PutLittle(std::vector<uint8_t>& out, uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+    for (int i = 0; i < bytes; ++i)
+        out.push_back(static_cast<uint8_t>(value >> (8 * i)));
 }
 
 std::vector<uint8_t> MonoWav(const std::vector<int16_t>& samples, uint32_t rateHz) {
@@ -57,7 +63,8 @@ std::vector<uint8_t> MonoWav(const std::vector<int16_t>& samples, uint32_t rateH
     PutLittle(out, 16, 2);
     out.insert(out.end(), {'d', 'a', 't', 'a'});
     PutLittle(out, dataBytes, 4);
-    for (const int16_t s : samples) PutLittle(out, static_cast<uint16_t>(s), 2);
+    for (const int16_t s : samples)
+        PutLittle(out, static_cast<uint16_t>(s), 2);
     return out;
 }
 
@@ -104,7 +111,8 @@ void TraceTick() {
 int TraceTicks(const std::filesystem::path& module, long ticks) {
     if (!StartModuleFile(module)) return 1;
     SetInterruptVector(8, TraceTick);
-    while (Trace.tick < ticks) WaitForInterrupt();
+    while (Trace.tick < ticks)
+        WaitForInterrupt();
     return 0;
 }
 
@@ -118,15 +126,18 @@ int Refuse(const std::string& reason) {
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     const size_t operands = !args.empty() && args[0] == "render" ? 3 : 2;
-    if (args.empty() || (args[0] != "render" && args[0] != "trace")) return Refuse("render or trace?");
-    if (args.size() != operands && args.size() != operands + 2) return Refuse("wrong number of arguments");
+    if (args.empty() || (args[0] != "render" && args[0] != "trace"))
+        return Refuse("render or trace?");
+    if (args.size() != operands && args.size() != operands + 2)
+        return Refuse("wrong number of arguments");
     double amount = args[0] == "render" ? 30 : 256;
     if (args.size() == operands + 2) {
         const std::string option = args[0] == "render" ? "--seconds" : "--ticks";
         if (args[operands] != option) return Refuse("unknown option " + args[operands]);
         char* end = nullptr;
         amount = std::strtod(args[operands + 1].c_str(), &end);
-        if (*end != '\0' || !(amount > 0) || amount > 86'400) return Refuse(option + " takes a number above 0");
+        if (*end != '\0' || !(amount > 0) || amount > 86'400)
+            return Refuse(option + " takes a number above 0");
     }
     if (args[0] == "render") return Render(args[1], args[2], amount);
     return TraceTicks(args[1], static_cast<long>(amount));
