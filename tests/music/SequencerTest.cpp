@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "e2e/Program.h"
 #include "music/MusicFixture.h"
+#include "platform/Events.h"
 #include "platform/Heap.h"
 #include "platform/PortBus.h"
 
@@ -303,6 +305,19 @@ TEST_F(SequencerTest, VolumeSlides) {
         }
         EXPECT_EQ(levels, c.levels);
     }
+}
+
+TEST_F(SequencerTest, EveryStartIsAMusicEventWithItsStatus) {
+    const auto events = folder / "ev.jsonl";
+    ASSERT_TRUE(OpenEventsFile(events.string()));
+    WriteBytes(folder / "data" / "Music2.mus", PatternsByNote({0}, 1).Bytes());
+    PlayMusicFile("Music2.mus", 0, 0);
+    PlayMusicFile("Nothing.mus", 0, 0);
+    CloseEventsFile();
+    const std::vector<std::string> lines = ReadLines(events);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find("\"event\":\"music\",\"module\":\"Music2.mus\",\"status\":0}"), std::string::npos);
+    EXPECT_NE(lines[1].find("\"module\":\"Nothing.mus\",\"status\":5}"), std::string::npos);
 }
 
 } // namespace
