@@ -80,7 +80,6 @@ void WriteTimerRegister(uint8_t reg, uint8_t value, int64_t nowNs) {
 void WriteData(uint8_t value) {
     const int64_t nowNs = MachineTimeNs();
     const uint8_t reg = Opl.index;
-    Opl.registers[reg] = value;
     WriteTimerRegister(reg, value, nowNs);
     OplSynth.Write(nowNs, reg, value);
     if (Opl.writeObserver) Opl.writeObserver(nowNs, reg, value);

@@ -32,7 +32,6 @@ using OplWriteObserver = void (*)(int64_t timeNs, uint8_t reg, uint8_t value);
 
 struct OplState {
     uint8_t index = 0;
-    std::array<uint8_t, 256> registers{};
     std::array<OplTimer, 2> timers{};
     OplWriteObserver writeObserver = nullptr;
     bool operator==(const OplState&) const = default;
