@@ -1,5 +1,6 @@
 // The OPL2's cost: seconds of sound synthesized per wall second with all nine channels keyed
-// on, and machine seconds of music played (timer ticks, sequencer, port waits) per wall second.
+// on, and machine seconds of music played (timer ticks, sequencer, port waits, the mix) per wall
+// second.
 #include <chrono>
 #include <cstdio>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "launcher/Launch.h"
 #include "music/Music.h"
 #include "platform/Heap.h"
+#include "platform/Mixer.h"
 #include "platform/OplSynth.h"
 
 namespace {
@@ -62,10 +64,6 @@ int main() {
     ResetMachine();
     ResetProgramState();
     InitMusic();
-    const double synthWall = WallSecondsOf(SynthesizeNineChannels);
-    std::printf("synthesizer: %d s of nine channels in %.3f wall s: %.0f sound s per wall s\n",
-                SoundSeconds, synthWall, SoundSeconds / synthWall);
-
     const std::vector<uint8_t> module = BusyModule();
     const FarPtr block = GetMem(static_cast<uint32_t>(module.size()));
     CopyToMemory(block.Linear(), module.data(), static_cast<uint32_t>(module.size()));
@@ -73,7 +71,12 @@ int main() {
     const double musicWall = WallSecondsOf(PlayBusyMusic);
     std::printf("music timer and sequencer: %d machine s of the busiest module in %.3f wall s: "
                 "%.0f machine s "
-                "per wall s (sound not rendered)\n",
+                "per wall s, mixed as it plays\n",
                 MusicSeconds, musicWall, MusicSeconds / musicWall);
+    DetachAudioSource(&OplSynth); // rendered here in the mixer's place
+    const double synthWall = WallSecondsOf(SynthesizeNineChannels);
+    std::printf("synthesizer: %d s of nine channels in %.3f wall s: %.0f sound s per wall s\n",
+                SoundSeconds, synthWall, SoundSeconds / synthWall);
+
     return 0;
 }

@@ -4,11 +4,14 @@
 #include <cstring>
 
 #include "platform/Bios.h"
+#include "platform/Dma.h"
+#include "platform/Dsp.h"
 #include "platform/Files.h"
 #include "platform/Heap.h"
 #include "platform/Host.h"
 #include "platform/KeyboardController.h"
 #include "platform/Memory.h"
+#include "platform/Mixer.h"
 #include "platform/Opl.h"
 #include "platform/Pic.h"
 #include "platform/Pit.h"
@@ -68,11 +71,17 @@ void ResetMachine(const MachineSettings& settings) {
     Pit = PitState{};
     Vga = VgaState{};
     KeyboardController = KeyboardControllerState{};
+    Dma = DmaState{};
+    Dsp = DspState{};
+    ResetMixer();
     Opl = OplState{};
     AttachPic();
     AttachPit();
     AttachVga();
     AttachKeyboardController();
+    AttachDma();
+    const SoundCardSettings& card = settings.soundCard;
+    if (card.present) AttachDsp(card.basePort, card.irq, card.dmaChannel); // absent: its ports read 0xFF
     AttachOpl();
     InstallBios();
     SetVideoMode(0x03);
@@ -98,6 +107,7 @@ void AdvanceTo(int64_t targetNs, bool waiting) {
         if (m.host && stop > m.nowNs) stop = std::clamp(m.host->Pace(m.nowNs, stop), m.nowNs, stop);
         m.nowNs = std::max(m.nowNs, stop);
         NotifyRetraces();
+        MixerKeepUp(m.nowNs);
         RunDueEvents();
         DeliverInterrupts();
         if (m.stopAtNs >= 0 && m.nowNs >= m.stopAtNs && !m.quitRequested) RequestQuit();

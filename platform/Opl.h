@@ -39,7 +39,7 @@ struct OplState {
 
 inline OplState Opl;
 
-// Attaches the ports and resets the synthesizer.
+// Attaches the ports and hands the reset synthesizer to the mixer (reset before it).
 void AttachOpl();
 
 // The status byte as a read of port 0x388 would see it now.

@@ -4,8 +4,6 @@ extern "C" {
 #include <adplug/nukedopl.h>
 }
 
-#include <algorithm>
-
 #include "platform/Machine.h"
 
 struct OplChip {
@@ -18,9 +16,6 @@ constexpr uint8_t TestRegister = 0x01;
 constexpr uint8_t WaveformSelectEnable = 0x20;
 constexpr uint8_t FirstWaveform = 0xE0;
 constexpr uint8_t LastWaveform = 0xF5;
-// Writes nobody has rendered for this long are applied without sound, so that a machine
-// whose sound nobody listens to keeps a bounded queue.
-constexpr size_t MaxPendingWrites = 1 << 16;
 
 } // namespace
 
@@ -44,11 +39,6 @@ void OplSynthesizer::Reset() {
 
 void OplSynthesizer::Write(int64_t timeNs, uint8_t reg, uint8_t value) {
     pending.push_back(TimedWrite{timeNs, reg, value});
-    if (pending.size() <= MaxPendingWrites) return;
-    const TimedWrite oldest = pending.front();
-    pending.pop_front();
-    Apply(oldest.reg, oldest.value);
-    nextIndex = std::max(nextIndex, SampleIndexAt(oldest.timeNs));
 }
 
 // Without the waveform select bit of register 1 the OPL2 plays sine on every operator,
@@ -77,12 +67,9 @@ void OplSynthesizer::ApplyDueBy(int64_t sampleIndex) {
     }
 }
 
-void OplSynthesizer::Render(int64_t first, int count, int16_t* out) {
-    // Samples before the first asked for were never heard: their writes apply silently.
-    if (first > nextIndex) {
-        ApplyDueBy(first - 1);
-        nextIndex = first;
-    }
+// The mixer takes the chip from machine time 0 and asks for consecutive ranges, so `first` is
+// always where the synthesizer stands.
+void OplSynthesizer::Render(int64_t, int count, int16_t* out) {
     for (int i = 0; i < count; ++i) {
         ApplyDueBy(nextIndex);
         Bit16s frame[2];

@@ -4,9 +4,7 @@
 
 #include "e2e/Program.h"
 #include "e2e/Wav.h"
-#include "launcher/DroCapture.h"
 #include "music/MusicFixture.h"
-#include "platform/OplSynth.h"
 
 namespace {
 
@@ -31,34 +29,48 @@ bool HavePeerPlayer() {
 
 class MusicRunTest : public MachineTest {};
 
-// The main program's own calls: the driver started after loading, then "Music1.mus".
-TEST_F(MusicRunTest, TheGamesMusicPathFillsTheDroAndTheWav) {
-    WriteBytes(folder / "data" / "Music1.mus", Tune().Bytes());
-    StartOplCapture();
-    InitMusic();
-    ASSERT_EQ(PlayMusicFile("Music1.mus", 0, 0), MusicStatus::Playing);
-    std::vector<int16_t> samples;
-    while (MachineTimeNs() < 4 * NsPerSecond) {
-        Delay(10);
-        const int64_t upTo = OplSynthesizer::SampleIndexAt(MachineTimeNs());
-        const auto first = static_cast<int64_t>(samples.size());
-        samples.resize(static_cast<size_t>(upTo));
-        OplSynth.Render(first, static_cast<int>(upTo - first), samples.data() + first);
+// Whether the capture keys a channel on: a write of the 0xB0 group with bit 5 set.
+bool KeysANoteOn(const std::vector<uint8_t>& dro) {
+    if (dro.size() < 26 || dro.size() < 26u + dro[25]) return false;
+    const size_t data = 26u + dro[25];
+    for (size_t at = data; at + 1 < dro.size(); at += 2) {
+        const uint8_t code = dro[at];
+        if (code == dro[23] || code == dro[24] || code >= dro[25]) continue;
+        if ((dro[26 + code] & 0xF0) == 0xB0 && (dro[at + 1] & 0x20)) return true;
     }
-    const WavSound ours{OplRateHz, 1, samples};
-    EXPECT_GT(ours.Rms(), 300) << "not silent";
+    return false;
+}
+
+// The game's own path: "Music1.mus" is started after loading, and both captures hold it.
+TEST_F(MusicRunTest, AHeadlessRunCapturesTheGamesMusicAsDroAndWav) {
+    WriteBytes(folder / "data" / "Music1.mus", Tune().Bytes());
+    const auto events = folder / "ev.jsonl", dro = folder / "music.dro", wav = folder / "music.wav";
+    const ProgramRun run =
+        RunPibbets({"--headless", "--run-for", "5", "--data", (folder / "data").string(),
+                    "--save-dir", (folder / "save").string(), "--events", events.string(),
+                    "--capture-opl", dro.string(), "--capture-audio", wav.string()});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::vector<std::string> music = EventsOf(ReadLines(events), "music");
+    ASSERT_FALSE(music.empty());
+    EXPECT_NE(music[0].find("\"module\":\"Music1.mus\",\"status\":0}"), std::string::npos)
+        << music[0];
+
+    EXPECT_TRUE(KeysANoteOn(ReadBytes(dro)));
+    const WavSound ours = ReadWav(wav);
+    EXPECT_GT(ours.Seconds(), 0.5);
+    EXPECT_GT(ours.Rms(), 200) << "not silent";
+    EXPECT_GT(ours.Peak(), 1000);
     EXPECT_LT(ours.Peak(), 30'000) << "not clipping";
 
-    const auto dro = folder / "music.dro";
-    ASSERT_TRUE(WriteOplCapture(dro.string(), MachineTimeNs()));
     if (!HavePeerPlayer()) GTEST_SKIP() << "adplay is not installed";
     const auto theirs = folder / "adplay.wav";
-    const ProgramRun run =
+    const ProgramRun peer =
         RunProgramFile("adplay", {"-O", "disk", "-d", theirs.string(), "-o", "-q", "--16bit",
-                                  "--mono", "-f", "49716", dro.string()});
-    ASSERT_EQ(run.exitCode, 0) << run.err;
+                                  "--mono", "-f", "48000", dro.string()});
+    ASSERT_EQ(peer.exitCode, 0) << peer.err;
     const WavSound played = ReadWav(theirs);
-    EXPECT_NEAR(played.Seconds(), 4.0, 0.4) << "the peer's own timing shortens long waits a little";
+    // The peer's own timing shortens long waits a little.
+    EXPECT_NEAR(played.Seconds(), ours.Seconds(), 0.1 * ours.Seconds());
     EXPECT_GT(played.Rms(), ours.Rms() / 4) << "the peer hears the same music";
     EXPECT_LT(played.Rms(), ours.Rms() * 4);
 }

@@ -108,6 +108,7 @@ std::vector<int16_t> RenderInPieces(int total, int piece) {
 }
 
 TEST_F(OplTest, AWriteSoundsFromItsOwnSamplePosition) {
+    DetachAudioSource(&OplSynth); // the test renders in the mixer's place
     const int64_t keyNs = 10 * NsPerMs + 123'456;
     const int64_t keyIndex = OplSynthesizer::SampleIndexAt(keyNs);
     KeyOnTone(keyNs);
@@ -126,6 +127,7 @@ TEST_F(OplTest, AWriteSoundsFromItsOwnSamplePosition) {
 }
 
 TEST_F(OplTest, WaveformsNeedTheSelectBit) {
+    DetachAudioSource(&OplSynth);
     const auto renderWith = [](uint8_t testRegister) {
         OplSynth.Reset();
         OplSynth.Write(0, 0x01, testRegister);

@@ -1,7 +1,8 @@
 // pibbets-music: runs the game's FM driver and sequencer on the virtual PC, without the game,
 // so that a module can be heard and checked.
-//   pibbets-music render MODULE OUT.wav [--seconds N]   the chip's sound as a mono WAV
+//   pibbets-music render MODULE OUT.wav [--seconds N]   the mixed sound as a WAV
 //   pibbets-music trace MODULE [--ticks N]              per timer tick, the register writes
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -9,9 +10,8 @@
 
 #include "launcher/Launch.h"
 #include "music/Music.h"
-#include "platform/Files.h"
+#include "platform/Mixer.h"
 #include "platform/Opl.h"
-#include "platform/OplSynth.h"
 
 namespace {
 
@@ -44,46 +44,16 @@ bool StartModuleFile(const std::filesystem::path& module) {
     return false;
 }
 
-void PutLittle(std::vector<uint8_t>& out, uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i)
-        out.push_back(static_cast<uint8_t>(value >> (8 * i)));
-}
-
-std::vector<uint8_t> MonoWav(const std::vector<int16_t>& samples, uint32_t rateHz) {
-    const auto dataBytes = static_cast<uint32_t>(samples.size() * 2);
-    std::vector<uint8_t> out{'R', 'I', 'F', 'F'};
-    PutLittle(out, 36 + dataBytes, 4);
-    out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-    PutLittle(out, 16, 4);
-    PutLittle(out, 1, 2); // PCM
-    PutLittle(out, 1, 2); // mono
-    PutLittle(out, rateHz, 4);
-    PutLittle(out, rateHz * 2, 4);
-    PutLittle(out, 2, 2);
-    PutLittle(out, 16, 2);
-    out.insert(out.end(), {'d', 'a', 't', 'a'});
-    PutLittle(out, dataBytes, 4);
-    for (const int16_t s : samples)
-        PutLittle(out, static_cast<uint16_t>(s), 2);
-    return out;
-}
-
+// The mix of the machine's sound from the module's start on, as the game's WAV capture has it.
 int Render(const std::filesystem::path& module, const std::string& outPath, double seconds) {
     if (!StartModuleFile(module)) return 1;
-    const int64_t startIndex = OplSynthesizer::SampleIndexAt(MachineTimeNs());
-    const int64_t endNs = MachineTimeNs() + static_cast<int64_t>(seconds * NsPerSecond);
-    std::vector<int16_t> samples;
-    int64_t next = startIndex;
-    while (MachineTimeNs() < endNs) {
-        Delay(10);
-        const int64_t upTo = OplSynthesizer::SampleIndexAt(std::min(MachineTimeNs(), endNs));
-        samples.resize(static_cast<size_t>(upTo - startIndex));
-        OplSynth.Render(next, static_cast<int>(upTo - next), samples.data() + (next - startIndex));
-        next = upTo;
+    if (!MixerStartCapture(outPath)) {
+        std::fprintf(stderr, "pibbets-music: cannot write %s\n", outPath.c_str());
+        return 1;
     }
-    if (WriteFileAtomically(outPath, MonoWav(samples, OplSynth.RateHz()))) return 0;
-    std::fprintf(stderr, "pibbets-music: cannot write %s\n", outPath.c_str());
-    return 1;
+    AdvanceTo(MachineTimeNs() + std::llround(seconds * NsPerSecond), true);
+    MixerFinishCapture(MachineTimeNs());
+    return 0;
 }
 
 struct TraceState {
