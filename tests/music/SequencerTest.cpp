@@ -47,6 +47,9 @@ TEST_F(SequencerTest, EveryStatusOfPlayMusicFile) {
         EXPECT_EQ(MemAvail(), freeBefore) << "the block is released";
     }
     EXPECT_EQ(PlayMusicFile("Missing.mus", 0, 0), MusicStatus::CannotOpen);
+    WriteBytes(folder / "data" / "Big.mus", std::vector<uint8_t>(70'000, 0x52));
+    EXPECT_EQ(PlayMusicFile("Big.mus", 0, 70'000), MusicStatus::NoMemory) << "no block holds more than 65528";
+    EXPECT_EQ(PlayMusicFile("Big.mus", 0, 0), MusicStatus::NotAModule) << "the first 65528 bytes are read";
 
     WriteBytes(folder / "data" / "Case.mus", good);
     std::vector<HeapBlock> hogs; // leave less than the module's size free
@@ -250,6 +253,19 @@ TEST_F(SequencerTest, AnEntryWithInstrumentNoteAndLevel) {
         << "the entry 0x05 0x00 0x00 before it is three bytes and does nothing";
     EXPECT_EQ(WritesTo(Tick(), 0x28), std::vector<uint8_t>{0x77})
         << "note byte 0xC1: instrument 17";
+}
+
+TEST_F(SequencerTest, WhatTheFormatCannotSayIsPassedOver) {
+    // Instrument 40 has no place in the table; channel 9 does not exist; note 13 has no F-number.
+    TestModule m{.instruments = {{40, TestInstrument}, {1, TestInstrument}},
+                 .patterns = {{TestLine{0, {TestEntry{9, 0x41, 0x1C, 5}, TestEntry{0, 0x4D, 0x1C, 20}}}}}};
+    ASSERT_EQ(Play(m), MusicStatus::Playing);
+    const RegisterWrites writes = Tick();
+    EXPECT_EQ(WritesTo(writes, 0xB0), std::vector<uint8_t>{0x00}) << "key off only";
+    EXPECT_TRUE(WritesTo(writes, 0xA0).empty());
+    EXPECT_EQ(WritesTo(writes, 0x20), std::vector<uint8_t>{TestInstrument[1]}) << "instrument 1 was found";
+    EXPECT_EQ(WritesTo(writes, 0x43).back(), 0x80 | (63 - 20));
+    EXPECT_EQ(writes.size(), 1u + 11 + 1) << "nothing for channel 9";
 }
 
 TEST_F(SequencerTest, NoteFifteenKeysOffAndProgramsButDoesNotKeyOn) {
