@@ -30,8 +30,9 @@ TEST_F(FmDriverTest, DetectsTheVirtualChipAndResetsIt) {
 TEST_F(FmDriverTest, EachRegisterWriteWaitsByReadingTheStatusPort) {
     static int statusReads;
     statusReads = 0;
-    AttachPorts(0x388, 0x388, [](uint16_t) -> uint8_t { return static_cast<uint8_t>(++statusReads); },
-                [](uint16_t, uint8_t) {});
+    AttachPorts(
+        0x388, 0x388, [](uint16_t) -> uint8_t { return static_cast<uint8_t>(++statusReads); },
+        [](uint16_t, uint8_t) {});
     WriteFmRegister(0xA0, 1);
     EXPECT_EQ(statusReads, 6 + 22);
     statusReads = 0;

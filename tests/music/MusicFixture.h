@@ -7,7 +7,9 @@
 
 #include "Fixture.h"
 #include "music/Music.h"
+#include "platform/Mixer.h"
 #include "platform/Opl.h"
+#include "platform/OplSynth.h"
 
 using RegisterWrite = std::pair<uint8_t, uint8_t>;
 using RegisterWrites = std::vector<RegisterWrite>;
@@ -38,6 +40,15 @@ struct TestModule {
 constexpr InstrumentRecord TestInstrument{0x01, 0x02, 0x8A, 0x04, 0xF5, 0xF6,
                                           0x17, 0x18, 0x09, 0x01, 0x02};
 
+// Each pattern holds one note on channel 0 at line 0, so the note played tells the pattern.
+inline TestModule PatternsByNote(std::vector<uint8_t> orders, int patterns) {
+    TestModule m{.orders = std::move(orders)};
+    for (int n = 0; n < patterns; ++n)
+        m.patterns.push_back(
+            {TestLine{0, {TestEntry{0, static_cast<uint8_t>(0x40 | (n + 1)), 0x00}}}});
+    return m;
+}
+
 class MusicTest : public MachineTest {
   protected:
     void SetUp() override {
@@ -49,6 +60,7 @@ class MusicTest : public MachineTest {
         MachineTest::TearDown();
     }
     void StartDriver() {
+        DetachAudioSource(&OplSynth); // the writes are what is checked here, not their sound
         InitMusic();
         SetInterruptVector(8, MusicTimer.SavedTimerVector);
         Opl.writeObserver = RecordWrite;
