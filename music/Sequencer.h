@@ -1,8 +1,8 @@
 // The module sequencer: reads the module in place, one line every `Speed` ticks, plays its
 // notes through the driver and applies the per-tick effects.
 //
-// Module: "RAD " signature, version 0x10 at 16, flags at 17 (bits 0-4 speed, bit 6 standard
-// timer rate, bit 7 a description up to a 0 byte follows), then instruments (number, 11
+// Module: signature 0x52 0x41 0x44 0x20, version 0x10 at 16, flags at 17 (bits 0-4 speed, bit 6
+// standard timer rate, bit 7 a description up to a 0 byte follows), then instruments (number, 11
 // bytes; 0 ends), the order list (length, entries; 0x80 and up jump to entry AND 0x7F), the
 // pattern table (16-bit offsets, 0 for none) and the patterns' line records: a line byte
 // (bits 0-6 line, bit 7 last record) and channel entries of channel (bit 7 last entry), note
