@@ -4,6 +4,8 @@ extern "C" {
 #include <adplug/nukedopl.h>
 }
 
+#include <cstdlib>
+
 #include "platform/Machine.h"
 
 struct OplChip {
@@ -16,6 +18,13 @@ constexpr uint8_t TestRegister = 0x01;
 constexpr uint8_t WaveformSelectEnable = 0x20;
 constexpr uint8_t FirstWaveform = 0xE0;
 constexpr uint8_t LastWaveform = 0xF5;
+constexpr uint8_t RhythmRegister = 0xBD;
+constexpr uint8_t KeyOnBit = 0x20;
+// A chip with every key off whose output has stayed within one step per operator this long
+// has finished its releases (a released operator still rounds to 0 or -1): it is silent until
+// the next write, so it is not worked sample by sample meanwhile.
+constexpr int64_t QuietAfterSamples = 1024;
+constexpr int QuietLevel = 18;
 
 } // namespace
 
@@ -35,6 +44,7 @@ void OplSynthesizer::Reset() {
     pending.clear();
     registers.fill(0);
     nextIndex = 0;
+    zeroRun = 0;
 }
 
 void OplSynthesizer::Write(int64_t timeNs, uint8_t reg, uint8_t value) {
@@ -45,6 +55,7 @@ void OplSynthesizer::Write(int64_t timeNs, uint8_t reg, uint8_t value) {
 // whatever the 0xE0 group holds; the synthesizer alone would not know that bit.
 void OplSynthesizer::Apply(uint8_t reg, uint8_t value) {
     registers[reg] = value;
+    zeroRun = 0;
     const bool select = (registers[TestRegister] & WaveformSelectEnable) != 0;
     const auto waveform = [&](unsigned r) {
         OPL3_WriteReg(&chip->chip, static_cast<Bit16u>(r),
@@ -67,14 +78,24 @@ void OplSynthesizer::ApplyDueBy(int64_t sampleIndex) {
     }
 }
 
+bool OplSynthesizer::Quiet() const {
+    if (zeroRun < QuietAfterSamples || (registers[RhythmRegister] & KeyOnBit)) return false;
+    for (unsigned reg = 0xB0; reg <= 0xB8; ++reg)
+        if (registers[reg] & KeyOnBit) return false;
+    return true;
+}
+
 // The mixer takes the chip from machine time 0 and asks for consecutive ranges, so `first` is
 // always where the synthesizer stands.
 void OplSynthesizer::Render(int64_t, int count, int16_t* out) {
     for (int i = 0; i < count; ++i) {
         ApplyDueBy(nextIndex);
+        ++nextIndex;
+        out[i] = 0;
+        if (Quiet()) continue;
         Bit16s frame[2];
         OPL3_Generate(&chip->chip, frame);
         out[i] = frame[0]; // in OPL2 mode both outputs carry the same mix
-        ++nextIndex;
+        zeroRun = std::abs(frame[0]) <= QuietLevel ? zeroRun + 1 : 0;
     }
 }

@@ -35,11 +35,13 @@ class OplSynthesizer final : public AudioSource {
     };
     void Apply(uint8_t reg, uint8_t value);
     void ApplyDueBy(int64_t sampleIndex);
+    bool Quiet() const;
 
     std::unique_ptr<OplChip> chip;
     std::deque<TimedWrite> pending;
     std::array<uint8_t, 256> registers{};
     int64_t nextIndex = 0; // the next sample to synthesize
+    int64_t zeroRun = 0;   // samples of output near 0 since the last write
 };
 
 inline OplSynthesizer OplSynth;

@@ -126,6 +126,29 @@ TEST_F(OplTest, AWriteSoundsFromItsOwnSamplePosition) {
         << "how the mixer slices its requests changes nothing";
 }
 
+TEST_F(OplTest, ASilentChipWakesAtItsNextWrite) {
+    DetachAudioSource(&OplSynth);
+    KeyOnTone(0);
+    OplSynth.Write(0, 0x80, 0x0F); // fastest release on both operators
+    OplSynth.Write(0, 0x83, 0x0F);
+    OplSynth.Write(20 * NsPerMs, 0xB0, 0x12); // key off
+    const int64_t againNs = 500 * NsPerMs + 7'777;
+    OplSynth.Write(againNs, 0xB0, 0x32);
+    const std::vector<int16_t> out = RenderInPieces(30'000, 512);
+    const auto again = static_cast<size_t>(OplSynthesizer::SampleIndexAt(againNs));
+    EXPECT_NE(out[100], 0);
+    for (size_t i = 10'000; i < again; ++i)
+        ASSERT_LE(std::abs(out[i]), 18) << i;
+    EXPECT_TRUE(std::all_of(out.begin() + static_cast<long>(again) - 5000,
+                            out.begin() + static_cast<long>(again),
+                            [](int16_t v) { return v == 0; }))
+        << "the released chip rests";
+    size_t firstSound = again;
+    while (firstSound < out.size() && std::abs(out[firstSound]) <= 18)
+        ++firstSound;
+    EXPECT_LT(firstSound - again, 10u) << "the key on sounds from its own sample";
+}
+
 TEST_F(OplTest, WaveformsNeedTheSelectBit) {
     DetachAudioSource(&OplSynth);
     const auto renderWith = [](uint8_t testRegister) {
