@@ -75,38 +75,40 @@ struct FileRead {
     ModuleBlock module;
 };
 
+// The byte range's checks in their order: the range, the seek, the memory. A count beyond
+// what one block can hold is taken as memory that cannot be had.
+MusicStatus CheckRange(FileVar& f, int32_t offset, int32_t& count) {
+    const int32_t size = FileSize(f);
+    if (count == 0) count = std::min<int32_t>(size - offset, MaxModuleBytes);
+    if (count <= 0 || offset < 0 || offset >= size || count > size - offset)
+        return MusicStatus::CannotRead;
+    Seek(f, offset);
+    if (IOResult() != 0) return MusicStatus::CannotRead;
+    if (count > MaxModuleBytes || static_cast<int32_t>(MaxAvail()) < count)
+        return MusicStatus::NoMemory;
+    return MusicStatus::Playing;
+}
+
 // Failures close the file and release the block; the error result is read and cleared.
 FileRead ReadModuleFile(const std::string& name, int32_t offset, int32_t count) {
     FileVar f;
     Assign(f, name);
     Reset(f, 1);
     if (IOResult() != 0) return {MusicStatus::CannotOpen, {}};
-    const int32_t size = FileSize(f);
-    if (count == 0) count = std::min<int32_t>(size - offset, MaxModuleBytes);
-    FileRead result;
-    if (count <= 0 || offset < 0 || offset >= size || count > size - offset)
-        result.status = MusicStatus::CannotRead;
-    else if (count > MaxModuleBytes || static_cast<int32_t>(MaxAvail()) < count)
-        result.status = MusicStatus::NoMemory;
-    if (result.status == MusicStatus::Playing) Seek(f, offset);
-    if (result.status == MusicStatus::Playing && IOResult() != 0)
-        result.status = MusicStatus::CannotRead;
-    if (result.status != MusicStatus::Playing) {
+    if (const MusicStatus status = CheckRange(f, offset, count); status != MusicStatus::Playing) {
         Close(f);
         IOResult();
-        return result;
+        return {status, {}};
     }
-    result.module = ModuleBlock{GetMem(static_cast<uint32_t>(count)), static_cast<uint16_t>(count)};
+    const ModuleBlock module{GetMem(static_cast<uint32_t>(count)), static_cast<uint16_t>(count)};
     uint16_t read = 0;
-    BlockRead(f, result.module.start, result.module.size, &read);
-    bool ok = IOResult() == 0 && read == result.module.size;
+    BlockRead(f, module.start, module.size, &read);
+    bool ok = IOResult() == 0 && read == module.size;
     Close(f);
     ok = IOResult() == 0 && ok;
-    if (!ok) {
-        FreeMem(result.module.start, result.module.size);
-        return {MusicStatus::CannotRead, {}};
-    }
-    return result;
+    if (ok) return {MusicStatus::Playing, module};
+    FreeMem(module.start, module.size);
+    return {MusicStatus::CannotRead, {}};
 }
 
 MusicStatus LoadAndStart(const std::string& name, int32_t offset, int32_t count) {
