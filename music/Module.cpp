@@ -57,13 +57,14 @@ bool ReadLayout(const ModuleBlock& m, uint8_t flags) {
         ++p;
     }
     if (!ReadInstruments(m, p) || !ByteOf(m, p, Sequencer.OrderLength)) return false;
-    Sequencer.OrderList = static_cast<uint16_t>(p + 1);
-    Sequencer.PatternTable = static_cast<uint16_t>(p + 1 + Sequencer.OrderLength);
+    const uint32_t orderList = p + 1, patternTable = orderList + Sequencer.OrderLength;
     uint8_t first = 0;
-    if (Sequencer.OrderLength == 0 || Sequencer.PatternTable > m.size ||
-        !ByteOf(m, Sequencer.OrderList, first) || first >= 0x80)
+    if (Sequencer.OrderLength == 0 || patternTable > m.size || !ByteOf(m, orderList, first) ||
+        first >= 0x80)
         return false;
-    const uint32_t entry = Sequencer.PatternTable + 2u * first;
+    Sequencer.OrderList = static_cast<uint16_t>(orderList); // both inside the block, below 65528
+    Sequencer.PatternTable = static_cast<uint16_t>(patternTable);
+    const uint32_t entry = patternTable + 2u * first;
     uint8_t low = 0, high = 0;
     if (!ByteOf(m, entry, low) || !ByteOf(m, entry + 1, high)) return false;
     Sequencer.LineCursor = static_cast<uint16_t>(low | (high << 8));
