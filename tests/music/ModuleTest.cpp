@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "e2e/Program.h"
 #include "music/MusicFixture.h"
 #include "platform/Events.h"
@@ -136,6 +138,42 @@ TEST_F(ModuleTest, EveryStartIsAMusicEventWithItsStatus) {
     EXPECT_NE(lines[0].find("\"event\":\"music\",\"module\":\"Music2.mus\",\"status\":0}"),
               std::string::npos);
     EXPECT_NE(lines[1].find("\"module\":\"Nothing.mus\",\"status\":5}"), std::string::npos);
+}
+
+// Modules of random patterns, orders and offsets: every tick stays short (no loop without end
+// inside the interrupt), and under the sanitizers no read leaves the block.
+TEST_F(ModuleTest, RandomModulesKeepEveryTickShort) {
+    std::mt19937 random(1234);
+    const auto byte = [&] { return static_cast<uint8_t>(random()); };
+    int started = 0;
+    for (int round = 0; round < 300; ++round) {
+        std::vector<uint8_t> b = TestModule{}.Bytes();
+        b.resize(18);
+        b[17] = static_cast<uint8_t>(byte() & 0x1F);
+        b.push_back(0); // no instruments
+        const uint8_t length = static_cast<uint8_t>(1 + byte() % 4);
+        b.push_back(length);
+        for (int i = 0; i < length; ++i)
+            b.push_back(byte() % 3 == 0 ? static_cast<uint8_t>(0x80 | (byte() % 6)) : byte() % 4);
+        const size_t table = b.size(), patterns = table + 8, size = patterns + 1 + byte() % 120;
+        for (int n = 0; n < 4; ++n) {
+            const auto offset = static_cast<uint16_t>(
+                byte() % 8 == 0 ? byte() * 3 : patterns + byte() % (size - patterns));
+            b.push_back(static_cast<uint8_t>(offset));
+            b.push_back(static_cast<uint8_t>(offset >> 8));
+        }
+        while (b.size() < size)
+            b.push_back(byte() % 4 == 0 ? static_cast<uint8_t>(0x80 | (byte() % 10)) : byte());
+        if (PlayBytes(b) != MusicStatus::Playing) continue;
+        ++started;
+        for (int tick = 0; tick < 300 && Sequencer.MusicPlaying; ++tick) {
+            const int64_t beforeNs = MachineTimeNs();
+            Tick();
+            ASSERT_LT(MachineTimeNs() - beforeNs, 15 * NsPerMs)
+                << "round " << round << " tick " << tick;
+        }
+    }
+    EXPECT_GT(started, 50);
 }
 
 } // namespace
