@@ -132,7 +132,9 @@ TEST_F(MixerTest, SourcesSkipTheirSoundWhenNobodyListens) {
             RampSource::Render(first, count, out);
         }
         void Skip(int64_t first, int count) override {
-            if (next >= 0) EXPECT_EQ(first, next);
+            if (next >= 0) {
+                EXPECT_EQ(first, next);
+            }
             skipped += count;
             next = first + count;
         }
