@@ -98,6 +98,12 @@ TEST_F(MenusTest, SwitchesToggleAndShowTheirMarks) {
         EXPECT_EQ(musicOff(run.captures[1]), !card);
         EXPECT_EQ(soundOn(run.captures[2]), card);
         EXPECT_EQ(soundOff(run.captures[2]), !card);
+        // Music on before any level: the first group's module, asked for once.
+        const auto music = EventsOf(run.events, "music");
+        ASSERT_EQ(music.size(), card ? 1u : 0u);
+        if (card) {
+            EXPECT_NE(music[0].find("\"module\":\"Music1.mus\""), std::string::npos) << music[0];
+        }
         const auto written = EventsOf(run.events, "settings-written");
         ASSERT_EQ(written.size(), 1u);
         EXPECT_NE(written[0].find(card ? "\"sound\":1,\"music\":1" : "\"sound\":0,\"music\":0"), std::string::npos)
