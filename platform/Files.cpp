@@ -6,6 +6,7 @@
 #include <fstream>
 #include <system_error>
 #include <unistd.h>
+#include <utility>
 
 #include "platform/Machine.h"
 #include "platform/Runtime.h"
@@ -127,6 +128,13 @@ void Reset(FileVar& f, uint16_t recordSize) {
         return;
     }
     f.mode = Files.fileMode == 0 ? FileMode::Input : FileMode::InOut;
+}
+
+void OpenBytes(FileVar& f, std::vector<uint8_t> bytes, uint16_t recordSize) {
+    f = FileVar{};
+    f.recordSize = recordSize;
+    f.contents = std::move(bytes);
+    f.mode = FileMode::Input;
 }
 
 void Rewrite(FileVar& f, uint16_t recordSize) {
