@@ -121,6 +121,9 @@ const std::map<std::string, Command> Commands = {
      }},
     {"stars", [](const SourceLine& l, Painter& p) { DrawStars(p.canvas, l.Int(1), l.Int(2), RectAt(l, 3), p.library.palette); }},
     {"trees", [](const SourceLine& l, Painter& p) { DrawTrees(p.canvas, l.Int(1), l.Int(2), RectAt(l, 3), RangeAt(l, 7, p)); }},
+    {"spikes", [](const SourceLine& l, Painter& p) {
+         DrawSpikes(p.canvas, l.Int(1), l.Int(2), RectAt(l, 3), RangeAt(l, 7, p), l.Word(8) == "down");
+     }},
     {"texture", [](const SourceLine& l, Painter& p) { DrawTexture(p.canvas, l.Word(1), l.Int(2), RectAt(l, 3), p.library.palette); }},
     {"shade", [](const SourceLine& l, Painter& p) { ShadeArea(p.canvas, RectAt(l, 1), l.Int(5), p.library.palette); }},
     {"bevel", [](const SourceLine& l, Painter& p) { Bevel(p.canvas, RectAt(l, 1), l.Int(5), p.library.palette); }},

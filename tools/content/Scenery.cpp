@@ -102,6 +102,10 @@ void Lava(Image& image, int seed, const Rect& a, const ColourRange& range) {
     });
 }
 
+void Key(Image& image, int, const Rect& a, const ColourRange& range) {
+    Paint(image, a, range, [&](int, int y) { return 0.85 - (y - a.y) / double(std::max(1, a.h)) * 0.3; });
+}
+
 void Stone(Image& image, int seed, const Rect& a, const ColourRange& range) {
     Paint(image, a, range, [&](int x, int y) { return 0.15 + Emboss(seed, x, y, 22, 4) * 0.55; });
 }
@@ -118,7 +122,7 @@ const std::map<std::string, std::pair<TextureFn, const char*>> Textures = {
     {"rock", {Rock, "rock"}},   {"earth", {Earth, "earth"}}, {"brick", {Brick, "brick"}},
     {"metal", {Metal, "metal"}}, {"wood", {Wood, "wood"}},    {"grass", {Grass, "grass"}},
     {"water", {Water, "water"}}, {"lava", {Lava, "lava"}},    {"stone", {Stone, "haze"}},
-    {"crystal", {Crystal, "violet"}}, {"slate", {Stone, "rock"}},
+    {"crystal", {Crystal, "violet"}}, {"slate", {Stone, "rock"}}, {"key", {Key, "metal"}},
 };
 
 const ColourRange* RangeOf(const GamePaletteSource& palette, int colour) {
@@ -177,6 +181,26 @@ void DrawTrees(Image& image, int seed, int count, const Rect& area, const Colour
                 const double v = 0.55 - dx / double(half + 1) * 0.35 - dy / double(height) * 0.2 +
                                  (Hash(seed, cx + dx, dy) - 0.5) * 0.2;
                 image.Put(cx + dx, base - height + dy, Dither(range, Clamp01(v), cx + dx, dy));
+            }
+        }
+    }
+}
+
+void DrawSpikes(Image& image, int seed, int count, const Rect& area, const ColourRange& range, bool down) {
+    for (int i = 0; i < count; ++i) {
+        const int cx = area.x + int(Hash(seed, i, 1) * area.w);
+        const int height = area.h / 3 + int(Hash(seed, i, 2) * area.h * 2 / 3);
+        const int half = 2 + int(Hash(seed, i, 3) * height / 5);
+        for (int d = 0; d < height; ++d) {
+            const int w = half * (height - d) / height;
+            const int y = down ? area.y + d : area.y + area.h - 1 - d;
+            for (int dx = -w; dx <= w; ++dx) {
+                // Two facets: the left one faces the light.
+                double v = dx < 0 ? 0.75 : 0.35;
+                if (dx == -w) v = 0.95;
+                if (dx == w) v = 0.15;
+                v += (down ? -0.25 : 0.1) * d / double(height);
+                image.Put(cx + dx, y, Dither(range, Clamp01(v), cx + dx, y));
             }
         }
     }

@@ -10,6 +10,8 @@ void DrawRidge(Image& image, int seed, const Rect& area, int amp, double scale, 
 void DrawClouds(Image& image, int seed, const Rect& area, const ColourRange& range, double cover);
 void DrawStars(Image& image, int seed, int count, const Rect& area, const GamePaletteSource& palette);
 void DrawTrees(Image& image, int seed, int count, const Rect& area, const ColourRange& range);
+// Pointed shards standing up from the bottom of the rectangle, or hanging from its top.
+void DrawSpikes(Image& image, int seed, int count, const Rect& area, const ColourRange& range, bool down);
 // Surfaces by name: rock, earth, brick, metal, wood, grass, water, lava, stone, crystal.
 void DrawTexture(Image& image, const std::string& kind, int seed, const Rect& area, const GamePaletteSource& palette);
 // Moves each pixel `steps` along its own colour range (positive lighter), kept inside it.
