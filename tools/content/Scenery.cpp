@@ -137,10 +137,14 @@ const ColourRange* RangeOf(const GamePaletteSource& palette, int colour) {
 void DrawRidge(Image& image, int seed, const Rect& area, int amp, double scale, const ColourRange& range, double light) {
     auto top = [&](int x) { return area.y + amp * (1.0 - Fractal(seed, x / scale, 0.5, 5)) * 1.6 - amp * 0.3; };
     for (int x = area.x; x < area.x + area.w; ++x) {
-        const double t = top(x), slope = top(x + 2) - top(x - 2);
+        const double t = top(x), slope = top(x + 3) - top(x - 3);
         for (int y = int(std::ceil(t)); y < area.y + area.h; ++y) {
-            const double depth = (y - t) / 40.0;
-            double v = light - std::fmin(depth, 1.0) * 0.45 + slope * 0.05 + (Fractal(seed + 9, x / 6.0, y / 6.0, 3) - 0.5) * 0.25;
+            // Faces turned to the top left catch the light near the crest; lower down the
+            // rock falls into shade.
+            const double depth = std::fmin((y - t) / 40.0, 1.0);
+            const double face = std::fmax(-0.3, std::fmin(0.3, -slope * 0.06)) * (1.0 - depth);
+            const double grain = (Fractal(seed + 9, x / 5.0, y / 3.0, 3) - 0.5) * 0.3;
+            double v = light - depth * 0.45 + face + grain;
             if (y - t < 1.5) v += 0.25;
             image.Put(x, y, Dither(range, Clamp01(v), x, y));
         }
