@@ -1,5 +1,6 @@
 #include "tools/content/ContactSheet.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <vector>
 

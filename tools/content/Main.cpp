@@ -1,5 +1,6 @@
 // The content compiler: reads the text sources in content/ and writes every data file the
 // game opens into the data folder, and a contact sheet for review.
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <map>

@@ -1,5 +1,6 @@
 #include "tools/content/Scenery.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
