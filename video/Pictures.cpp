@@ -42,6 +42,14 @@ struct Decoder {
         if (from < to) std::memset(page + row * PageWidth + from, value, static_cast<size_t>(to - from));
     }
 
+    void PutOne(uint8_t value) {
+        const int32_t at = x + col;
+        if ((overlay && value == 0) || static_cast<uint32_t>(row) >= PageHeight ||
+            static_cast<uint32_t>(at) >= PageWidth)
+            return;
+        page[row * PageWidth + at] = value;
+    }
+
     void Take(uint8_t byte) {
         if (pending > 0) {
             Put(byte, pending);
@@ -50,7 +58,7 @@ struct Decoder {
         } else if (byte >= 0xC0) {
             pending = byte & 0x3F; // a count of 0 is skipped
         } else {
-            Put(byte, 1);
+            PutOne(byte);
             col = static_cast<int16_t>(col + 1);
         }
         if (col == width) {
@@ -59,9 +67,12 @@ struct Decoder {
         }
     }
 
-    // Takes the bytes of one block while rows are left.
+    // Takes the bytes of one block while rows are left. Works on a local copy, which the
+    // page stores cannot alias, so the cursor stays in registers.
     void Feed(const uint8_t* bytes, uint16_t count) {
-        for (uint16_t i = 0; i < count && !Done(); ++i) Take(bytes[i]);
+        Decoder local = *this;
+        for (uint16_t i = 0; i < count && !local.Done(); ++i) local.Take(bytes[i]);
+        *this = local;
     }
 };
 
