@@ -76,20 +76,36 @@ void PlaceStarts(const std::vector<Start>& starts, Image& map) {
     }
 }
 
-void SolutionLine(const SourceLine& line, LevelSource& level) {
-    if (line.Word(0) == "end") {
+struct Repeat {
+    int count = 0, every = 0;
+    size_t firstKey = 0;
+    bool open = false;
+};
+
+// "FRAME press|release|tap KEY", "repeat COUNT EVERY" ... "done" around lines played again
+// every EVERY frames, and "end FRAME".
+void SolutionLine(const SourceLine& line, LevelSource& level, Repeat& repeat) {
+    const std::string& op = line.Word(0);
+    if (op == "end") {
         level.endFrame = line.Int(1);
-        return;
+    } else if (op == "repeat") {
+        if (repeat.open) line.Fail("a repeat inside a repeat");
+        repeat = {line.Int(1), line.Int(2), level.keys.size(), true};
+    } else if (op == "done") {
+        if (!repeat.open) line.Fail("done without repeat");
+        const std::vector<SolutionKey> once(level.keys.begin() + long(repeat.firstKey), level.keys.end());
+        for (int i = 1; i < repeat.count; ++i)
+            for (SolutionKey k : once) level.keys.push_back({k.frame + i * repeat.every, k.scanCode});
+        repeat.open = false;
+    } else {
+        const int frame = line.Int(0);
+        const auto key = Keys.find(line.Word(2));
+        if (key == Keys.end()) line.Fail("no key called '" + line.Word(2) + "'");
+        const std::string& what = line.Word(1);
+        if (what != "press" && what != "release" && what != "tap") line.Fail("a key is pressed, released or tapped");
+        if (what == "press" || what == "tap") level.keys.push_back({frame, key->second});
+        if (what == "release" || what == "tap") level.keys.push_back({frame + (what == "tap" ? TapFrames : 0), uint8_t(key->second | 0x80)});
     }
-    const int frame = line.Int(0);
-    const auto key = Keys.find(line.Word(2));
-    if (key == Keys.end()) line.Fail("no key called '" + line.Word(2) + "'");
-    if (!level.keys.empty() && frame < level.keys.back().frame) line.Fail("frames must not go back");
-    const std::string& what = line.Word(1);
-    if (what == "press" || what == "tap") level.keys.push_back({frame, key->second});
-    if (what == "release" || what == "tap") level.keys.push_back({frame + (what == "tap" ? TapFrames : 0), uint8_t(key->second | 0x80)});
-    if (what != "press" && what != "release" && what != "tap") line.Fail("a key is pressed, released or tapped");
-    level.endFrame = std::max(level.endFrame, level.keys.back().frame);
 }
 
 } // namespace
@@ -98,11 +114,12 @@ LevelSource ReadLevel(const std::filesystem::path& path) {
     LevelSource level;
     std::vector<Start> starts;
     bool solution = false;
+    Repeat repeat;
     const std::vector<SourceLine> lines = ReadSource(path);
     for (const SourceLine& line : lines) {
         if (line.words.empty()) continue;
         const std::string& op = line.words[0];
-        if (solution) SolutionLine(line, level);
+        if (solution) SolutionLine(line, level, repeat);
         else if (op == "solution") solution = true;
         else if (op == "level") level.number = line.Int(1);
         else if (op == "title") level.title = line.Word(1);
@@ -120,6 +137,8 @@ LevelSource ReadLevel(const std::filesystem::path& path) {
     if (level.number < 1 || level.number > 25) throw ContentError(path.string() + ": no level number 1..25");
     if (level.seconds < 1 || level.seconds > 234 || (level.seconds >= 15 && level.seconds <= 20))
         throw ContentError(path.string() + ": seconds must be 1..234 and not 15..20");
+    std::stable_sort(level.keys.begin(), level.keys.end(), [](const SolutionKey& a, const SolutionKey& b) { return a.frame < b.frame; });
+    if (!level.keys.empty()) level.endFrame = std::max(level.endFrame, level.keys.back().frame);
     Fill(level.terrain, 0, 0, 320, 13, TerrainAir);
     PlaceStarts(starts, level.terrain);
     level.terrain.Put(0, 0, uint8_t(level.seconds));

@@ -56,6 +56,7 @@ void CompileLevels(const std::filesystem::path& content, const std::filesystem::
                    const Backgrounds& backgrounds) {
     std::vector<LevelSource> levels;
     std::vector<Image> pictures;
+    std::filesystem::remove_all(solutions); // no solution of a level that is gone
     std::filesystem::create_directories(solutions);
     std::map<std::string, std::filesystem::path> sources;
     for (const auto& entry : std::filesystem::directory_iterator(content / "levels"))
