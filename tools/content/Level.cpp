@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <map>
 
+#include "tools/content/Draw.h"
 #include "tools/content/Source.h"
 
 namespace {
@@ -59,6 +60,19 @@ void Disc(const SourceLine& line, Image& map) {
     for (int y = cy - r; y <= cy + r; ++y)
         for (int x = cx - r; x <= cx + r; ++x)
             if ((x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r + r && y >= 0 && y < 200) map.Put(x, y, c);
+}
+
+// Rolling ground from x over w columns, its surface around row y by up to amp rows, never
+// rising more than two rows a column, so that a creature can walk all of it.
+void Hills(const SourceLine& line, Image& map) {
+    const uint8_t c = KindOf(line, 1);
+    const int x = line.Int(2), y = line.Int(3), w = line.Int(4), amp = line.Int(5), seed = line.Int(6);
+    int top = -1;
+    for (int i = 0; i < w; ++i) {
+        const int wanted = y + int(std::lround((Fractal(seed, (x + i) / 48.0, 0.5, 3) - 0.5) * 2 * amp));
+        top = top < 0 ? wanted : std::clamp(wanted, top - 2, top + 2);
+        Fill(map, x + i, top, 1, 200 - top, c);
+    }
 }
 
 struct Start {
@@ -126,6 +140,7 @@ LevelSource ReadLevel(const std::filesystem::path& path) {
         else if (op == "seconds") level.seconds = line.Int(1);
         else if (op == "ramp") Ramp(line, level.terrain);
         else if (op == "disc") Disc(line, level.terrain);
+        else if (op == "hills") Hills(line, level.terrain);
         else if (op == "start") {
             const auto name = std::find(CreatureNames.begin(), CreatureNames.end(), line.Word(1));
             if (name == CreatureNames.end()) line.Fail("no creature called '" + line.Word(1) + "'");

@@ -45,7 +45,11 @@ std::map<uint8_t, Painter> Painters(const std::map<std::string, Image>& s, const
         {TerrainBridgeSwitch, Plate(s.at("metal"), p.Range("water"))},
         {TerrainWall, from("brick")},
         {TerrainLava, from("lava")},
-        {TerrainSoftAir, [haze, seed](int x, int y, int) { return Hash(seed, x, y) < 0.3 ? uint8_t(haze.At(9 + (x + y) % 4)) : uint8_t(0); }},
+        {TerrainSoftAir, [haze, seed](int x, int y, int) {
+             // wisps of mist, thin enough to see the background through
+             const double v = Fractal(seed, x / 14.0, y / 9.0, 3);
+             return v > 0.62 || (v > 0.45 && (x + y) % 2 == 0) ? Dither(haze, 0.3 + v * 0.6, x, y) : uint8_t(0);
+         }},
     };
 }
 
