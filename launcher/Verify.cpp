@@ -1,4 +1,5 @@
 // Checking solutions: each replay is played headless and judged by its events log.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -12,8 +13,9 @@ namespace {
 
 struct LevelRun {
     bool started = false, ended = false, passed = false;
-    int level = 0, saved = 0, atStart = 0, clockFrames = 0;
-    double startTime = 0, endTime = 0;
+    int level = 0, saved = 0, atStart = 0;
+    long framesLeft = 0; // the clock, halved at every loss as the game halves it
+    double lastTime = 0;
     std::string reason;
 };
 
@@ -27,19 +29,27 @@ double TimeOf(const std::string& line) {
     return std::regex_search(line, m, std::regex("\"t\":([0-9.]+)")) ? std::stod(m[1]) : 0;
 }
 
+void RunClock(LevelRun& run, double time) {
+    run.framesLeft = std::max(0L, run.framesLeft - std::lround((time - run.lastTime) * 70));
+    run.lastTime = time;
+}
+
 // The first level played in the log, from its start to its end.
 LevelRun ReadFirstLevel(const fs::path& events) {
     LevelRun run;
     std::ifstream in(events);
     for (std::string line; std::getline(in, line) && !run.ended;) {
         if (!run.started && line.find("\"event\":\"level-start\"") != std::string::npos) {
-            run = {true, false, false, Field(line, "level"), 0, 0, Field(line, "time"), TimeOf(line), 0, {}};
+            run = {true, false, false, Field(line, "level"), 0, 0, Field(line, "time"), TimeOf(line), {}};
+        } else if (run.started && line.find("\"event\":\"creature-lost\"") != std::string::npos) {
+            RunClock(run, TimeOf(line));
+            run.framesLeft /= 2;
         } else if (run.started && line.find("\"event\":\"level-end\"") != std::string::npos) {
+            RunClock(run, TimeOf(line));
             run.ended = true;
             run.saved = Field(line, "saved");
             run.atStart = Field(line, "atStart");
             run.passed = line.find("\"passed\":true") != std::string::npos;
-            run.endTime = TimeOf(line);
             std::smatch m;
             if (std::regex_search(line, m, std::regex("\"reason\":\"([a-z-]+)\""))) run.reason = m[1];
         }
@@ -75,12 +85,11 @@ int VerifyReplays(const Options& options) {
         }
         const bool passed = Passed(run);
         allPassed = allPassed && passed;
-        const long framesLeft = run.clockFrames - std::lround((run.endTime - run.startTime) * 70);
         if (!prepared.error.empty()) std::printf("FAILED %s: %s\n", replay.c_str(), prepared.error.c_str());
         else if (!run.ended) std::printf("FAILED %s: no level was finished\n", replay.c_str());
         else
             std::printf("%s %s: level %d, saved %d of %d, %ld seconds left (%s)\n", passed ? "PASSED" : "FAILED", replay.c_str(),
-                        run.level, run.saved, run.atStart, std::max(0L, framesLeft) / 70, run.reason.c_str());
+                        run.level, run.saved, run.atStart, run.framesLeft / 70, run.reason.c_str());
     }
     std::error_code ec;
     fs::remove_all(folder, ec);
