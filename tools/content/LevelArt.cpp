@@ -1,5 +1,7 @@
 // The level's picture, painted from its terrain map so that the player sees what the
 // creatures feel: one surface per kind of ground, lit from the top left.
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <map>
 
@@ -71,6 +73,21 @@ void LightEdges(Image& picture, const Image& terrain, const GamePaletteSource& p
         }
 }
 
+// A gold rim on the ground round every exit, so the way out catches the eye.
+void FrameExits(Image& picture, const Image& terrain, const GamePaletteSource& palette) {
+    const ColourRange gold = palette.Range("gold");
+    for (int y = 13; y < 200; ++y)
+        for (int x = 0; x < 320; ++x) {
+            if (Open(terrain.At(x, y)) || picture.At(x, y) == 0) continue;
+            int near = 3;
+            for (int dy = -2; dy <= 0; ++dy)
+                for (int dx = -2; dx <= 2; ++dx)
+                    if (terrain.Inside(x + dx, y + dy) && terrain.At(x + dx, y + dy) == TerrainExit)
+                        near = std::min(near, std::max(std::abs(dx), -dy));
+            if (near < 3) picture.Put(x, y, uint8_t(gold.At(near == 0 ? 4 : near == 1 ? 8 : 5)));
+        }
+}
+
 void StatusBar(Image& picture, const LevelSource& level, const ContentLibrary& library) {
     const GamePaletteSource& p = library.palette;
     VerticalGradient(picture, {0, 0, 320, 13}, p.Range("metal"), 0.55, 0.2);
@@ -105,6 +122,7 @@ Image PaintLevel(const LevelSource& level, const ContentLibrary& library) {
         }
     }
     LightEdges(picture, level.terrain, palette);
+    FrameExits(picture, level.terrain, palette);
     StatusBar(picture, level, library);
     return picture;
 }
