@@ -1,7 +1,8 @@
 // The content compiler's text sources: what each notation means and how mistakes are named.
 #include <filesystem>
 #include <fstream>
-#include <gtest/gtest.h>
+
+#include "Fixture.h"
 
 #include "tools/content/Font.h"
 #include "tools/content/Recipe.h"
@@ -12,19 +13,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class ContentSourcesTest : public ::testing::Test {
+class ContentSourcesTest : public MachineTest {
 protected:
-    void SetUp() override {
-        folder = fs::temp_directory_path() / ("pibbets-sources-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-    }
-    void TearDown() override { fs::remove_all(folder); }
     fs::path Write(const std::string& name, const std::string& text) {
         std::ofstream(folder / name) << text;
         return folder / name;
     }
-    fs::path folder;
 };
 
 TEST_F(ContentSourcesTest, RampsSpreadTheirStopsAndRangesNameTheirSteps) {
