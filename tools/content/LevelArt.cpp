@@ -39,7 +39,9 @@ std::map<uint8_t, Painter> Painters(const std::map<std::string, Image>& s, const
          }},
         {TerrainTurf, [&s, grass](int x, int y, int depth) { return depth < 3 ? uint8_t(grass.At(12 - depth * 3 + (x * 7 + y) % 3)) : s.at("stone").At(x, y); }},
         {TerrainStone, from("stone")},
-        {TerrainPlanks, from("wood")},
+        {TerrainPlanks, [&s, wood = p.Range("wood")](int x, int y, int) {
+             return x % 12 == 0 ? uint8_t(wood.At(2)) : s.at("wood").At(x, y); // seams between the boards
+         }},
         {TerrainWallSwitch, Plate(s.at("metal"), p.Range("dusk"))},
         {TerrainEarth, from("earth")},
         {TerrainRock, from("rock")},
