@@ -11,8 +11,10 @@
 #include "game/GameState.h"
 #include "input/Keyboard.h"
 #include "launcher/DataFolder.h"
+#include "launcher/DroCapture.h"
 #include "launcher/Png.h"
 #include "launcher/QuitSignals.h"
+#include "music/Music.h"
 #include "platform/Events.h"
 #include "platform/Files.h"
 #include "platform/KeyboardController.h"
@@ -139,6 +141,9 @@ void ResetProgramState() {
     SampleFiles = SampleFilesState{};
     Game = GameStateData{};
     Frame = FrameState{};
+    FmDriver = FmDriverState{};
+    MusicTimer = MusicTimerState{};
+    Sequencer = SequencerState{};
 }
 
 PlanResult PrepareRun(const Options& options, bool interactive) {
@@ -229,6 +234,7 @@ int RunGame(RunPlan& plan, Host* host) {
         recording = StartState(plan);
         KeyboardController.arrivalObserver = RecordArrival;
     }
+    if (!o.captureOplFile.empty()) StartOplCapture();
     if (plan.replay)
         for (const ReplayKey& k : plan.replay->keys) KbcArrive(k.timeUs * NsPerUs, k.byte);
 
@@ -236,6 +242,8 @@ int RunGame(RunPlan& plan, Host* host) {
     const int exitCode = RunProgram(GameMain);
     MixerFinishCapture(MachineTimeNs());
     CloseEventsFile();
+    if (!o.captureOplFile.empty() && !WriteOplCapture(o.captureOplFile, MachineTimeNs()))
+        std::fprintf(stderr, "pibbets: cannot write the OPL capture to %s\n", o.captureOplFile.c_str());
 
     if (!o.recordFile.empty()) {
         recording.keys = Capture.recorded;

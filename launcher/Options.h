@@ -21,10 +21,12 @@ struct Options {
     std::vector<double> captureAt;
     std::string captureAudioFile;
     std::optional<ReplaySoundCard> soundCard;
+    std::string captureOplFile;
     std::optional<int64_t> timeOfDayMs;
     std::optional<uint32_t> heapKb;
     std::optional<int> level;      // start straight at this level
     std::optional<int> difficulty; // with this difficulty
+    bool verify = false;           // the parameters are replays to check
     bool help = false;
     bool version = false;
     std::vector<std::string> params;

@@ -23,7 +23,7 @@ std::filesystem::path RunFolder(int testPid, int runPid) {
            ("pibbets-run-" + std::to_string(testPid) + "-" + std::to_string(runPid));
 }
 
-int StartPibbets(const std::vector<std::string>& args) {
+int StartProgramFile(const std::string& program, const std::vector<std::string>& args) {
     const int testPid = getpid();
     const pid_t pid = fork();
     if (pid == 0) {
@@ -32,14 +32,16 @@ int StartPibbets(const std::vector<std::string>& args) {
         std::freopen((dir / "out").c_str(), "w", stdout);
         std::freopen((dir / "err").c_str(), "w", stderr);
         std::freopen("/dev/null", "r", stdin);
-        std::vector<char*> argv{const_cast<char*>(PIBBETS_PROGRAM)};
+        std::vector<char*> argv{const_cast<char*>(program.c_str())};
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
-        execv(PIBBETS_PROGRAM, argv.data());
+        execvp(program.c_str(), argv.data());
         _exit(127);
     }
     return pid;
 }
+
+int StartPibbets(const std::vector<std::string>& args) { return StartProgramFile(PIBBETS_PROGRAM, args); }
 
 ProgramRun FinishPibbets(int pid) {
     ProgramRun run;
@@ -54,6 +56,10 @@ ProgramRun FinishPibbets(int pid) {
 }
 
 ProgramRun RunPibbets(const std::vector<std::string>& args) { return FinishPibbets(StartPibbets(args)); }
+
+ProgramRun RunProgramFile(const std::string& program, const std::vector<std::string>& args) {
+    return FinishPibbets(StartProgramFile(program, args));
+}
 
 std::vector<std::string> ReadLines(const std::filesystem::path& path) {
     std::ifstream in(path);

@@ -12,7 +12,9 @@ struct ProgramRun {
 };
 
 ProgramRun RunPibbets(const std::vector<std::string>& args);
-// The same in two steps, for tests that act on the running program.
+// Any program, looked up on the path when the name has no folder.
+ProgramRun RunProgramFile(const std::string& program, const std::vector<std::string>& args);
+// A run in two steps, for tests that act on the running program.
 int StartPibbets(const std::vector<std::string>& args);
 ProgramRun FinishPibbets(int pid);
 std::vector<std::string> ReadLines(const std::filesystem::path& path);
