@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "Fixture.h"
+#include "e2e/ScreensRun.h"
 #include "faults/FaultData.h"
 
 namespace {
@@ -54,15 +55,20 @@ TEST_F(SignalTest, EitherSignalAtAnyMomentWritesTheSettingsOnceAndRunsTheExitSte
     }
 }
 
-// A quit that comes while the shut-down fades out no longer cuts the shut-down short.
-TEST_F(SignalTest, RunEndingDuringTheFadeOutStillWritesTheSettings) {
-    const fs::path events = folder / "ev.jsonl";
-    const ProgramRun run = RunPibbets({"--headless", "--run-for", "0.5", "--data", (folder / "data").string(),
-                                       "--save-dir", (folder / "save").string(), "--events", events.string()});
-    EXPECT_EQ(run.exitCode, 0);
-    ExpectCleanEnd(run, events, folder / "save");
-    EXPECT_EQ(EventsOf(ReadLines(events), "settings-written").size(), 1u);
-    EXPECT_EQ(ReadBytes(folder / "save" / "Settings.Set"), (std::vector<uint8_t>{1, 1}));
+using ShutdownFadeTest = ScreensRun;
+
+// The run's end falling inside the fade-out after the player quit no longer cuts the
+// shut-down short: the settings are still written, once.
+TEST_F(ShutdownFadeTest, RunEndingDuringTheFadeOutStillWritesTheSettings) {
+    const MenuRun run = Run({Scan::Up, Scan::Enter, Scan::J}, {}, {}, {"--run-for", std::to_string(After(2))});
+    EXPECT_EQ(run.program.exitCode, 0) << run.program.err;
+    const auto choices = EventsOf(run.events, "menu-choice");
+    ASSERT_EQ(choices.size(), 1u);
+    EXPECT_NE(choices[0].find("\"choice\":7"), std::string::npos);
+    const auto written = EventsOf(run.events, "settings-written");
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_NE(written[0].find("\"ok\":true"), std::string::npos);
+    EXPECT_GT(std::stod(written[0].substr(5)), After(2)) << "the run's end came before the settings";
 }
 
 } // namespace
