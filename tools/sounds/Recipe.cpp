@@ -12,6 +12,13 @@
 
 namespace {
 
+// A comment starts with a # at the start of a line or after a space; F#4 is a note.
+std::string StripComment(const std::string& line) {
+    for (size_t i = 0; i < line.size(); ++i)
+        if (line[i] == '#' && (i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t')) return line.substr(0, i);
+    return line;
+}
+
 Sweep ParseSweep(const std::string& text) {
     Sweep sweep;
     std::stringstream in(text);
@@ -84,7 +91,7 @@ BlockStep ParseBlock(std::istringstream& words, const std::string& op) {
 }
 
 void ParseLine(const std::string& line, Recipe& recipe, bool& inBlocks) {
-    std::istringstream words(line.substr(0, line.find('#')));
+    std::istringstream words(StripComment(line));
     std::string word;
     if (!(words >> word)) return;
     if (word == "rate") words >> recipe.rateHz;
