@@ -169,6 +169,8 @@ PlanResult PrepareRun(const Options& options, bool interactive) {
         plan.stopAtNs = HeadlessDefaultNs;
     }
     if (options.timeOfDayMs) s.timeOfDayMs = *options.timeOfDayMs;
+    if (options.level) plan.startLevel = options.level;
+    if (options.difficulty) plan.startDifficulty = options.difficulty;
     if (options.paramsGiven) s.params = options.params;
     if (options.runForSeconds) plan.stopAtNs = std::llround(*options.runForSeconds * NsPerSecond);
     return result;
@@ -180,6 +182,10 @@ int RunGame(RunPlan& plan, Host* host) {
     ResetProgramState();
     Machine.host = host;
     Machine.stopAtNs = plan.stopAtNs;
+    if (plan.startLevel) {
+        Frame.StartLevel = static_cast<uint8_t>(*plan.startLevel);
+        Frame.StartDifficulty = static_cast<uint8_t>(plan.startDifficulty.value_or(0));
+    }
     Capture = CaptureState{};
 
     if (!o.eventsFile.empty() && !OpenEventsFile(o.eventsFile))

@@ -79,6 +79,18 @@ const std::vector<OptionSpec>& Specs() {
              if (n) o.heapKb = static_cast<uint32_t>(*n);
              return n ? std::string{} : "--heap-kb takes 1 to 552, not '" + v + "'";
          }},
+        {"level", "N", "start straight at level N (skips the notice, the intro and the first menu)",
+         [](Options& o, const std::string& v) {
+             const auto n = ParseWhole(v, 1, 25);
+             if (n) o.level = static_cast<int>(*n);
+             return n ? std::string{} : "--level takes 1 to 25, not '" + v + "'";
+         }},
+        {"difficulty", "D", "the difficulty of the level started with --level: 0, 1 or 2",
+         [](Options& o, const std::string& v) {
+             const auto n = ParseWhole(v, 0, 2);
+             if (n) o.difficulty = static_cast<int>(*n);
+             return n ? std::string{} : "--difficulty takes 0, 1 or 2, not '" + v + "'";
+         }},
         {"help", nullptr, "this text",
          [](Options& o, const std::string&) { o.help = true; return std::string{}; }},
         {"version", nullptr, "the version and the data folder in use",

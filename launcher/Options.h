@@ -19,6 +19,8 @@ struct Options {
     std::vector<double> captureAt;
     std::optional<int64_t> timeOfDayMs;
     std::optional<uint32_t> heapKb;
+    std::optional<int> level;      // start straight at this level
+    std::optional<int> difficulty; // with this difficulty
     bool help = false;
     bool version = false;
     std::vector<std::string> params;
