@@ -12,19 +12,19 @@ namespace song {
 
 namespace {
 
-void ExpandInto(const std::vector<std::string>& words, size_t& at, const Phrases& phrases,
+// True when the words ran up to a closing )*N, which `at` is then past.
+bool ExpandInto(const std::vector<std::string>& words, size_t& at, const Phrases& phrases,
                 std::vector<std::string>& out, int depth) {
     if (depth > 16) throw std::runtime_error("phrases nested too deep");
     while (at < words.size()) {
         const std::string& w = words[at++];
         if (w == "(") {
             std::vector<std::string> group;
-            ExpandInto(words, at, phrases, group, depth + 1);
-            if (at == 0 || words[at - 1].rfind(")*", 0) != 0) throw std::runtime_error("( without )*N");
+            if (!ExpandInto(words, at, phrases, group, depth + 1)) throw std::runtime_error("( without )*N");
             int times = std::stoi(words[at - 1].substr(2));
             for (int i = 0; i < times; ++i) out.insert(out.end(), group.begin(), group.end());
         } else if (w.rfind(")*", 0) == 0) {
-            return;
+            return true;
         } else if (w[0] == '$') {
             if (!phrases.count(w.substr(1))) throw std::runtime_error("no phrase " + w);
             auto inner = Expand(phrases.at(w.substr(1)), phrases, depth + 1);
@@ -33,6 +33,7 @@ void ExpandInto(const std::vector<std::string>& words, size_t& at, const Phrases
             out.push_back(w);
         }
     }
+    return false;
 }
 
 const std::map<char, int> NoteSteps = {{'C', 0}, {'D', 2}, {'E', 4}, {'F', 5},
@@ -56,8 +57,7 @@ std::vector<std::string> Expand(const std::string& text, const Phrases& phrases,
     for (std::string w; in >> w;) words.push_back(w);
     std::vector<std::string> out;
     size_t at = 0;
-    ExpandInto(words, at, phrases, out, depth);
-    if (at < words.size()) throw std::runtime_error(")*N without (");
+    if (ExpandInto(words, at, phrases, out, depth)) throw std::runtime_error(")*N without (");
     return out;
 }
 

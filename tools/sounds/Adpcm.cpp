@@ -7,7 +7,7 @@ namespace adpcm {
 
 uint8_t DecodeNibble(uint8_t nibble, State& state) {
     int magnitude = nibble & 7;
-    int step = state.scale == 0 ? magnitude : ((2 * magnitude + 1) << (state.scale - 1));
+    int step = magnitude << state.scale;
     state.reference += (nibble & 8) ? -step : step;
     if (state.reference < 0) state.reference = 0;
     if (state.reference > 255) state.reference = 255;

@@ -1,5 +1,6 @@
 // The card's 4-bit ADPCM packing: two samples a byte, high nibble first. Each nibble is a sign
-// and a magnitude 0..7 stepped by a scale of 0..3 that grows on large and shrinks on zero steps.
+// and a magnitude 0..7; the level moves by the magnitude shifted left by a scale of 0..3, which
+// grows after a magnitude of 5 or more and shrinks after a zero one.
 #pragma once
 
 #include <cstdint>

@@ -29,7 +29,7 @@ void SetRate(Walk& w, double rateHz) {
     if (w.out.rateHz == 0) w.out.rateHz = rateHz;
 }
 
-void AddData(Walk& w, std::span<const uint8_t> data) {
+void AddData(Walk& w, std::span<const uint8_t> data, bool continuation) {
     size_t start = w.out.samples.size();
     if (w.pack == 0) w.out.samples.insert(w.out.samples.end(), data.begin(), data.end());
     else if (w.pack == 1) {
@@ -37,7 +37,8 @@ void AddData(Walk& w, std::span<const uint8_t> data) {
         w.out.samples.insert(w.out.samples.end(), decoded.begin(), decoded.end());
         ++w.out.adpcmBlocks;
     } else throw std::runtime_error("packing not previewed");
-    w.out.pieces.emplace_back(start, w.out.samples.size());
+    if (continuation && !w.out.pieces.empty()) w.out.pieces.back().second = w.out.samples.size();
+    else w.out.pieces.emplace_back(start, w.out.samples.size());
 }
 
 void PlayBlock(Walk& w, uint8_t type, size_t body, uint32_t length) {
@@ -46,14 +47,14 @@ void PlayBlock(Walk& w, uint8_t type, size_t body, uint32_t length) {
     case voc::BlockType::Sound:
         SetRate(w, voc::RateForTimeConstant(data[0]));
         w.pack = data[1];
-        AddData(w, data.subspan(2));
+        AddData(w, data.subspan(2), false);
         ++w.out.soundBlocks;
         break;
-    case voc::BlockType::Continuation: AddData(w, data); ++w.out.continuationBlocks; break;
+    case voc::BlockType::Continuation: AddData(w, data, true); ++w.out.continuationBlocks; break;
     case voc::BlockType::SoundWithFormat:
         SetRate(w, voc::RateForTimeConstant(static_cast<uint8_t>(256 - 1'000'000 / (Read(data, 0, 4) & 0xFFFF))));
         w.pack = data[6];
-        AddData(w, data.subspan(12));
+        AddData(w, data.subspan(12), false);
         ++w.out.formatBlocks;
         break;
     case voc::BlockType::Silence:

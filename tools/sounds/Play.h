@@ -11,7 +11,7 @@ struct PlayedSound {
     double rateHz = 0;             // the rate of the first sound or silence
     int soundBlocks = 0, continuationBlocks = 0, formatBlocks = 0, silenceBlocks = 0;
     int repeatBlocks = 0, adpcmBlocks = 0, textBlocks = 0, markerBlocks = 0;
-    // Where each piece of sound data starts and ends in `samples`.
+    // Where each sound (a sound block and its continuations) starts and ends in `samples`.
     std::vector<std::pair<size_t, size_t>> pieces;
 };
 
