@@ -68,6 +68,13 @@ const std::vector<OptionSpec>& Specs() {
              }
              return std::string{};
          }},
+        {"capture-audio", "FILE", "the mixed sound as a 16-bit WAV file",
+         [](Options& o, const std::string& v) { return SetText(&Options::captureAudioFile, v, o); }},
+        {"sound-card", "P,I,D|none", "the virtual card's base port (hex), line and DMA channel, or no card",
+         [](Options& o, const std::string& v) {
+             o.soundCard = ParseSoundCard(v);
+             return o.soundCard ? std::string{} : "--sound-card takes PORT,IRQ,DMA (port 200-2f0 hex) or none, not '" + v + "'";
+         }},
         {"time-of-day", "HH:MM:SS", "the machine's time of day at power-on",
          [](Options& o, const std::string& v) {
              o.timeOfDayMs = ParseTimeOfDay(v);

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "launcher/Replay.h"
+
 struct Options {
     std::string dataDir;
     std::string saveDir;
@@ -17,6 +19,8 @@ struct Options {
     std::string captureFramesDir;
     int captureEvery = 0;
     std::vector<double> captureAt;
+    std::string captureAudioFile;
+    std::optional<ReplaySoundCard> soundCard;
     std::optional<int64_t> timeOfDayMs;
     std::optional<uint32_t> heapKb;
     std::optional<int> level;      // start straight at this level

@@ -171,7 +171,7 @@ void BlockRead(FileVar& f, void* buffer, uint16_t count, uint16_t* result) {
     const uint32_t size = static_cast<uint32_t>(f.contents.size());
     const uint32_t available = size - std::min(f.position, size);
     const uint32_t records = std::min<uint32_t>(count, available / record);
-    std::memcpy(buffer, f.contents.data() + f.position, records * record);
+    if (records > 0) std::memcpy(buffer, f.contents.data() + f.position, records * record);
     f.position += records * record;
     if (result) *result = static_cast<uint16_t>(records);
     else if (records < count) Fail(DiskReadError);
@@ -190,7 +190,7 @@ void BlockWrite(FileVar& f, const void* buffer, uint16_t count, uint16_t* result
         return;
     }
     if (f.contents.size() < f.position + bytes) f.contents.resize(f.position + bytes);
-    std::memcpy(f.contents.data() + f.position, buffer, bytes);
+    if (bytes > 0) std::memcpy(f.contents.data() + f.position, buffer, bytes);
     f.position += bytes;
     f.modified = true;
     if (result) *result = count;
