@@ -7,6 +7,7 @@
 
 #include "Fixture.h"
 #include "platform/Heap.h"
+#include "sound/SampleFiles.h"
 #include "tools/sounds/Analysis.h"
 #include "tools/sounds/Play.h"
 #include "tools/sounds/Voc.h"
@@ -82,18 +83,11 @@ protected:
         settings.dataDir = Data;
         Boot(settings);
     }
-    // A sample's memory as the game takes it: pieces of 65535 bytes, each a whole 64 KB.
-    using Pieces = std::vector<std::pair<FarPtr, uint32_t>>;
-    Pieces TakeSample(const char* file) {
-        uint32_t n = static_cast<uint32_t>(fs::file_size(Data / file) - voc::HeaderBytes);
-        EXPECT_LE(n, MaxAvail()) << file;
-        Pieces pieces;
-        for (; n > 65535; n -= 65535) pieces.emplace_back(GetMem(65535), 65535);
-        pieces.emplace_back(GetMem(n), n);
-        return pieces;
-    }
-    static void Release(const Pieces& pieces) {
-        for (auto [block, size] : pieces) FreeMem(block, size);
+    static SoundSample Load(const char* file) {
+        SoundSample sample;
+        LoadSample(file, sample);
+        EXPECT_EQ(sample.length, fs::file_size(Data / file) - voc::HeaderBytes) << file;
+        return sample;
     }
     void LoadSpriteSets() {
         const std::vector<std::pair<const char*, int>> sets = {
@@ -115,9 +109,10 @@ protected:
 TEST_F(ShippedContentHeap, IntroHoldsSpritesTheRideAndTheAnimationBufferWithRoomToSpare) {
     LoadSpriteSets();
     uint32_t free = MemAvail();
-    Release(TakeSample("Rozu.gld"));
+    SoundSample rozu = Load("Rozu.gld");
+    FreeSample(rozu);
     EXPECT_EQ(MemAvail(), free);
-    TakeSample("Intro.gld");
+    Load("Intro.gld");
     GetMem(65528);  // the animation's frame buffer
     EXPECT_GE(MemAvail(), heapBytes / 4);
 }
@@ -125,7 +120,7 @@ TEST_F(ShippedContentHeap, IntroHoldsSpritesTheRideAndTheAnimationBufferWithRoom
 TEST_F(ShippedContentHeap, GameHoldsPagesSpritesTheNineEffectsAndTheLargestSongWithRoomToSpare) {
     LoadSpriteSets();
     AllocPages(5);
-    for (const Effect& e : Effects) TakeSample(e.file);
+    for (const Effect& e : Effects) Load(e.file);
     uintmax_t largest = 0;
     for (int n = 1; n <= 5; ++n)
         largest = std::max(largest, fs::file_size(Data / ("Music" + std::to_string(n) + ".mus")));
