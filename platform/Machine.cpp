@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/Bios.h"
+#include "platform/Cpu.h"
 #include "platform/Dma.h"
 #include "platform/Dsp.h"
 #include "platform/Files.h"
@@ -70,6 +71,7 @@ void ResetMachine(const MachineSettings& settings) {
     Pit = PitState{};
     Vga = VgaState{};
     KeyboardController = KeyboardControllerState{};
+    Cpu = CpuState{};
     Dma = DmaState{};
     Dsp = DspState{};
     ResetMixer();

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "Fixture.h"
+#include "anim/AnimationPlayer.h"
 #include "platform/Heap.h"
 #include "sound/SampleFiles.h"
 #include "tools/sounds/Analysis.h"
@@ -113,7 +114,8 @@ TEST_F(ShippedContentHeap, IntroHoldsSpritesTheRideAndTheAnimationBufferWithRoom
     FreeSample(rozu);
     EXPECT_EQ(MemAvail(), free);
     Load("Intro.gld");
-    GetMem(65528);  // the animation's frame buffer
+    AnimationPlayer player;
+    EXPECT_TRUE(player.Init());  // its frame buffer
     EXPECT_GE(MemAvail(), heapBytes / 4);
 }
 
