@@ -4,6 +4,9 @@
 #include "anim/AnimationFixture.h"
 #include "tools/intro/Ride.h"
 
+#include <fstream>
+#include <sstream>
+
 namespace {
 
 const std::filesystem::path Data = PIBBETS_DATA_DIR;
@@ -25,13 +28,34 @@ TEST_F(ShippedAnimation, TheRideHasFortyFramesOrMoreEachWithinThePlayersBuffer) 
 
 TEST_F(ShippedAnimation, PlayerShowsTheDrawnFramesAndComesBackToTheFirst) {
     const std::vector<uint8_t> file = ReadBytes(Data / "achtbaan.gfx");
-    const int frames = file[6] | (file[7] << 8);
+    std::ifstream in(std::filesystem::path(PIBBETS_SOURCE_DIR) / "content/intro/achtbaan.ride");
+    const RideRecipe recipe = ParseRideRecipe(in);
+    const int frames = recipe.frames;
+    ASSERT_EQ(file[6] | (file[7] << 8), frames);
     for (int n : {1, frames / 2, frames}) {
-        FliFrame drawn{RenderRideFrame(static_cast<double>(n - 1) / frames), MakeRidePalette()};
+        FliFrame drawn{RenderRideFrame(recipe, static_cast<double>(n - 1) / frames), MakeRidePalette(recipe)};
         EXPECT_TRUE(ShownAfterFrame(file, static_cast<size_t>(n)) == ShownBy(drawn)) << "frame " << n;
     }
-    FliFrame first{RenderRideFrame(0), MakeRidePalette()};
+    FliFrame first{RenderRideFrame(recipe, 0), MakeRidePalette(recipe)};
     EXPECT_TRUE(ShownAfterFrame(file, static_cast<size_t>(frames) + 1) == ShownBy(first));
+}
+
+TEST(RideRecipe, MistakesNameTheirLineAndEveryColourMustBeGiven) {
+    const std::vector<std::pair<const char*, const char*>> cases = {
+        {"frames 4\nwobble 3\n", "line 2: unknown setting wobble"},
+        {"colour sun 64 0 0\n", "line 1: a colour level is 0..63"},
+        {"colour moon 1 2 3\n", "line 1: no colour moon"},
+        {"frames 4\n", "colour car not given"},
+    };
+    for (auto [text, message] : cases) {
+        std::istringstream in(text);
+        try {
+            ParseRideRecipe(in);
+            ADD_FAILURE() << text;
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(std::string(e.what()), message);
+        }
+    }
 }
 
 }  // namespace

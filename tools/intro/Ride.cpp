@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <sstream>
+#include <stdexcept>
 
 namespace {
 
@@ -21,14 +23,13 @@ enum Colour : uint8_t {
     Head = 46, Eye = 47, Pupil = 48,
 };
 
-struct Rgb { uint8_t r, g, b; };
-const std::vector<std::pair<Colour, Rgb>> Fixed = {
-    {Sun, {63, 58, 20}},  {Cloud, {60, 62, 63}},  {Mountain, {26, 28, 40}}, {Colour(22), {20, 22, 34}},
-    {MountainSnow, {56, 58, 62}}, {Hill, {14, 40, 12}}, {HillDark, {9, 30, 8}}, {Tree, {4, 24, 6}},
-    {Trunk, {24, 14, 6}}, {Grass, {22, 48, 14}}, {GrassDark, {17, 41, 10}}, {Rail, {52, 52, 56}},
-    {RailShade, {30, 30, 34}}, {Sleeper, {30, 18, 8}}, {Post, {52, 8, 8}}, {PostStripe, {60, 60, 60}},
-    {Car, {50, 6, 6}}, {CarDark, {34, 2, 2}}, {CarTrim, {60, 50, 10}}, {Lamp, {63, 63, 40}},
-    {Head, {20, 44, 58}}, {Eye, {63, 63, 63}}, {Pupil, {2, 2, 2}},
+const std::map<std::string, Colour> ColourNames = {
+    {"sun", Sun}, {"cloud", Cloud}, {"mountain", Mountain}, {"mountain-shade", Colour(22)},
+    {"snow", MountainSnow}, {"hill", Hill}, {"hill-shade", HillDark}, {"tree", Tree},
+    {"trunk", Trunk}, {"grass", Grass}, {"grass-shade", GrassDark}, {"rail", Rail},
+    {"rail-shade", RailShade}, {"sleeper", Sleeper}, {"post", Post}, {"post-stripe", PostStripe},
+    {"car", Car}, {"car-shade", CarDark}, {"trim", CarTrim}, {"lamp", Lamp}, {"head", Head},
+    {"eye", Eye}, {"pupil", Pupil},
 };
 
 struct View {
@@ -39,11 +40,12 @@ struct View {
     double travel;    // distance along the track
 };
 
-View ViewAt(double phase) {
+View ViewAt(const RideRecipe& r, double phase) {
     View v{phase, 0, 0, 0, 0};
-    v.horizon = static_cast<int>(std::lround(78 + 26 * std::sin(TwoPi * phase) + 8 * std::sin(3 * TwoPi * phase)));
-    v.shift = 260 * std::sin(TwoPi * phase) + 90 * std::sin(2 * TwoPi * phase);
-    v.curve = 110 * std::cos(TwoPi * phase) + 40 * std::sin(2 * TwoPi * phase + 1);
+    v.horizon = static_cast<int>(
+        std::lround(78 + r.climbRows * (std::sin(TwoPi * phase) + 0.3 * std::sin(3 * TwoPi * phase))));
+    v.shift = r.turnPixels * (std::sin(TwoPi * phase) + 0.35 * std::sin(2 * TwoPi * phase));
+    v.curve = r.bendPixels * (std::cos(TwoPi * phase) + 0.35 * std::sin(2 * TwoPi * phase + 1));
     v.travel = 96.0 * phase;  // a whole number of sleeper and post spacings a lap
     return v;
 }
@@ -163,26 +165,72 @@ void DrawCar(std::vector<uint8_t>& p) {
     }
 }
 
+Rgb ReadRgb(std::istream& words) {
+    Rgb rgb{};
+    for (uint8_t& level : rgb) {
+        int v = -1;
+        words >> v;
+        if (v < 0 || v > 63) throw std::runtime_error("a colour level is 0..63");
+        level = static_cast<uint8_t>(v);
+    }
+    return rgb;
+}
+
+void RecipeLine(RideRecipe& r, const std::string& line) {
+    std::istringstream words(line.substr(0, line.find('#')));
+    std::string key, arrow;
+    if (!(words >> key)) return;
+    if (key == "frames") words >> r.frames;
+    else if (key == "speed") words >> r.speed;
+    else if (key == "climb") words >> r.climbRows;
+    else if (key == "turn") words >> r.turnPixels;
+    else if (key == "bend") words >> r.bendPixels;
+    else if (key == "sky") {
+        r.skyHigh = ReadRgb(words);
+        words >> arrow;
+        r.skyLow = ReadRgb(words);
+    } else if (key == "colour") {
+        std::string name;
+        words >> name;
+        if (!ColourNames.count(name)) throw std::runtime_error("no colour " + name);
+        r.colours[name] = ReadRgb(words);
+    } else {
+        throw std::runtime_error("unknown setting " + key);
+    }
+}
+
 }  // namespace
 
-RidePalette MakeRidePalette() {
+RideRecipe ParseRideRecipe(std::istream& in) {
+    RideRecipe recipe;
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        try {
+            RecipeLine(recipe, line);
+        } catch (const std::exception& e) {
+            throw std::runtime_error("line " + std::to_string(number) + ": " + e.what());
+        }
+    }
+    for (const auto& [name, colour] : ColourNames)
+        if (!recipe.colours.count(name)) throw std::runtime_error("colour " + name + " not given");
+    if (recipe.frames < 1) throw std::runtime_error("a ride has frames");
+    return recipe;
+}
+
+RidePalette MakeRidePalette(const RideRecipe& recipe) {
     RidePalette palette{};
-    for (int i = 0; i < 16; ++i) {
-        auto at = static_cast<size_t>((Sky + i) * 3);
-        palette[at] = static_cast<uint8_t>(14 + i * 2);
-        palette[at + 1] = static_cast<uint8_t>(30 + i * 2);
-        palette[at + 2] = static_cast<uint8_t>(60 - i / 4);
-    }
-    for (auto [colour, rgb] : Fixed) {
-        auto at = static_cast<size_t>(colour) * 3;
-        palette[at] = rgb.r, palette[at + 1] = rgb.g, palette[at + 2] = rgb.b;
-    }
+    for (int i = 0; i < 16; ++i)
+        for (size_t k = 0; k < 3; ++k)
+            palette[static_cast<size_t>(Sky + i) * 3 + k] = static_cast<uint8_t>(
+                recipe.skyHigh[k] + (recipe.skyLow[k] - recipe.skyHigh[k]) * i / 15);
+    for (const auto& [name, colour] : ColourNames)
+        for (size_t k = 0; k < 3; ++k) palette[static_cast<size_t>(colour) * 3 + k] = recipe.colours.at(name)[k];
     return palette;
 }
 
-std::vector<uint8_t> RenderRideFrame(double phase) {
+std::vector<uint8_t> RenderRideFrame(const RideRecipe& recipe, double phase) {
     std::vector<uint8_t> pixels(static_cast<size_t>(RideWidth * RideHeight), 0);
-    View v = ViewAt(phase);
+    View v = ViewAt(recipe, phase);
     DrawSky(pixels, v);
     DrawScenery(pixels, v);
     DrawGround(pixels, v);
