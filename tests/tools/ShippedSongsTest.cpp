@@ -1,9 +1,12 @@
 // The five shipped songs, read back from their bytes as the game's sequencer walks them.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <set>
 
 #include "Fixture.h"
+#include "music/Music.h"
+#include "platform/Opl.h"
 
 namespace {
 
@@ -88,6 +91,47 @@ TEST(ShippedSongs, EachPlaysAMinuteOverAllNineChannelsBeforeItLoops) {
         EXPECT_GE(facts.notes, 500) << name;
         for (int i : facts.instrumentsUsed) EXPECT_TRUE(facts.instrumentsDefined.count(i)) << name << " " << i;
         EXPECT_GE(facts.instrumentsUsed.size(), 6u) << name;  // melody, bass, chords, drums
+    }
+}
+
+// Key-ons seen on the chip, by channel.
+inline std::array<int, 9> KeyOns{};
+inline void CountKeyOn(int64_t, uint8_t reg, uint8_t value) {
+    if (reg >= 0xB0 && reg <= 0xB8 && (value & 0x20)) ++KeyOns[reg - 0xB0];
+}
+
+class ShippedSongsPlaying : public MachineTest {
+protected:
+    void SetUp() override {
+        MachineSettings settings;
+        settings.dataDir = Data;
+        Boot(settings);
+        InitMusic();
+    }
+    void TearDown() override {
+        Opl.writeObserver = nullptr;
+        MachineTest::TearDown();
+    }
+};
+
+TEST_F(ShippedSongsPlaying, SequencerPlaysAMinuteOnAllNineChannelsBeforeTheOrderStartsOver) {
+    SetInterruptVector(8, MusicTimer.SavedTimerVector);  // the ticks are counted by hand here
+    for (int n = 1; n <= 5; ++n) {
+        const std::string name = "Music" + std::to_string(n) + ".mus";
+        ASSERT_EQ(PlayMusicFile(name, 0, 0), MusicStatus::Playing) << name;
+        KeyOns = {};
+        Opl.writeObserver = CountKeyOn;
+        long ticks = 0;
+        for (uint8_t before = 0; ticks < 100'000; ++ticks) {
+            before = Sequencer.OrderPosition;
+            MusicTick();
+            if (Sequencer.OrderPosition < before) break;
+        }
+        Opl.writeObserver = nullptr;
+        const double tickS = static_cast<double>(MusicTimer.TimerDivisor) / 1'193'182;
+        EXPECT_GE(static_cast<double>(ticks) * tickS, 60.0) << name;
+        EXPECT_LT(ticks, 100'000) << name << " never loops";
+        for (int c = 0; c < 9; ++c) EXPECT_GT(KeyOns[static_cast<size_t>(c)], 8) << name << " channel " << c;
     }
 }
 
