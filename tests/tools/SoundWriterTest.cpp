@@ -106,6 +106,19 @@ TEST(Adpcm, PackedSineComesBackCloseAndEndsInTheResetState) {
     EXPECT_LE(worst, 8);
 }
 
+TEST(Synth, SweepsAndNoteNames) {
+    EXPECT_DOUBLE_EQ((Sweep{{100, 400}}.At(0.5)), 200);      // pitches move evenly in octaves
+    EXPECT_DOUBLE_EQ((Sweep{{0, 1}}.At(0.25)), 0.25);        // through 0: in a straight line
+    EXPECT_DOUBLE_EQ((Sweep{{1, 2, 4}}.At(0.75)), std::sqrt(8.0));
+    EXPECT_DOUBLE_EQ((Sweep{{5}}.At(0.9)), 5);
+    EXPECT_DOUBLE_EQ(NoteHz("A4"), 440);
+    EXPECT_NEAR(NoteHz("C5"), 523.25, 0.01);
+    EXPECT_NEAR(NoteHz("F#3"), 185.0, 0.01);
+    EXPECT_NEAR(NoteHz("Bb2"), 116.54, 0.01);
+    EXPECT_EQ(NoteHz("-"), 0);
+    EXPECT_THROW(NoteHz("H4"), std::runtime_error);
+}
+
 const char* TestRecipe = R"(# two parts
 rate 11025
 loudness -12
