@@ -83,6 +83,7 @@ protected:
         MachineSettings settings;
         settings.dataDir = Data;
         Boot(settings);
+        heapBytes = MemAvail();
     }
     static SoundSample Load(const char* file) {
         SoundSample sample;
@@ -95,16 +96,12 @@ protected:
             {"Objects.Spr", 6}, {"GPibbet.Spr", 20}, {"NPibbet.Spr", 24}, {"BPibbet.Spr", 24},
             {"DPibbet.Spr", 24}, {"LPibbet.Spr", 28}, {"PPibbet.Spr", 24}, {"Font.Spr", 10},
             {"Menu.spr", 3}, {"arrows.spr", 5}};
-        uint32_t before = MemAvail();
         for (auto [name, frames] : sets) {
             SpriteSet set(static_cast<size_t>(frames) + 1);
-            LoadSpriteSet(name, set);
+            EXPECT_EQ(LoadSpriteSet(name, set), frames) << name;
         }
-        // Until the sprite sets are built with the game, hold what they would take.
-        if (MemAvail() == before) GetMem(SpriteAllowance);
     }
-    static constexpr uint32_t SpriteAllowance = 48 * 1024;
-    const uint32_t heapBytes = MemAvail();
+    uint32_t heapBytes = 0;  // the whole heap, free at the start
 };
 
 TEST_F(ShippedContentHeap, IntroHoldsSpritesTheRideAndTheAnimationBufferWithRoomToSpare) {
@@ -128,7 +125,7 @@ TEST_F(ShippedContentHeap, GameHoldsPagesSpritesTheNineEffectsAndTheLargestSongW
         largest = std::max(largest, fs::file_size(Data / ("Music" + std::to_string(n) + ".mus")));
     ASSERT_LE(largest, 65528u);
     GetMem(static_cast<uint32_t>(largest));
-    EXPECT_GE(MemAvail(), heapBytes / 8);
+    EXPECT_GE(MemAvail(), heapBytes / 5);
 }
 
 }  // namespace
