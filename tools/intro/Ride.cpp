@@ -147,7 +147,7 @@ void DrawPosts(std::vector<uint8_t>& p, const View& v) {
     }
 }
 
-// The front of our car with one of the creatures looking over its edge.
+// The front of our car with the Leader looking over its edge.
 void DrawCar(std::vector<uint8_t>& p) {
     for (int y = 168; y < RideHeight; ++y) {
         int inset = std::max(0, 40 - (y - 168) * 3);
@@ -159,6 +159,10 @@ void DrawCar(std::vector<uint8_t>& p) {
         int half = static_cast<int>(std::sqrt(256.0 - dy * dy));
         Span(p, 168 + dy, 160 - half, 160 + half, Head);
     }
+    // The Leader's crown: a band with three points.
+    Span(p, 153, 150, 170, CarTrim), Span(p, 154, 150, 170, CarTrim);
+    for (int point : {151, 160, 169})
+        for (int dy = 1; dy <= 4; ++dy) Span(p, 153 - dy, point - (4 - dy) / 2, point + (4 - dy) / 2, CarTrim);
     for (int eye : {152, 168}) {
         for (int dy = -3; dy <= 3; ++dy) Span(p, 160 + dy, eye - 3 + std::abs(dy) / 2, eye + 3 - std::abs(dy) / 2, Eye);
         Span(p, 159, eye, eye + 1, Pupil), Span(p, 160, eye, eye + 1, Pupil);
