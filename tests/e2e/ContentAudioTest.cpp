@@ -35,8 +35,10 @@ TEST_F(ContentAudioTest, IntroSoundsAndMenuMusicAreAudibleUnclippedAndAlike) {
                                        "--capture-audio", wav.string(), "--events", events.string()});
     ASSERT_EQ(run.exitCode, 0) << run.err;
 
-    double introS = -1, musicS = -1, afterMusicS = -1;
+    double introS = -1, musicS = -1, afterMusicS = -1, levelS = -1, levelSampleS = -1;
     for (const std::string& line : ReadLines(events)) {
+        if (levelS < 0 && line.find("\"event\":\"level-start\"") != std::string::npos) levelS = TimeOf(line);
+        if (levelS >= 0 && line.find("\"event\":\"sample\"") != std::string::npos) levelSampleS = TimeOf(line);
         if (introS < 0 && line.find("\"file\":\"Rozu.gld\"") != std::string::npos) introS = TimeOf(line);
         if (musicS < 0 && line.find("\"event\":\"music\"") != std::string::npos) musicS = TimeOf(line);
         else if (musicS >= 0 && afterMusicS < 0 && line.find("\"event\":\"sample\"") != std::string::npos &&
@@ -46,6 +48,7 @@ TEST_F(ContentAudioTest, IntroSoundsAndMenuMusicAreAudibleUnclippedAndAlike) {
     ASSERT_GE(introS, 0) << "the logo's jingle did not play";
     ASSERT_GT(musicS, introS) << "the music did not start after the intro";
     ASSERT_GT(afterMusicS, musicS + 1.0) << "no menu sound after a second of music alone";
+    ASSERT_GT(levelSampleS, levelS) << "no effect played in the level";
 
     double rateHz = 0;
     const std::vector<double> all = ReadWav(wav.string(), rateHz);
@@ -57,7 +60,7 @@ TEST_F(ContentAudioTest, IntroSoundsAndMenuMusicAreAudibleUnclippedAndAlike) {
     EXPECT_GT(intro.activeRmsDb, -35.0);
     EXPECT_GT(music.activeRmsDb, -35.0);
     EXPECT_NEAR(intro.activeRmsDb, music.activeRmsDb, 6.0);
-    // The menu's sounds and the level's over the music still leave headroom.
+    // The menu's sounds and the level's over its music still leave headroom.
     const LevelFigures rest = MeasureLevels(Window(all, rateHz, afterMusicS, whole.seconds), rateHz);
     EXPECT_LT(rest.peakDb, -1.0);
 }
