@@ -68,6 +68,7 @@ void MainProgram() {
         EnableInterrupts();
         if (!Frame.introDone) Halt(0);
     }
+    EndingOnItsOwn(); // a window closed during the shut-down must not cut it short
     CloseDown();
 }
 

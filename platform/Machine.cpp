@@ -162,3 +162,5 @@ void ThrowIfQuitRequested() {
         throw QuitSignal{};
     }
 }
+
+void EndingOnItsOwn() { Machine.quitRaised = true; }

@@ -101,6 +101,8 @@ void CallInterruptHandler(InterruptHandler handler);
 // Asks the run to end as a closed window does; the next platform call outside a handler throws.
 void RequestQuit();
 void ThrowIfQuitRequested();
+// The program is on its way out: a quit asked for from now on no longer interrupts it.
+void EndingOnItsOwn();
 
 // Index of the retrace whose start is at or before timeNs; retraces come 70 times a second.
 constexpr int64_t RetraceIndexAt(int64_t timeNs) { return timeNs * 70 / NsPerSecond; }
