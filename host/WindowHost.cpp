@@ -20,6 +20,7 @@
 namespace {
 
 constexpr uint8_t GraphicsMode = 0x13;
+constexpr int FocusLookMs = 50;
 
 class WindowHost {
 public:
@@ -34,7 +35,7 @@ private:
     void HandleKey(const SDL_KeyboardEvent& k);
     void HandleController(const SDL_Event& e);
     void Send(const std::vector<uint8_t>& bytes);
-    void SetFocus(bool focused);
+    void SetFocus(bool hasFocus);
     void Close();
     bool TakeFromMachine();
     void Screenshot() const;
@@ -51,6 +52,7 @@ private:
     int64_t screenTimeNs = 0;
     uint8_t mode = 0x03;
     bool shown = false;
+    bool focused = false;
     bool closed = false;
     bool redraw = false;
     std::set<SDL_Scancode> swallowed; // keys the host took: their release is the host's too
@@ -89,7 +91,8 @@ int WindowHost::Run() {
     });
     while (true) {
         SDL_Event e;
-        if (SDL_WaitEvent(&e)) {
+        // SDL tells of a focus change a moment after it happened, and only when it looks.
+        if (SDL_WaitEventTimeout(&e, shown && !focused ? FocusLookMs : -1)) {
             Handle(e);
             while (SDL_PollEvent(&e)) Handle(e);
         }
@@ -116,7 +119,7 @@ bool WindowHost::TakeFromMachine() {
     if (mode == GraphicsMode && !shown && !closed) {
         display.Show();
         shown = link.shown = true;
-        link.focused = SDL_GetWindowFlags(display.Window()) & SDL_WINDOW_INPUT_FOCUS;
+        focused = link.focused = SDL_GetWindowFlags(display.Window()) & SDL_WINDOW_INPUT_FOCUS;
         link.Changed();
     }
     return link.finished;
@@ -181,9 +184,10 @@ void WindowHost::Send(const std::vector<uint8_t>& bytes) {
     link.Changed();
 }
 
-void WindowHost::SetFocus(bool focused) {
+void WindowHost::SetFocus(bool hasFocus) {
+    focused = hasFocus;
     std::lock_guard lock(link.mutex);
-    link.focused = focused;
+    link.focused = hasFocus;
     link.Changed();
 }
 

@@ -12,6 +12,15 @@ struct ProgramRun {
 };
 
 ProgramRun RunPibbets(const std::vector<std::string>& args);
+
+// A run that goes on while the test talks to it.
+struct StartedRun {
+    int pid = -1;
+    std::filesystem::path dir; // its standard output and error go here
+};
+StartedRun StartPibbets(const std::vector<std::string>& args, const std::string& display = {});
+ProgramRun FinishPibbets(const StartedRun& started);
+std::string OutputSoFar(const StartedRun& started);
 std::vector<std::string> ReadLines(const std::filesystem::path& path);
 // Events of one kind, as their JSON lines.
 std::vector<std::string> EventsOf(const std::vector<std::string>& lines, const std::string& event);
