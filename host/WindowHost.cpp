@@ -24,7 +24,7 @@ constexpr int FocusLookMs = 50;
 
 class WindowHost {
 public:
-    explicit WindowHost(RunPlan& plan) : plan(plan), machineSide(link) {}
+    WindowHost(RunPlan& plan, RunOnHost run) : plan(plan), run(run), machineSide(link) {}
     bool Open();
     int Run();
 
@@ -41,6 +41,7 @@ private:
     void Screenshot() const;
 
     RunPlan& plan;
+    RunOnHost run;
     HostLink link;
     PacedHost machineSide;
     Display display;
@@ -84,7 +85,7 @@ void WindowHost::Wake() {
 int WindowHost::Run() {
     int exitCode = 0;
     std::thread machine([this, &exitCode] {
-        exitCode = RunGame(plan, &machineSide);
+        exitCode = run(plan, &machineSide);
         std::lock_guard lock(link.mutex);
         link.finished = true;
         Wake();
@@ -216,10 +217,10 @@ void WindowHost::Screenshot() const {
 
 } // namespace
 
-int RunInWindow(RunPlan& plan) {
+int RunInWindow(RunPlan& plan, RunOnHost run) {
     int exitCode = 1;
     {
-        WindowHost host(plan);
+        WindowHost host(plan, run);
         if (host.Open()) exitCode = host.Run();
     }
     SDL_Quit();

@@ -2,7 +2,11 @@
 // while this thread keeps the window (events, drawing with vsync, the keyboard, controllers).
 #pragma once
 
+class Host;
 struct RunPlan;
 
-// Runs the game in a window; the game's exit code, or 1 when no window can be opened.
-int RunInWindow(RunPlan& plan);
+using RunOnHost = int (*)(RunPlan& plan, Host* host);
+
+// Runs the game (or another program on the machine) in a window; its exit code, or 1 when
+// no window can be opened.
+int RunInWindow(RunPlan& plan, RunOnHost run);

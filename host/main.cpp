@@ -34,5 +34,5 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (options.headless) return RunGame(prepared.plan, nullptr);
-    return RunInWindow(prepared.plan);
+    return RunInWindow(prepared.plan, RunGame);
 }
