@@ -1,6 +1,8 @@
 #include "frame/Frame.h"
 #include "game/GameState.h"
-#include "game/Level.h"
+#include "game/FrameStep.h"
+#include "game/LevelSetup.h"
+#include "game/Outcomes.h"
 #include "input/Keyboard.h"
 #include "music/Music.h"
 #include "platform/Machine.h"
@@ -14,16 +16,26 @@
 namespace {
 
 constexpr uint8_t ChoiceResume = 0;
+constexpr uint8_t ChoiceLoaded = 2;
 constexpr uint8_t ChoiceQuit = 7;
 
 void WaitWhile(const uint8_t& flag) {
     while (flag) WaitForInterrupt();
 }
 
+// A start level given to the program stands in for the first menu, as a loaded game.
+uint8_t StartAtLevel() {
+    Game.CurrentLevel = static_cast<uint8_t>(Frame.StartLevel - 1);
+    Game.Difficulty = Frame.StartDifficulty;
+    Game.GameStarting = 1;
+    Frame.StartLevel = 0;
+    return ChoiceLoaded;
+}
+
 void MenuLoop() {
     while (true) {
         Game.LeaveLevel = 0;
-        Frame.MenuChoice = MainMenu();
+        Frame.MenuChoice = Frame.StartLevel ? StartAtLevel() : MainMenu();
         if (Frame.MenuChoice == ChoiceQuit) return;
         LoadLevelBackground(BackgroundPage());
         if (Frame.MenuChoice != ChoiceResume) ChangeLevel(true);

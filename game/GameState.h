@@ -67,7 +67,13 @@ struct GameStateData {
     uint8_t MusicOn = 0;
     uint8_t BlinkCounter = 0;
     Palette GamePalette{};
-    ColourSet DiggableColours;
+    ColourSet DiggableColours = [] {
+        ColourSet set;
+        set.Add(8);
+        set.Add(30);
+        return set;
+    }();
+    uint8_t GaveUp = 0; // the give-up key ended the level: only the level-end event reads it
     // Each set has room for one frame more than its file holds.
     std::array<SpriteSet, 7> CreatureSpriteSets{SpriteSet{}, SpriteSet(21), SpriteSet(25),
                                                 SpriteSet(25), SpriteSet(25), SpriteSet(29),

@@ -1,4 +1,5 @@
-// The game's keyboard handler on interrupt 9 and the one-byte key flags it keeps.
+// The game's keyboard handler on interrupt 9 and the one-byte key flags it keeps. Each
+// flag has one writer, the handler (and InstallKeyboard's clearing); readers poll them.
 #pragma once
 
 #include <array>
@@ -7,7 +8,8 @@
 #include "platform/Machine.h"
 
 struct KeyboardState {
-    uint8_t KeyEsc = 0, KeyEnter = 0, KeySpace = 0, KeyTab = 0, KeyP = 0, KeyQ = 0;
+    uint8_t KeyEsc = 0, KeyEnter = 0, KeySpace = 0, KeyTab = 0, KeyP = 0;
+    uint8_t KeyQ = 0; // follows Q, both ways
     uint8_t KeyCtrl = 0, KeyAlt = 0, KeyShift = 0, KeyLeftShift = 0, KeyRightShift = 0;
     uint8_t KeyScan5C = 0, KeyScan5D = 0;
     uint8_t AnyKeyDown = 0;
@@ -27,4 +29,5 @@ void KeyboardStartup();
 void KeyboardHandler();
 void InstallKeyboard();
 void RemoveKeyboard();
+// Blocks until a key has been pressed and released; without the handler through the BIOS.
 void WaitKeyStroke();

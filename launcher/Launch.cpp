@@ -16,9 +16,11 @@
 #include "platform/Files.h"
 #include "platform/KeyboardController.h"
 #include "platform/Memory.h"
+#include "platform/Mixer.h"
 #include "platform/Runtime.h"
 #include "platform/Vga.h"
 #include "screens/Screens.h"
+#include "sound/SampleFiles.h"
 #include "sound/SamplePlayback.h"
 #include "sound/SoundConfig.h"
 #include "video/Video.h"
@@ -109,6 +111,22 @@ Replay StartState(const RunPlan& plan) {
     return r;
 }
 
+SoundCardSettings CardSettings(const ReplaySoundCard& card) {
+    return SoundCardSettings{card.present, card.basePort, card.irq, card.dmaChannel};
+}
+
+// The set-up program's part: sound.cfg describes the virtual card (port code, line, DMA
+// channel; channel 0 for no card). Written when no folder holds one, or when the command
+// line names the card, as running the set-up program again would.
+void WriteSoundConfig(const MachineSettings& s, bool cardGiven) {
+    if (!cardGiven && !ResolveForReading("sound.cfg").empty()) return;
+    const SoundCardSettings& card = s.soundCard;
+    const std::string text = std::to_string((card.basePort - 0x200) / 16) + " " + std::to_string(card.irq) + " " +
+                             std::to_string(card.present ? card.dmaChannel : 0) + "\r\n";
+    if (!WriteFileAtomically(s.saveDir / "sound.cfg", std::vector<uint8_t>(text.begin(), text.end())))
+        std::fprintf(stderr, "pibbets: cannot write %s\n", (s.saveDir / "sound.cfg").c_str());
+}
+
 } // namespace
 
 void ResetProgramState() {
@@ -116,6 +134,7 @@ void ResetProgramState() {
     Keyboard = KeyboardState{};
     SoundConfig = SoundConfigState{};
     SamplePlayback = SamplePlaybackState{};
+    SampleFiles = SampleFilesState{};
     Game = GameStateData{};
     Frame = FrameState{};
 }
@@ -144,7 +163,7 @@ PlanResult PrepareRun(const Options& options, bool interactive) {
         }
         const Replay& r = parsed.replay;
         s.timeOfDayMs = r.timeOfDayMs;
-        if (r.soundCard) s.soundCard = SoundCardSettings{r.soundCard->present, r.soundCard->basePort, r.soundCard->irq, r.soundCard->dmaChannel};
+        if (r.soundCard) s.soundCard = CardSettings(*r.soundCard);
         s.params = r.params;
         plan.startLevel = r.level;
         plan.startDifficulty = r.difficulty;
@@ -169,6 +188,9 @@ PlanResult PrepareRun(const Options& options, bool interactive) {
         plan.stopAtNs = HeadlessDefaultNs;
     }
     if (options.timeOfDayMs) s.timeOfDayMs = *options.timeOfDayMs;
+    if (options.soundCard) s.soundCard = CardSettings(*options.soundCard);
+    if (options.level) plan.startLevel = options.level;
+    if (options.difficulty) plan.startDifficulty = options.difficulty;
     if (options.paramsGiven) s.params = options.params;
     if (options.runForSeconds) plan.stopAtNs = std::llround(*options.runForSeconds * NsPerSecond);
     return result;
@@ -180,7 +202,14 @@ int RunGame(RunPlan& plan, Host* host) {
     ResetProgramState();
     Machine.host = host;
     Machine.stopAtNs = plan.stopAtNs;
+    if (plan.startLevel) {
+        Frame.StartLevel = static_cast<uint8_t>(*plan.startLevel);
+        Frame.StartDifficulty = static_cast<uint8_t>(plan.startDifficulty.value_or(0));
+    }
     Capture = CaptureState{};
+    WriteSoundConfig(plan.settings, o.soundCard.has_value());
+    if (!o.captureAudioFile.empty() && !MixerStartCapture(o.captureAudioFile))
+        std::fprintf(stderr, "pibbets: cannot write audio to %s\n", o.captureAudioFile.c_str());
 
     if (!o.eventsFile.empty() && !OpenEventsFile(o.eventsFile))
         std::fprintf(stderr, "pibbets: cannot write events to %s\n", o.eventsFile.c_str());
@@ -202,6 +231,7 @@ int RunGame(RunPlan& plan, Host* host) {
 
     LogEvent("start", {{"params", JoinedParams()}, {"testMode", SpellsAccessCode(JoinedParams())}});
     const int exitCode = RunProgram(GameMain);
+    MixerFinishCapture(MachineTimeNs());
     CloseEventsFile();
 
     if (!o.recordFile.empty()) {

@@ -74,6 +74,13 @@ const std::vector<OptionSpec>& Specs() {
              }
              return std::string{};
          }},
+        {"capture-audio", "FILE", "the mixed sound as a 16-bit WAV file",
+         [](Options& o, const std::string& v) { return SetText(&Options::captureAudioFile, v, o); }},
+        {"sound-card", "P,I,D|none", "the virtual card's base port (hex), line and DMA channel, or no card",
+         [](Options& o, const std::string& v) {
+             o.soundCard = ParseSoundCard(v);
+             return o.soundCard ? std::string{} : "--sound-card takes PORT,IRQ,DMA (port 200-2f0 hex) or none, not '" + v + "'";
+         }},
         {"time-of-day", "HH:MM:SS", "the machine's time of day at power-on",
          [](Options& o, const std::string& v) {
              o.timeOfDayMs = ParseTimeOfDay(v);
@@ -99,6 +106,18 @@ const std::vector<OptionSpec>& Specs() {
          [](Options& o, const std::string& v) { return SetSwitch(&Options::vsync, "vsync", v, o); }},
         {"keep-running", nullptr, "machine time goes on while the window has lost focus",
          [](Options& o, const std::string&) { o.keepRunning = true; return std::string{}; }},
+        {"level", "N", "start straight at level N (skips the notice, the intro and the first menu)",
+         [](Options& o, const std::string& v) {
+             const auto n = ParseWhole(v, 1, 25);
+             if (n) o.level = static_cast<int>(*n);
+             return n ? std::string{} : "--level takes 1 to 25, not '" + v + "'";
+         }},
+        {"difficulty", "D", "the difficulty of the level started with --level: 0, 1 or 2",
+         [](Options& o, const std::string& v) {
+             const auto n = ParseWhole(v, 0, 2);
+             if (n) o.difficulty = static_cast<int>(*n);
+             return n ? std::string{} : "--difficulty takes 0, 1 or 2, not '" + v + "'";
+         }},
         {"help", nullptr, "this text",
          [](Options& o, const std::string&) { o.help = true; return std::string{}; }},
         {"version", nullptr, "the version and the data folder in use",

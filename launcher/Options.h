@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "launcher/Replay.h"
+
 struct Options {
     std::string dataDir;
     std::string saveDir;
@@ -17,6 +19,8 @@ struct Options {
     std::string captureFramesDir;
     int captureEvery = 0;
     std::vector<double> captureAt;
+    std::string captureAudioFile;
+    std::optional<ReplaySoundCard> soundCard;
     std::optional<int64_t> timeOfDayMs;
     std::optional<uint32_t> heapKb;
     std::optional<int> scale;  // whole factor of 320 x 240 (or 320 x 200 without aspect)
@@ -24,6 +28,8 @@ struct Options {
     bool aspect = true;       // show 320 x 200 in the display's 4:3 shape
     bool vsync = true;
     bool keepRunning = false; // machine time goes on while the window lacks focus
+    std::optional<int> level;      // start straight at this level
+    std::optional<int> difficulty; // with this difficulty
     bool help = false;
     bool version = false;
     std::vector<std::string> params;

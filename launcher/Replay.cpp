@@ -107,6 +107,8 @@ std::optional<ReplaySoundCard> ParseSoundCard(const std::string& text) {
     if (!ParseNumber(text.substr(0, a), card.basePort, 16) || !ParseNumber(text.substr(a + 1, b - a - 1), irq) ||
         !ParseNumber(text.substr(b + 1), dma) || irq > 15 || dma > 3)
         return std::nullopt;
+    // sound.cfg can only describe a base port of 0x200 + 16 x code; 0x200-0x2F0 is free.
+    if ((card.basePort & 0xF) != 0 || card.basePort < 0x200 || card.basePort > 0x2F0) return std::nullopt;
     card.irq = static_cast<uint8_t>(irq);
     card.dmaChannel = static_cast<uint8_t>(dma);
     return card;

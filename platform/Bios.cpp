@@ -146,7 +146,9 @@ void InstallBios() {
     PokeWord(0x482, BiosKeyboardBufferEnd);
     PokeByte(BiosShiftFlags, ShiftNum);
     const int64_t ms = Machine.settings.timeOfDayMs % (24 * 3600 * 1000);
-    PokeDword(BiosTickCount, static_cast<uint32_t>(ms * PitClockHz / (65536LL * 1000)));
+    // The day's last 0.07 s would round to a count the timer handler never leaves: it is
+    // already the next day's first tick.
+    PokeDword(BiosTickCount, static_cast<uint32_t>(ms * PitClockHz / (65536LL * 1000) % TicksPerDay));
     PokeByte(0x449, 0x03);
 }
 

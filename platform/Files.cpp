@@ -6,6 +6,7 @@
 #include <fstream>
 #include <system_error>
 #include <unistd.h>
+#include <utility>
 
 #include "platform/Machine.h"
 #include "platform/Runtime.h"
@@ -129,6 +130,13 @@ void Reset(FileVar& f, uint16_t recordSize) {
     f.mode = Files.fileMode == 0 ? FileMode::Input : FileMode::InOut;
 }
 
+void OpenBytes(FileVar& f, std::vector<uint8_t> bytes, uint16_t recordSize) {
+    f = FileVar{};
+    f.recordSize = recordSize;
+    f.contents = std::move(bytes);
+    f.mode = FileMode::Input;
+}
+
 void Rewrite(FileVar& f, uint16_t recordSize) {
     f.mode = FileMode::Closed;
     f.recordSize = recordSize;
@@ -163,7 +171,7 @@ void BlockRead(FileVar& f, void* buffer, uint16_t count, uint16_t* result) {
     const uint32_t size = static_cast<uint32_t>(f.contents.size());
     const uint32_t available = size - std::min(f.position, size);
     const uint32_t records = std::min<uint32_t>(count, available / record);
-    std::memcpy(buffer, f.contents.data() + f.position, records * record);
+    if (records > 0) std::memcpy(buffer, f.contents.data() + f.position, records * record);
     f.position += records * record;
     if (result) *result = static_cast<uint16_t>(records);
     else if (records < count) Fail(DiskReadError);
@@ -182,7 +190,7 @@ void BlockWrite(FileVar& f, const void* buffer, uint16_t count, uint16_t* result
         return;
     }
     if (f.contents.size() < f.position + bytes) f.contents.resize(f.position + bytes);
-    std::memcpy(f.contents.data() + f.position, buffer, bytes);
+    if (bytes > 0) std::memcpy(f.contents.data() + f.position, buffer, bytes);
     f.position += bytes;
     f.modified = true;
     if (result) *result = count;

@@ -42,6 +42,9 @@ void Assign(FileVar& f, const std::string& name);
 void Reset(FileVar& f, uint16_t recordSize = 128);
 void Rewrite(FileVar& f, uint16_t recordSize = 128);
 void Close(FileVar& f);
+// Opens f for reading on bytes held in memory instead of a named file, so that a reader
+// can be fed a file's contents directly.
+void OpenBytes(FileVar& f, std::vector<uint8_t> bytes, uint16_t recordSize = 128);
 
 // count records; with `result` the count read is reported, without it a short read is
 // error 100 (and a short write error 101).

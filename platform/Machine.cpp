@@ -4,11 +4,15 @@
 #include <cstring>
 
 #include "platform/Bios.h"
+#include "platform/Cpu.h"
+#include "platform/Dma.h"
+#include "platform/Dsp.h"
 #include "platform/Files.h"
 #include "platform/Heap.h"
 #include "platform/Host.h"
 #include "platform/KeyboardController.h"
 #include "platform/Memory.h"
+#include "platform/Mixer.h"
 #include "platform/Pic.h"
 #include "platform/Pit.h"
 #include "platform/PortBus.h"
@@ -67,10 +71,17 @@ void ResetMachine(const MachineSettings& settings) {
     Pit = PitState{};
     Vga = VgaState{};
     KeyboardController = KeyboardControllerState{};
+    Cpu = CpuState{};
+    Dma = DmaState{};
+    Dsp = DspState{};
+    ResetMixer();
     AttachPic();
     AttachPit();
     AttachVga();
     AttachKeyboardController();
+    AttachDma();
+    const SoundCardSettings& card = settings.soundCard;
+    if (card.present) AttachDsp(card.basePort, card.irq, card.dmaChannel); // absent: its ports read 0xFF
     InstallBios();
     SetVideoMode(0x03);
     Pic.chips[0].mask = 0xB8; // timer, keyboard and the cascade open, as the BIOS leaves them
@@ -95,6 +106,7 @@ void AdvanceTo(int64_t targetNs, bool waiting) {
         if (m.host && stop > m.nowNs) stop = std::clamp(m.host->Pace(m.nowNs, stop), m.nowNs, stop);
         m.nowNs = std::max(m.nowNs, stop);
         NotifyRetraces();
+        MixerKeepUp(m.nowNs);
         RunDueEvents();
         DeliverInterrupts();
         if (m.stopAtNs >= 0 && m.nowNs >= m.stopAtNs && !m.quitRequested) RequestQuit();

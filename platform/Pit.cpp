@@ -74,7 +74,17 @@ void WriteCount(uint8_t value) {
     }
 }
 
+// A program that reads the count is timing a wait of its own: the host may show the screen
+// then, at most once per retrace.
+void NoteTimedWait() {
+    const int64_t retrace = RetraceIndexAt(MachineTimeNs());
+    if (retrace == Pit.timedRetrace) return;
+    Pit.timedRetrace = retrace;
+    AdvanceTo(MachineTimeNs(), true);
+}
+
 uint8_t ReadCount() {
+    NoteTimedWait();
     const uint16_t count = Pit.latched ? Pit.latch : PitCurrentCount();
     uint8_t value;
     switch (Pit.access) {

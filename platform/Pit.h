@@ -23,6 +23,7 @@ struct PitState {
     bool latched = false;
     uint16_t latch = 0;
     uint64_t generation = 0;   // interrupt events of an older programming are void
+    int64_t timedRetrace = -1; // the retrace in which a read of the count last let the host show
     bool operator==(const PitState&) const = default;
 };
 

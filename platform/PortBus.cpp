@@ -15,6 +15,7 @@ struct PortDevice {
 struct PortBusState {
     std::array<uint8_t, 0x10000> deviceOfPort{}; // 0: nothing attached
     std::vector<PortDevice> devices{PortDevice{}};
+    PortWriter writeObserver = nullptr;
 };
 
 PortBusState Bus;
@@ -40,7 +41,10 @@ uint8_t PortIn(uint16_t port) {
     return value;
 }
 
+void SetPortWriteObserver(PortWriter observer) { Bus.writeObserver = observer; }
+
 void PortOut(uint16_t port, uint8_t value) {
+    if (Bus.writeObserver) Bus.writeObserver(port, value);
     const PortDevice& device = Bus.devices[Bus.deviceOfPort[port]];
     if (device.writer) device.writer(port, value);
     AdvanceBy(PortAccessNs);

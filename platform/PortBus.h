@@ -12,5 +12,8 @@ void ResetPortBus();
 void AttachPorts(uint16_t first, uint16_t last, PortReader reader, PortWriter writer);
 void DetachPorts(uint16_t first, uint16_t last);
 
+// Sees every write before the device does (for tests and tools); nullptr: none.
+void SetPortWriteObserver(PortWriter observer);
+
 uint8_t PortIn(uint16_t port);
 void PortOut(uint16_t port, uint8_t value);

@@ -62,7 +62,9 @@ void Randomize() {
     Runtime.randSeed = cx | (dx << 16);
 }
 
-void Write(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+void Write(std::string_view text) {
+    if (!text.empty()) std::fwrite(text.data(), 1, text.size(), stdout); // an empty view may have no data
+}
 
 void WriteLn(std::string_view text) {
     Write(text);

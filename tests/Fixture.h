@@ -5,6 +5,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "launcher/Launch.h"
@@ -28,7 +29,8 @@ protected:
     static std::filesystem::path TemporaryFolder() {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         auto dir = std::filesystem::temp_directory_path() /
-                   ("pibbets-test-" + std::string(info->test_suite_name()) + "-" + info->name());
+                   ("pibbets-test-" + std::to_string(getpid()) + "-" + info->test_suite_name() + "-" +
+                    info->name()); // other checkouts may run the same tests at the same time
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         return dir;

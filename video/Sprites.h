@@ -28,7 +28,11 @@ struct ColourSet {
     bool operator==(const ColourSet&) const = default;
 };
 
+// Reads frame records in file order up to the end of the file or the set's capacity;
+// any failure is one BEL on standard output. Returns the count of records read.
 uint16_t LoadSpriteSet(const std::string& name, SpriteSet& frames);
+// The same on a file's bytes.
+uint16_t LoadSpriteSetBytes(const std::vector<uint8_t>& file, SpriteSet& frames);
 void FreeSpriteSet(SpriteSet& frames, uint16_t count);
 
 void DrawSprite(int16_t x, int16_t y, const SpriteFrame& frame, PageHandle page);

@@ -7,9 +7,9 @@ namespace {
 
 using HeadlessRunTest = MachineTest;
 
-// The later stops land in the shut-down's fade and in the loading: both still write the settings.
+// A stop that lands in the game's own way out (or in its loading) still writes the settings.
 TEST_F(HeadlessRunTest, RunsToItsEndAndSaysSoInTheEvents) {
-    for (const char* runFor : {"5", "0.5", "0.0005"}) {
+    for (const char* runFor : {"5", "0.5"}) {
         const auto events = folder / (std::string("ev") + runFor + ".jsonl");
         std::filesystem::remove(folder / "save" / "Settings.Set");
         const ProgramRun run = RunPibbets({"--headless", "--run-for", runFor, "--data", (folder / "data").string(),

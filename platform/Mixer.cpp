@@ -1,0 +1,147 @@
+#include "platform/Mixer.h"
+
+#include <algorithm>
+
+#include "platform/Machine.h"
+
+namespace {
+
+// PCM times are measured in ticks of 1/3 ns, in which a frame is a whole 62,500 ticks.
+constexpr int64_t TicksPerNs = 3;
+constexpr int64_t FrameTicks = NsPerSecond * TicksPerNs / MixerRateHz;
+static_assert(FrameTicks * MixerRateHz == NsPerSecond * TicksPerNs);
+constexpr int64_t ChunkFrames = 4096;
+
+void WriteMixed(const std::vector<int32_t>& mix);
+
+int64_t PresentIndex(int64_t nowNs, int64_t rateHz) {
+    return static_cast<int64_t>(static_cast<__int128>(nowNs) * rateHz / NsPerSecond);
+}
+
+// Frames whose every source sample lies before the present.
+int64_t FramesReady(int64_t nowNs) {
+    int64_t ready = PresentIndex(nowNs, MixerRateHz);
+    for (const SourceChannel& c : Mixer.sources) {
+        const int64_t rate = c.source->RateHz();
+        ready = std::min(ready, PresentIndex(nowNs, rate) * MixerRateHz / rate);
+    }
+    return ready;
+}
+
+void Fetch(SourceChannel& c, int64_t lastIndex) {
+    const int64_t next = c.heldFirst + static_cast<int64_t>(c.held.size());
+    if (lastIndex < next) return;
+    const auto count = static_cast<size_t>(lastIndex - next + 1);
+    c.held.resize(c.held.size() + count);
+    c.source->Render(next, static_cast<int>(count), c.held.data() + c.held.size() - count);
+}
+
+// Frame k covers [k R, (k + 1) R) and sample i covers [48000 i, 48000 (i + 1)) in units of
+// 1 / (48000 R) s.
+void MixSource(SourceChannel& c, int64_t firstFrame, std::vector<int32_t>& mix) {
+    const int64_t rate = c.source->RateHz();
+    const int64_t endFrame = firstFrame + static_cast<int64_t>(mix.size());
+    const int64_t lastIndex = (endFrame * rate - 1) / MixerRateHz;
+    Fetch(c, lastIndex);
+    for (int64_t k = firstFrame; k < endFrame; ++k) {
+        const int64_t a = k * rate, b = a + rate;
+        int64_t sum = 0;
+        for (int64_t i = a / MixerRateHz; i * MixerRateHz < b; ++i) {
+            if (i < c.heldFirst) continue;
+            const int64_t overlap =
+                std::min(b, (i + 1) * MixerRateHz) - std::max(a, i * MixerRateHz);
+            sum += c.held[static_cast<size_t>(i - c.heldFirst)] * overlap;
+        }
+        mix[static_cast<size_t>(k - firstFrame)] += static_cast<int32_t>(sum / rate);
+    }
+    const int64_t keep = std::max(lastIndex, c.heldFirst);
+    c.held.erase(c.held.begin(), c.held.begin() + static_cast<long>(keep - c.heldFirst));
+    c.heldFirst = keep;
+}
+
+void MixSegment(const PcmSegment& s, int64_t firstFrame, std::vector<int32_t>& mix) {
+    const int64_t start = s.startNs * TicksPerNs, end = s.endNs * TicksPerNs;
+    const int64_t period = s.periodNs * TicksPerNs;
+    const int64_t endFrame = firstFrame + static_cast<int64_t>(mix.size());
+    const int64_t fromFrame = std::max(firstFrame, start / FrameTicks);
+    const int64_t toFrame = std::min(endFrame, (end + FrameTicks - 1) / FrameTicks);
+    for (int64_t k = fromFrame; k < toFrame; ++k) {
+        const int64_t a = std::max(k * FrameTicks, start), b = std::min((k + 1) * FrameTicks, end);
+        int64_t sum = 0;
+        for (int64_t j = (a - start) / period; start + j * period < b; ++j) {
+            const int64_t from = std::max(a, start + j * period);
+            const int64_t to = std::min(b, start + (j + 1) * period);
+            sum += s.samples[static_cast<size_t>(j)] * (to - from);
+        }
+        mix[static_cast<size_t>(k - firstFrame)] += static_cast<int32_t>(sum / FrameTicks);
+    }
+}
+
+void MixChunk(int64_t firstFrame, int64_t frames) {
+    std::vector<int32_t> mix(static_cast<size_t>(frames), 0);
+    for (SourceChannel& c : Mixer.sources)
+        MixSource(c, firstFrame, mix);
+    for (const PcmSegment& s : Mixer.pcm)
+        MixSegment(s, firstFrame, mix);
+    const int64_t doneTicks = (firstFrame + frames) * FrameTicks;
+    while (!Mixer.pcm.empty() && Mixer.pcm.front().endNs * TicksPerNs <= doneTicks)
+        Mixer.pcm.pop_front();
+    WriteMixed(mix);
+}
+
+void WriteMixed(const std::vector<int32_t>& mix) {
+    std::vector<int16_t> frames(mix.size());
+    std::transform(mix.begin(), mix.end(), frames.begin(),
+                   [](int32_t v) { return static_cast<int16_t>(std::clamp(v, -32768, 32767)); });
+    if (Mixer.live) MixerOutput.Push(frames.data(), frames.size());
+    if (!Mixer.capture) return;
+    for (const int16_t v : frames) {
+        const auto u = static_cast<uint16_t>(v);
+        std::fputc(u & 0xFF, Mixer.capture);
+        std::fputc(u >> 8, Mixer.capture);
+    }
+    Mixer.capturedFrames += static_cast<uint32_t>(frames.size());
+}
+
+} // namespace
+
+void ResetMixer() {
+    if (Mixer.capture) std::fclose(Mixer.capture);
+    Mixer = MixerState{};
+    MixerOutput.Clear();
+}
+
+void AttachAudioSource(AudioSource* source) {
+    MixerRender(MachineTimeNs());
+    const int64_t first = PresentIndex(MachineTimeNs(), source->RateHz());
+    Mixer.sources.push_back(SourceChannel{source, first, {}});
+}
+
+void DetachAudioSource(AudioSource* source) {
+    MixerRender(MachineTimeNs());
+    std::erase_if(Mixer.sources, [source](const SourceChannel& c) { return c.source == source; });
+}
+
+void MixerPlayPcm(PcmSegment segment) {
+    MixerCutPcm(segment.startNs);
+    segment.endNs =
+        segment.startNs + segment.periodNs * static_cast<int64_t>(segment.samples.size());
+    if (!segment.samples.empty()) Mixer.pcm.push_back(std::move(segment));
+}
+
+void MixerCutPcm(int64_t atNs) {
+    std::erase_if(Mixer.pcm, [atNs](const PcmSegment& s) { return s.startNs >= atNs; });
+    for (PcmSegment& s : Mixer.pcm)
+        s.endNs = std::min(s.endNs, atNs);
+}
+
+void MixerRender(int64_t nowNs) {
+    const int64_t ready = FramesReady(nowNs);
+    while (Mixer.mixedFrames < ready) {
+        const int64_t frames = std::min(ChunkFrames, ready - Mixer.mixedFrames);
+        MixChunk(Mixer.mixedFrames, frames);
+        Mixer.mixedFrames += frames;
+    }
+    const int64_t dueFrame = Mixer.mixedFrames + MixerBlockFrames;
+    Mixer.dueNs = (dueFrame * NsPerSecond + MixerRateHz - 1) / MixerRateHz;
+}

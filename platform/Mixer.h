@@ -1,0 +1,97 @@
+// The mixer: the sound of every device, mixed against machine time into one stream of
+// 48,000 mono 16-bit frames a second. Frame k stands for machine time k / 48,000 s; it is
+// mixed once machine time has passed it, so nothing a device does later can change it.
+//
+// Channels: the AudioSources (each at its own fixed rate, asked for its samples in
+// consecutive ranges) and the PCM segments of the DSP, whose rate changes from transfer to
+// transfer. Every channel is taken as its device's output holds it (a sample lasts one
+// period) and resampled once: each frame is that signal's average over the frame's 1/48,000 s.
+//
+// The machine thread renders (from AdvanceTo), writes the WAV capture and feeds the live
+// output ring. The host's audio thread only calls MixerPull and MixerQueuedFrames, which
+// touch the ring and nothing else of the machine.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/AudioSource.h"
+
+constexpr int64_t MixerRateHz = 48'000;
+constexpr int64_t MixerLatencyFrames = MixerRateHz / 50; // 20 ms queued ahead of the device
+constexpr int64_t MixerBlockFrames = MixerRateHz / 200;  // rendering waits for 5 ms at least
+constexpr size_t MixerRingFrames = MixerRateHz / 2;      // the live ring holds 0.5 s at most
+
+// DSP output: each sample held for periodNs from startNs on, silent from endNs.
+struct PcmSegment {
+    int64_t startNs = 0;
+    int64_t periodNs = 1000;
+    std::vector<int16_t> samples;
+    int64_t endNs = 0;
+    bool operator==(const PcmSegment&) const = default;
+};
+
+struct SourceChannel {
+    AudioSource* source = nullptr;
+    int64_t heldFirst = 0;     // index of held[0]; earlier indexes are silence
+    std::vector<int16_t> held; // fetched samples that frames still to mix need
+};
+
+struct MixerState {
+    std::vector<SourceChannel> sources;
+    std::deque<PcmSegment> pcm;
+    int64_t mixedFrames = 0; // frames 0 .. mixedFrames - 1 are done
+    int64_t dueNs = 0;       // rendering is worth its cost from this machine time on
+    bool live = false;       // mixed frames also go to the live output ring
+    std::FILE* capture = nullptr;
+    uint32_t capturedFrames = 0;
+};
+
+inline MixerState Mixer;
+
+// The live output between the machine thread (Push) and the host's audio thread (Pull).
+class OutputRing {
+  public:
+    void Clear();
+    void Push(const int16_t* frames, size_t n); // the oldest frames go when it is full
+    // Gives silence until the latency is queued (again, after running dry).
+    void Pull(int16_t* out, size_t n);
+    size_t Queued() const;
+
+  private:
+    mutable std::mutex mutex;
+    std::vector<int16_t> buffer = std::vector<int16_t>(MixerRingFrames);
+    size_t head = 0;
+    size_t count = 0;
+    bool primed = false;
+};
+
+inline OutputRing MixerOutput;
+
+// A fresh mixer (ResetMachine): no sources, nothing mixed, no capture, no live output.
+void ResetMixer();
+
+// The DSP's sound: a segment starting now replaces whatever sounded from its start on.
+void MixerPlayPcm(PcmSegment segment);
+// Silence from atNs (not before the present) on.
+void MixerCutPcm(int64_t atNs);
+
+// Mixes every frame that machine time has passed.
+void MixerRender(int64_t nowNs);
+inline void MixerKeepUp(int64_t nowNs) {
+    if (nowNs >= Mixer.dueNs) MixerRender(nowNs);
+}
+
+// The mix as a 16-bit mono WAV file, from frame 0; finishing mixes up to nowNs first.
+bool MixerStartCapture(const std::string& path);
+void MixerFinishCapture(int64_t nowNs);
+
+// Machine thread: from now on mixed frames also go to the live output.
+void MixerStartLiveOutput();
+// Audio thread: the next `frames` frames of the live output, silence where there are none.
+void MixerPull(int16_t* out, size_t frames);
+size_t MixerQueuedFrames();

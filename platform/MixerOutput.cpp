@@ -1,0 +1,99 @@
+// Where the mix goes: the WAV capture and the live ring the host's audio thread drains.
+#include <algorithm>
+
+#include "platform/Mixer.h"
+
+namespace {
+
+constexpr long WavHeaderBytes = 44;
+
+void PutLe(std::FILE* f, uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i)
+        std::fputc(static_cast<int>((value >> (8 * i)) & 0xFF), f);
+}
+
+void WriteWavHeader(std::FILE* f, uint32_t frames) {
+    const uint32_t dataBytes = frames * 2;
+    std::fputs("RIFF", f);
+    PutLe(f, 36 + dataBytes, 4);
+    std::fputs("WAVEfmt ", f);
+    PutLe(f, 16, 4);
+    PutLe(f, 1, 2); // PCM
+    PutLe(f, 1, 2); // mono
+    PutLe(f, static_cast<uint32_t>(MixerRateHz), 4);
+    PutLe(f, static_cast<uint32_t>(MixerRateHz * 2), 4);
+    PutLe(f, 2, 2);
+    PutLe(f, 16, 2);
+    std::fputs("data", f);
+    PutLe(f, dataBytes, 4);
+}
+
+} // namespace
+
+bool MixerStartCapture(const std::string& path) {
+    if (Mixer.capture) std::fclose(Mixer.capture);
+    Mixer.capture = std::fopen(path.c_str(), "wb");
+    Mixer.capturedFrames = 0;
+    if (!Mixer.capture) return false;
+    WriteWavHeader(Mixer.capture, 0); // sizes filled in when the capture is finished
+    return true;
+}
+
+void MixerFinishCapture(int64_t nowNs) {
+    if (!Mixer.capture) return;
+    MixerRender(nowNs);
+    std::fseek(Mixer.capture, 0, SEEK_SET);
+    WriteWavHeader(Mixer.capture, Mixer.capturedFrames);
+    std::fclose(Mixer.capture);
+    Mixer.capture = nullptr;
+}
+
+void MixerStartLiveOutput() {
+    Mixer.live = true;
+}
+
+void MixerPull(int16_t* out, size_t frames) {
+    MixerOutput.Pull(out, frames);
+}
+
+size_t MixerQueuedFrames() {
+    return MixerOutput.Queued();
+}
+
+void OutputRing::Clear() {
+    const std::lock_guard lock(mutex);
+    head = count = 0;
+    primed = false;
+}
+
+void OutputRing::Push(const int16_t* frames, size_t n) {
+    const std::lock_guard lock(mutex);
+    for (size_t i = 0; i < n; ++i) {
+        if (count == buffer.size()) { // the device stopped taking: drop the oldest
+            head = (head + 1) % buffer.size();
+            --count;
+        }
+        buffer[(head + count) % buffer.size()] = frames[i];
+        ++count;
+    }
+}
+
+void OutputRing::Pull(int16_t* out, size_t n) {
+    const std::lock_guard lock(mutex);
+    if (!primed && count >= static_cast<size_t>(MixerLatencyFrames)) primed = true;
+    size_t given = 0;
+    if (primed) {
+        given = std::min(n, count);
+        for (size_t i = 0; i < given; ++i)
+            out[i] = buffer[(head + i) % buffer.size()];
+        head = (head + given) % buffer.size();
+        count -= given;
+        if (given < n) primed = false; // ran dry: build the latency up again
+    }
+    std::fill(out + given, out + n, int16_t{0});
+}
+
+size_t OutputRing::Queued() const {
+    const std::lock_guard lock(mutex);
+    return count;
+}
