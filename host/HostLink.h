@@ -30,6 +30,7 @@ struct HostLink {
     bool focused = false;
     bool closed = false;
     bool keepRunning = false;
+    bool liveSound = false; // an audio device pulls the mixer's live output
 
     // Machine time stands still while the shown window lacks focus.
     bool StandingStill() const { return shown && !focused && !keepRunning && !closed; }

@@ -6,6 +6,7 @@
 
 #include "platform/KeyboardController.h"
 #include "platform/Machine.h"
+#include "platform/Mixer.h"
 
 int64_t PacedHost::SteadyClockNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -34,6 +35,10 @@ void PacedHost::Present(const uint8_t* screen, const uint8_t* dac) {
 
 int64_t PacedHost::Pace(int64_t nowNs, int64_t targetNs) {
     if (windowClosed) return targetNs;
+    if (!soundStarted) {
+        soundStarted = true; // the machine has been reset by now: its mixer feeds the device
+        if (link.liveSound) MixerStartLiveOutput();
+    }
     if (!link.attention.load(std::memory_order_acquire) && !pacer.Step(nowNs, targetNs, wallClockNs()).wait)
         return targetNs;
     return PaceWithLink(nowNs, targetNs);

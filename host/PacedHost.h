@@ -26,4 +26,5 @@ private:
     int64_t (*wallClockNs)();
     Pacer pacer;
     bool windowClosed = false; // from then on the run ends unpaced
+    bool soundStarted = false;
 };

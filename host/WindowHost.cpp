@@ -7,6 +7,7 @@
 #include <set>
 #include <thread>
 
+#include "host/AudioOut.h"
 #include "host/Display.h"
 #include "host/HostLink.h"
 #include "host/PacedHost.h"
@@ -37,6 +38,7 @@ private:
     void Send(const std::vector<uint8_t>& bytes);
     void SetFocus(bool hasFocus);
     void Close();
+    void PauseSoundWithTime();
     bool TakeFromMachine();
     void Screenshot() const;
 
@@ -45,6 +47,7 @@ private:
     HostLink link;
     PacedHost machineSide;
     Display display;
+    AudioOut sound;
     PadKeyboard pads;
     Uint32 wakeEvent = 0;
     std::atomic<bool> wakePending{false};
@@ -70,6 +73,8 @@ bool WindowHost::Open() {
         std::fprintf(stderr, "pibbets: no game controllers: %s\n", SDL_GetError());
     wakeEvent = SDL_RegisterEvents(1);
     link.keepRunning = o.keepRunning;
+    link.liveSound = sound.Open();
+    sound.Pause(false);
     link.notify = [this] { Wake(); };
     return true;
 }
@@ -122,6 +127,7 @@ bool WindowHost::TakeFromMachine() {
         shown = link.shown = true;
         focused = link.focused = SDL_GetWindowFlags(display.Window()) & SDL_WINDOW_INPUT_FOCUS;
         link.Changed();
+        PauseSoundWithTime();
     }
     return link.finished;
 }
@@ -190,13 +196,18 @@ void WindowHost::SetFocus(bool hasFocus) {
     std::lock_guard lock(link.mutex);
     link.focused = hasFocus;
     link.Changed();
+    PauseSoundWithTime();
 }
+
+// Called with the lock held: the sound stands still with machine time.
+void WindowHost::PauseSoundWithTime() { sound.Pause(link.StandingStill()); }
 
 // The game ends as quitting does; the rest of its way out is not shown.
 void WindowHost::Close() {
     if (closed) return;
     closed = true;
     display.Hide();
+    sound.Pause(true);
     std::lock_guard lock(link.mutex);
     link.closed = true;
     link.Changed();

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "Fixture.h"
+#include "host/AudioOut.h"
 #include "host/HostLink.h"
 #include "host/PacedHost.h"
 #include "host/Pacer.h"
 #include "platform/KeyboardController.h"
+#include "platform/Mixer.h"
 
 namespace {
 
@@ -109,6 +111,23 @@ TEST_F(PacedHostTest, PresentHandsTheScreenOverUntilTheWindowCloses) {
     host.Pace(0, 1000);
     host.Present(screen.data(), dac.data());
     EXPECT_FALSE(link.screenFresh);
+}
+
+} // namespace
+
+namespace {
+
+// The device's clock and machine time drift apart a little: the queue is held near its
+// target by taking slightly more or fewer frames, never by more than half a per cent.
+TEST(AudioOutTest, PullsMoreWhenTheQueueGrowsAndFewerWhenItShrinks) {
+    struct Case {
+        int64_t queued;
+        int pulled;
+    };
+    for (const Case& c : {Case{MixerLatencyFrames, 1000}, Case{MixerLatencyFrames * 2, 1005},
+                          Case{MixerLatencyFrames * 10, 1005}, Case{MixerLatencyFrames / 2, 998},
+                          Case{0, 995}})
+        EXPECT_EQ(FramesToPull(1000, c.queued), c.pulled) << c.queued;
 }
 
 } // namespace
