@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 
 namespace {
 
@@ -27,19 +28,19 @@ bool RendersOpenGlInSoftware(SDL_Renderer* renderer) {
     return false;
 }
 
-SDL_Renderer* CreateRenderer(SDL_Window*& window, const DisplayOptions& o, Uint32 windowFlags, int w, int h) {
-    const Uint32 vsync = o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | vsync);
-    if (renderer && !SDL_GetHint(SDL_HINT_RENDER_DRIVER) && RendersOpenGlInSoftware(renderer)) {
-        SDL_DestroyRenderer(renderer);
-        renderer = nullptr;
-        SDL_DestroyWindow(window); // a fresh window without OpenGL for the plain framebuffer
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        window = SDL_CreateWindow("Pibbets", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, windowFlags);
-        if (!window) return nullptr;
+// Without a render node there is no graphics card, and OpenGL would only be emulated.
+bool HasGraphicsCard() {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec))
+        if (entry.path().filename().string().rfind("renderD", 0) == 0) return true;
+    return false;
+}
+
+void ColourTable(const uint8_t* dac, const SDL_PixelFormat* format, Uint32 (&colours)[256]) {
+    for (int i = 0; i < 256; ++i) {
+        const auto widen = [&](int c) { return static_cast<Uint8>(((dac[i * 3 + c] & 0x3F) << 2) | ((dac[i * 3 + c] & 0x3F) >> 4)); };
+        colours[i] = SDL_MapRGBA(format, widen(0), widen(1), widen(2), 255);
     }
-    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | vsync);
-    return renderer;
 }
 
 } // namespace
@@ -71,15 +72,33 @@ bool Display::Open(const DisplayOptions& o, std::string& error) {
     const int scale = o.scale > 0 ? o.scale : FittingScale(bounds.w, bounds.h, o.aspect);
     const int w = ScreenW * scale, h = ShapeH(o.aspect) * scale;
     const Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | (o.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    const bool renderer = SDL_GetHint(SDL_HINT_RENDER_DRIVER) || HasGraphicsCard();
+    if (!renderer) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     window = SDL_CreateWindow("Pibbets", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
-    SDL_Renderer* created = window ? CreateRenderer(window, o, flags, w, h) : nullptr;
-    if (!created) {
+    const bool ok = window && (!renderer || OpenRenderer(o, flags, w, h));
+    if (!ok) {
         error = SDL_GetError();
         return false;
     }
-    ownsRenderer = true;
     SDL_SetWindowMinimumSize(window, ScreenW, ShapeH(o.aspect));
-    return Attach(created, o.aspect, error);
+    if (!this->renderer) AttachSurface(nullptr, o.aspect);
+    return this->renderer ? Attach(this->renderer, o.aspect, error) : true;
+}
+
+// A renderer on the graphics card; one that turns out to draw in software is given up for
+// scaling on the processor, which costs less for this picture.
+bool Display::OpenRenderer(const DisplayOptions& o, Uint32 flags, int w, int h) {
+    SDL_Renderer* created = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | (o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
+    if (created && (SDL_GetHint(SDL_HINT_RENDER_DRIVER) || !RendersOpenGlInSoftware(created))) {
+        renderer = created;
+        ownsRenderer = true;
+        return true;
+    }
+    if (created) SDL_DestroyRenderer(created);
+    SDL_DestroyWindow(window); // a fresh window without OpenGL for the plain framebuffer
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    window = SDL_CreateWindow("Pibbets", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    return window != nullptr;
 }
 
 bool Display::Attach(SDL_Renderer* r, bool keepAspect, std::string& error) {
@@ -89,6 +108,12 @@ bool Display::Attach(SDL_Renderer* r, bool keepAspect, std::string& error) {
     if (!source) error = SDL_GetError();
     else SDL_SetTextureScaleMode(source, SDL_ScaleModeNearest);
     return source != nullptr;
+}
+
+void Display::AttachSurface(SDL_Surface* target, bool keepAspect) {
+    surface = target;
+    aspect = keepAspect;
+    converted.assign(ScreenW * ScreenH, 0);
 }
 
 void Display::Show() { SDL_ShowWindow(window); }
@@ -101,6 +126,7 @@ void Display::ToggleFullscreen() {
 
 const char* Display::RendererName() const {
     static SDL_RendererInfo info;
+    if (!renderer) return "processor";
     return SDL_GetRendererInfo(renderer, &info) == 0 ? info.name : "none";
 }
 
@@ -136,6 +162,11 @@ bool Display::EnsureSharp(int factorX, int factorY) {
 }
 
 void Display::Draw(const uint8_t* screen, const uint8_t* dac) {
+    if (renderer) DrawWithRenderer(screen, dac);
+    else DrawOnSurface(screen, dac);
+}
+
+void Display::DrawWithRenderer(const uint8_t* screen, const uint8_t* dac) {
     SDL_Texture* picture = nullptr;
     SDL_Rect area{};
     if (screen) {
@@ -156,4 +187,22 @@ void Display::Draw(const uint8_t* screen, const uint8_t* dac) {
     SDL_RenderClear(renderer);
     if (picture) SDL_RenderCopy(renderer, picture, nullptr, &area);
     SDL_RenderPresent(renderer);
+}
+
+void Display::DrawOnSurface(const uint8_t* screen, const uint8_t* dac) {
+    SDL_Surface* s = window ? SDL_GetWindowSurface(window) : surface;
+    if (!s) return;
+    const SDL_Rect area = PictureArea(s->w, s->h, aspect);
+    if (!screen || area.w != s->w || area.h != s->h) SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
+    if (screen) {
+        Uint32 colours[256];
+        ColourTable(dac, s->format, colours);
+        for (int i = 0; i < ScreenW * ScreenH; ++i) converted[i] = colours[screen[i]];
+        if (s->format->BytesPerPixel == 4 && SDL_LockSurface(s) == 0) {
+            scaler.Resize(area.w, area.h);
+            scaler.Scale(converted.data(), static_cast<uint8_t*>(s->pixels) + area.y * s->pitch + area.x * 4, s->pitch);
+            SDL_UnlockSurface(s);
+        }
+    }
+    if (window) SDL_UpdateWindowSurface(window);
 }

@@ -7,6 +7,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "host/SoftScaler.h"
 
 struct DisplayOptions {
     int scale = 0; // 0: the largest whole factor that fits
@@ -25,8 +28,9 @@ public:
     ~Display();
     // A hidden window; false with a reason when there is none to be had.
     bool Open(const DisplayOptions& options, std::string& error);
-    // Draws into any renderer (a test's software one).
+    // Draws into any renderer, or scales on the processor into any surface (a test's).
     bool Attach(SDL_Renderer* renderer, bool aspect, std::string& error);
+    void AttachSurface(SDL_Surface* surface, bool aspect);
     void Show();
     void Hide();
     void ToggleFullscreen();
@@ -36,8 +40,11 @@ public:
     const char* RendererName() const;
 
 private:
+    bool OpenRenderer(const DisplayOptions& o, Uint32 flags, int w, int h);
     void Upload(const uint8_t* screen, const uint8_t* dac);
     bool EnsureSharp(int factorX, int factorY);
+    void DrawWithRenderer(const uint8_t* screen, const uint8_t* dac);
+    void DrawOnSurface(const uint8_t* screen, const uint8_t* dac);
 
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
@@ -45,5 +52,8 @@ private:
     SDL_Texture* source = nullptr; // 320 x 200
     SDL_Texture* sharp = nullptr;  // the whole-factor enlargement
     int sharpW = 0, sharpH = 0;
+    SDL_Surface* surface = nullptr; // scaled into on the processor when there is no renderer
+    SoftScaler scaler;
+    std::vector<uint32_t> converted;
     bool aspect = true;
 };

@@ -17,7 +17,8 @@ void Pacer::Anchor(int64_t machineNs, int64_t wallNs) {
 }
 
 PaceStep Pacer::Step(int64_t nowNs, int64_t targetNs, int64_t wallNs) {
-    if (!anchored || MachineAt(wallNs) - nowNs > PaceReanchorNs) Anchor(nowNs, wallNs);
+    if (!anchored) Anchor(nowNs, wallNs);
+    if (MachineAt(wallNs) - targetNs > PaceReanchorNs) Anchor(targetNs, wallNs); // picks up from here
     const int64_t until = WallAt(targetNs);
     if (until - wallNs <= PaceSlackNs) return {};
     return {true, until};

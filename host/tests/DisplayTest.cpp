@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "host/Display.h"
 #include "launcher/Png.h"
 
@@ -14,6 +16,23 @@ TEST(DisplayTest, DefaultScaleIsTheLargestWholeOneThatFits) {
     for (const Case& c : {Case{1024, 768, true, 3}, Case{1920, 1080, true, 4}, Case{800, 600, true, 2},
                           Case{1920, 1080, false, 5}, Case{300, 200, true, 1}})
         EXPECT_EQ(FittingScale(c.w, c.h, c.aspect), c.scale) << c.w << "x" << c.h;
+}
+
+// Whole factors first, then linear: each source row or column gets about the same share of
+// the output (plain nearest-pixel scaling to 720 rows would make some rows 3 and some 4 tall,
+// a difference of a whole 256).
+TEST(DisplayTest, ScaledAxisGivesEverySourcePixelTheSameShare) {
+    for (const auto& [source, output] : {std::pair{200, 720}, std::pair{320, 960}, std::pair{200, 700}, std::pair{320, 1366}}) {
+        std::vector<int> share(source, 0);
+        for (const AxisStep& s : ScaleAxis(source, output)) {
+            share[s.first] += 256 - s.weight;
+            share[s.second] += s.weight;
+        }
+        const auto [low, high] = std::minmax_element(share.begin() + 1, share.end() - 1);
+        EXPECT_LE(*high - *low, 64) << source << " to " << output;
+    }
+    const std::vector<AxisStep> exact = ScaleAxis(320, 960);
+    EXPECT_TRUE(std::all_of(exact.begin(), exact.end(), [](const AxisStep& s) { return s.weight == 0; }));
 }
 
 TEST(DisplayTest, PictureKeepsItsShapeCentred) {
@@ -42,13 +61,15 @@ TEST(DisplayTest, EverySourcePixelShowsInItsOwnColourAtAnySize) {
         bool aspect;
     };
     for (const Case& c : {Case{960, 720, true}, Case{640, 400, false}, Case{1000, 700, true}, Case{1366, 768, true}}) {
+      for (const bool onProcessor : {false, true}) {
         SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, c.w, c.h, 32, SDL_PIXELFORMAT_ARGB8888);
-        SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
-        ASSERT_TRUE(surface && renderer) << SDL_GetError();
+        SDL_Renderer* renderer = onProcessor ? nullptr : SDL_CreateSoftwareRenderer(surface);
+        ASSERT_TRUE(surface && (renderer || onProcessor)) << SDL_GetError();
         {
             Display display;
             std::string error;
-            ASSERT_TRUE(display.Attach(renderer, c.aspect, error)) << error;
+            if (onProcessor) display.AttachSurface(surface, c.aspect);
+            else ASSERT_TRUE(display.Attach(renderer, c.aspect, error)) << error;
             display.Draw(screen.data(), dac.data());
         }
         const SDL_Rect area = PictureArea(c.w, c.h, c.aspect);
@@ -60,12 +81,13 @@ TEST(DisplayTest, EverySourcePixelShowsInItsOwnColourAtAnySize) {
                 const uint8_t* e = &expected[(y * 320 + x) * 3];
                 if (((p >> 16) & 0xFF) != e[0] || ((p >> 8) & 0xFF) != e[1] || (p & 0xFF) != e[2]) ++wrong;
             }
-        EXPECT_EQ(wrong, 0) << c.w << "x" << c.h;
+        EXPECT_EQ(wrong, 0) << c.w << "x" << c.h << (onProcessor ? " on the processor" : "");
         if (area.x > 0 || area.y > 0) {
             EXPECT_EQ(pixel(0, 0) & 0xFFFFFF, 0u) << "the border is black";
         }
-        SDL_DestroyRenderer(renderer);
+        if (renderer) SDL_DestroyRenderer(renderer);
         SDL_FreeSurface(surface);
+      }
     }
 }
 

@@ -20,11 +20,12 @@ TEST(PacerTest, WaitsUntilTheWallClockReachesTheTarget) {
     };
     // Anchored at machine 0 = wall 1000 ms.
     for (const Case& c : {
-             Case{0, 10 * Ms, 1000 * Ms, {true, 1010 * Ms}, 0},               // ahead: sleep
-             Case{5 * Ms, 10 * Ms, 1009 * Ms + 1, {}, 0},                    // within the slack
-             Case{20 * Ms, 30 * Ms, 1040 * Ms, {}, 0},                       // behind: go on
-             Case{20 * Ms, 30 * Ms, 1070 * Ms, {}, 0},                       // 50 ms behind: still catching up
-             Case{20 * Ms, 30 * Ms, 1071 * Ms, {true, 1081 * Ms}, 20 * Ms},  // more: start afresh
+             Case{0, 10 * Ms, 1000 * Ms, {true, 1010 * Ms}, 0},      // ahead: sleep
+             Case{5 * Ms, 10 * Ms, 1009 * Ms + 1, {}, 0},           // within the slack
+             Case{0, 100 * Ms, 1100 * Ms, {}, 0},                   // a long sleep is over
+             Case{20 * Ms, 30 * Ms, 1040 * Ms, {}, 0},              // behind: go on
+             Case{20 * Ms, 30 * Ms, 1080 * Ms, {}, 0},              // 50 ms behind: still catching up
+             Case{20 * Ms, 30 * Ms, 1081 * Ms, {}, 30 * Ms},        // more: start afresh from the target
          }) {
         Pacer pacer;
         pacer.Anchor(0, 1000 * Ms);
@@ -64,6 +65,8 @@ protected:
         link.Changed();
     }
 };
+
+TEST_F(PacedHostTest, LongWaitEnds) { EXPECT_EQ(host.Pace(0, 100 * Ms), 100 * Ms); }
 
 TEST_F(PacedHostTest, KeysArriveAtTheTimePaceReturns) {
     AdvanceTo(3'000'500);
