@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <thread>
@@ -62,10 +63,23 @@ private:
     std::set<SDL_Scancode> swallowed; // keys the host took: their release is the host's too
 };
 
+// Only drivers that show something: without a display SDL would make do with an invisible
+// window that no one could close. Wayland is tried only where there is one, as asking for it
+// elsewhere spills its own error line.
+bool StartVideo(std::string& error) {
+    if (!std::getenv("SDL_VIDEODRIVER"))
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, std::getenv("WAYLAND_DISPLAY") ? "wayland,x11,KMSDRM" : "x11,KMSDRM");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        error = std::string(SDL_GetError()) + " (no display? --headless runs without one)";
+        return false;
+    }
+    return true;
+}
+
 bool WindowHost::Open() {
     const Options& o = plan.options;
     std::string error;
-    if (SDL_Init(SDL_INIT_VIDEO) != 0 || !display.Open({o.scale.value_or(0), o.fullscreen, o.aspect, o.vsync}, error)) {
+    if (!StartVideo(error) || !display.Open({o.scale.value_or(0), o.fullscreen, o.aspect, o.vsync}, error)) {
         std::fprintf(stderr, "pibbets: cannot open a window: %s\n", error.empty() ? SDL_GetError() : error.c_str());
         return false;
     }

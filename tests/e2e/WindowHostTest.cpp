@@ -102,3 +102,15 @@ TEST_F(WindowHostTest, WindowShowsTheScreenTakesKeysAndClosesAsQuitting) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(WindowHostTest, WithoutADisplayItSaysSoInOneLine) {
+    const ProgramRun run = FinishPibbets(StartPibbets({"--data", (folder / "data").string(), "--save-dir",
+                                                       (folder / "save").string()}));
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err.rfind("pibbets: cannot open a window: ", 0), 0u) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+}
+
+} // namespace
