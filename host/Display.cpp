@@ -72,17 +72,17 @@ bool Display::Open(const DisplayOptions& o, std::string& error) {
     const int scale = o.scale > 0 ? o.scale : FittingScale(bounds.w, bounds.h, o.aspect);
     const int w = ScreenW * scale, h = ShapeH(o.aspect) * scale;
     const Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | (o.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    const bool renderer = SDL_GetHint(SDL_HINT_RENDER_DRIVER) || HasGraphicsCard();
-    if (!renderer) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    const bool tryRenderer = SDL_GetHint(SDL_HINT_RENDER_DRIVER) || HasGraphicsCard();
+    if (!tryRenderer) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     window = SDL_CreateWindow("Pibbets", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
-    const bool ok = window && (!renderer || OpenRenderer(o, flags, w, h));
+    const bool ok = window && (!tryRenderer || OpenRenderer(o, flags, w, h));
     if (!ok) {
         error = SDL_GetError();
         return false;
     }
     SDL_SetWindowMinimumSize(window, ScreenW, ShapeH(o.aspect));
-    if (!this->renderer) AttachSurface(nullptr, o.aspect);
-    return this->renderer ? Attach(this->renderer, o.aspect, error) : true;
+    if (!renderer) AttachSurface(nullptr, o.aspect);
+    return renderer ? Attach(renderer, o.aspect, error) : true;
 }
 
 // A renderer on the graphics card; one that turns out to draw in software is given up for
@@ -122,12 +122,6 @@ void Display::Hide() { SDL_HideWindow(window); }
 void Display::ToggleFullscreen() {
     const bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
     SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-}
-
-const char* Display::RendererName() const {
-    static SDL_RendererInfo info;
-    if (!renderer) return "processor";
-    return SDL_GetRendererInfo(renderer, &info) == 0 ? info.name : "none";
 }
 
 void Display::Upload(const uint8_t* screen, const uint8_t* dac) {

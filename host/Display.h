@@ -37,7 +37,6 @@ public:
     // The screen through the DAC; without a screen (text mode) the window is black.
     void Draw(const uint8_t* screen, const uint8_t* dac);
     SDL_Window* Window() const { return window; }
-    const char* RendererName() const;
 
 private:
     bool OpenRenderer(const DisplayOptions& o, Uint32 flags, int w, int h);

@@ -63,10 +63,10 @@ std::vector<uint8_t> PadKeyboard::Button(SDL_JoystickID pad, int button, bool do
 }
 
 std::vector<uint8_t> PadKeyboard::Axis(SDL_JoystickID pad, int axis, int16_t value) {
-    int low, high;
-    if (axis == SDL_CONTROLLER_AXIS_LEFTX) low = PadStickLeft, high = PadStickRight;
-    else if (axis == SDL_CONTROLLER_AXIS_LEFTY) low = PadStickUp, high = PadStickDown;
-    else return {};
+    if (axis != SDL_CONTROLLER_AXIS_LEFTX && axis != SDL_CONTROLLER_AXIS_LEFTY) return {};
+    const bool across = axis == SDL_CONTROLLER_AXIS_LEFTX;
+    const int low = across ? PadStickLeft : PadStickUp;
+    const int high = across ? PadStickRight : PadStickDown;
     const std::bitset<PadInputCount>& inputs = held[pad];
     const auto pushed = [](bool wasHeld, int amount) {
         return wasHeld ? amount >= StickReleaseBelow : amount > StickPressAt;
