@@ -21,6 +21,7 @@ struct Options {
     std::vector<double> captureAt;
     std::string captureAudioFile;
     std::optional<ReplaySoundCard> soundCard;
+    std::string captureOplFile;
     std::optional<int64_t> timeOfDayMs;
     std::optional<uint32_t> heapKb;
     std::optional<int> scale;  // whole factor of 320 x 240 (or 320 x 200 without aspect)

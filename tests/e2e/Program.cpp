@@ -21,7 +21,7 @@ std::string ReadAll(const std::filesystem::path& path) {
 
 } // namespace
 
-StartedRun StartPibbets(const std::vector<std::string>& args, const std::string& display) {
+StartedRun StartProgram(const std::string& program, const std::vector<std::string>& args, const std::string& display) {
     static int runs = 0;
     StartedRun started;
     started.dir = std::filesystem::temp_directory_path() /
@@ -35,10 +35,10 @@ StartedRun StartPibbets(const std::vector<std::string>& args, const std::string&
         std::freopen("/dev/null", "r", stdin);
         if (display.empty()) unsetenv("DISPLAY");
         else setenv("DISPLAY", display.c_str(), 1);
-        std::vector<char*> argv{const_cast<char*>(PIBBETS_PROGRAM)};
+        std::vector<char*> argv{const_cast<char*>(program.c_str())};
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
-        execv(PIBBETS_PROGRAM, argv.data());
+        execvp(program.c_str(), argv.data());
         _exit(127);
     }
     return started;
@@ -61,7 +61,15 @@ ProgramRun FinishPibbets(const StartedRun& started) {
 
 std::string OutputSoFar(const StartedRun& started) { return ReadAll(started.dir / "out"); }
 
-ProgramRun RunPibbets(const std::vector<std::string>& args) { return FinishPibbets(StartPibbets(args)); }
+StartedRun StartPibbets(const std::vector<std::string>& args, const std::string& display) {
+    return StartProgram(PIBBETS_PROGRAM, args, display);
+}
+
+ProgramRun RunProgramFile(const std::string& program, const std::vector<std::string>& args) {
+    return FinishPibbets(StartProgram(program, args, {}));
+}
+
+ProgramRun RunPibbets(const std::vector<std::string>& args) { return RunProgramFile(PIBBETS_PROGRAM, args); }
 
 std::vector<std::string> ReadLines(const std::filesystem::path& path) {
     std::ifstream in(path);

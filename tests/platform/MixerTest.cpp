@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "Fixture.h"
+#include "platform/OplSynth.h"
 
 namespace {
 
@@ -41,7 +42,15 @@ std::vector<int16_t> Capture(const std::filesystem::path& path) {
     return frames;
 }
 
-using MixerTest = MachineTest;
+// The mixer with the test's own channels only: the FM chip's source, which every machine
+// has, is taken off.
+class MixerTest : public MachineTest {
+  protected:
+    void SetUp() override {
+        MachineTest::SetUp();
+        DetachAudioSource(&OplSynth);
+    }
+};
 
 TEST_F(MixerTest, SegmentsAreAveragedOverEachFrame) {
     const auto wav = folder / "a.wav";
@@ -89,6 +98,7 @@ TEST_F(MixerTest, SourcesAreAskedInOrderAndTheMixDoesNotDependOnHowTimeMoved) {
     const int64_t steps[2] = {3'333'333, 1'234'567};
     for (int run = 0; run < 2; ++run) {
         Boot(MachineSettings{});
+        DetachAudioSource(&OplSynth);
         RampSource source;
         const auto wav = folder / ("r" + std::to_string(run) + ".wav");
         ASSERT_TRUE(MixerStartCapture(wav.string()));
@@ -111,6 +121,34 @@ TEST_F(MixerTest, SourcesAreAskedInOrderAndTheMixDoesNotDependOnHowTimeMoved) {
     EXPECT_GT(runs[0][14399], 0);     // the sawtooth alone
     EXPECT_LT(runs[0][14400], -3000); // and the segment added to it
     EXPECT_EQ(runs[0][40000], 0);     // both over
+}
+
+// With no capture and no live output nothing is synthesized, yet the sources keep up.
+TEST_F(MixerTest, SourcesSkipTheirSoundWhenNobodyListens) {
+    class CountingSource : public RampSource {
+      public:
+        void Render(int64_t first, int count, int16_t* out) override {
+            rendered += count;
+            RampSource::Render(first, count, out);
+        }
+        void Skip(int64_t first, int count) override {
+            if (next >= 0) {
+                EXPECT_EQ(first, next);
+            }
+            skipped += count;
+            next = first + count;
+        }
+        int64_t rendered = 0, skipped = 0;
+    } source;
+    AttachAudioSource(&source);
+    AdvanceTo(NsPerSecond);
+    EXPECT_EQ(source.rendered, 0);
+    EXPECT_GT(source.skipped, 49'000);
+    ASSERT_TRUE(MixerStartCapture((folder / "later.wav").string()));
+    AdvanceTo(2 * NsPerSecond);
+    EXPECT_GT(source.rendered, 49'000);
+    MixerFinishCapture(MachineTimeNs());
+    DetachAudioSource(&source);
 }
 
 TEST(OutputRingTest, GivesSilenceUntilTheLatencyIsQueuedAndAgainAfterRunningDry) {
