@@ -235,9 +235,9 @@ void WindowHost::Screenshot() const {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     const std::string path = (dir / name).string();
-    if (WritePng(path, 320, 200, ScreenToRgb(screen.data(), dac.data()))) std::printf("pibbets: screenshot %s\n", path.c_str());
+    // On standard error, as the host's other notes: standard output is the game's console.
+    if (WritePng(path, 320, 200, ScreenToRgb(screen.data(), dac.data()))) std::fprintf(stderr, "pibbets: screenshot %s\n", path.c_str());
     else std::fprintf(stderr, "pibbets: cannot write %s\n", path.c_str());
-    std::fflush(stdout);
 }
 
 } // namespace

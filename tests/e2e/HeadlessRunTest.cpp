@@ -13,7 +13,8 @@ TEST_F(HeadlessRunTest, RunsToItsEndAndSaysSoInTheEvents) {
         const auto events = folder / (std::string("ev") + runFor + ".jsonl");
         std::filesystem::remove(folder / "save" / "Settings.Set");
         const ProgramRun run = RunPibbets({"--headless", "--run-for", runFor, "--data", (folder / "data").string(),
-                                           "--save-dir", (folder / "save").string(), "--events", events.string()});
+                                           "--save-dir", (folder / "save").string(), "--events", events.string(),
+                                           "PurpleKettle"}); // test mode: no intro to wait through
         EXPECT_EQ(run.exitCode, 0) << run.err;
         const auto lines = ReadLines(events);
         ASSERT_FALSE(lines.empty());

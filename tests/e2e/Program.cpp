@@ -59,7 +59,7 @@ ProgramRun FinishPibbets(const StartedRun& started) {
     return run;
 }
 
-std::string OutputSoFar(const StartedRun& started) { return ReadAll(started.dir / "out"); }
+std::string ErrorsSoFar(const StartedRun& started) { return ReadAll(started.dir / "err"); }
 
 StartedRun StartPibbets(const std::vector<std::string>& args, const std::string& display) {
     return StartProgram(PIBBETS_PROGRAM, args, display);

@@ -22,7 +22,7 @@ struct StartedRun {
 StartedRun StartProgram(const std::string& program, const std::vector<std::string>& args, const std::string& display);
 StartedRun StartPibbets(const std::vector<std::string>& args, const std::string& display = {});
 ProgramRun FinishPibbets(const StartedRun& started);
-std::string OutputSoFar(const StartedRun& started);
+std::string ErrorsSoFar(const StartedRun& started); // its standard error
 // Runs any program to its end.
 ProgramRun RunProgramFile(const std::string& program, const std::vector<std::string>& args);
 std::vector<std::string> ReadLines(const std::filesystem::path& path);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <sstream>
 #include <thread>
 
@@ -33,10 +34,10 @@ protected:
         return back;
     }
 
-    // Waits for the screenshot line the game prints and gives the file it names.
+    // Waits for the screenshot line the host prints and gives the file it names.
     static std::string ScreenshotFile(const StartedRun& run, size_t lineNumber) {
         for (int waited = 0; waited < 10'000; waited += 10) {
-            std::istringstream out(OutputSoFar(run));
+            std::istringstream out(ErrorsSoFar(run));
             std::vector<std::string> lines;
             for (std::string line; std::getline(out, line);)
                 if (line.rfind("pibbets: screenshot ", 0) == 0) lines.push_back(line.substr(20));
@@ -57,8 +58,17 @@ TEST_F(WindowHostTest, WindowShowsTheScreenTakesKeysAndClosesAsQuitting) {
     x.AnnounceWindowManager();
     const std::string recording = (folder / "live.replay").string(), events = (folder / "live.jsonl").string();
     const StartedRun run = StartPibbets(Args(recording, events), screen.Name());
+    struct EndsOnFailure { // a failed expectation must not leave the game standing still
+        const StartedRun& run;
+        bool finished = false;
+        ~EndsOnFailure() {
+            if (finished) return;
+            kill(run.pid, SIGKILL);
+            FinishPibbets(run);
+        }
+    } guard{run};
     const unsigned long window = x.FindWindow("Pibbets", 20'000);
-    ASSERT_NE(window, 0u) << FinishPibbets(run).err;
+    ASSERT_NE(window, 0u) << ErrorsSoFar(run);
 
     int w = 0, h = 0;
     x.Size(window, w, h);
@@ -80,6 +90,7 @@ TEST_F(WindowHostTest, WindowShowsTheScreenTakesKeysAndClosesAsQuitting) {
     x.Key(window, "Up", true);
     x.Key(window, "Up", false);
     x.Close(window);
+    guard.finished = true;
     const ProgramRun done = FinishPibbets(run);
     EXPECT_EQ(done.exitCode, 0) << done.err;
     EXPECT_TRUE(std::filesystem::exists(folder / "save" / "Settings.Set"));
