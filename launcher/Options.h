@@ -31,6 +31,7 @@ struct Options {
     bool keepRunning = false; // machine time goes on while the window lacks focus
     std::optional<int> level;      // start straight at this level
     std::optional<int> difficulty; // with this difficulty
+    bool verify = false;           // the parameters are replays to check
     bool help = false;
     bool version = false;
     std::vector<std::string> params;

@@ -87,7 +87,10 @@ TEST(OptionsTest, BadOptionsSayWhatIsWrong) {
                           Case{{"--heap-kb", "0"}, "--heap-kb takes 1 to 552, not '0'"},
                           Case{{"--scale", "0"}, "--scale takes 1 to 16, not '0'"},
                           Case{{"--aspect", "yes"}, "--aspect takes on or off, not 'yes'"},
-                          Case{{"--vsync"}, "--vsync needs a value"}}) {
+                          Case{{"--vsync"}, "--vsync needs a value"},
+                          Case{{"--verify"}, "--verify takes replays as its parameters, and no --replay or --record"},
+                          Case{{"--verify", "a.replay", "--replay", "b.replay"},
+                               "--verify takes replays as its parameters, and no --replay or --record"}}) {
         EXPECT_EQ(ParseCommandLine(c.args).error, c.error);
     }
 }
