@@ -66,6 +66,7 @@ struct MachineState {
     bool quitRaised = false;    // QuitSignal has been thrown once
     int64_t quitAtNs = -1;      // when the end was asked for
     int64_t lastPresentRetrace = -1;
+    bool presentDeferred = false; // a change waits for the next retrace to be shown
     uint64_t presentedDacVersion = ~0ull;
     std::vector<uint8_t> presentedScreen;
     void (*retraceObserver)(int64_t retraceIndex) = nullptr; // called at each retrace start
