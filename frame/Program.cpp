@@ -44,7 +44,6 @@ void MenuLoop() {
 }
 
 void CloseDown() {
-    HoldQuitRequests(); // a window closed during the fade-out still gets its settings written
     Shutdown();
     if (!SoundConfig.NoSoundCard) {
         StopMusic();
@@ -79,8 +78,12 @@ void MainProgram() {
     } catch (const QuitSignal&) {
         // A closed window ends the game as quitting does, without the question.
         EnableInterrupts();
-        if (!Frame.introDone) Halt(0);
+        if (!Frame.introDone) {
+            if (Frame.settingsRead) WriteSettings();
+            Halt(0);
+        }
     }
+    EndingOnItsOwn(); // a window closed during the shut-down must not cut it short
     CloseDown();
 }
 

@@ -69,6 +69,7 @@ struct MachineState {
     // Set from outside the machine (a signal handler) to end the run as a closed window.
     const volatile std::sig_atomic_t* quitFlag = nullptr;
     int64_t lastPresentRetrace = -1;
+    bool presentDeferred = false; // a change waits for the next retrace to be shown
     uint64_t presentedDacVersion = ~0ull;
     std::vector<uint8_t> presentedScreen;
     void (*retraceObserver)(int64_t retraceIndex) = nullptr; // called at each retrace start
@@ -105,8 +106,8 @@ void CallInterruptHandler(InterruptHandler handler);
 // Asks the run to end as a closed window does; the next platform call outside a handler throws.
 void RequestQuit();
 void ThrowIfQuitRequested();
-// The run is closing down: a quit asked for from now on has nothing left to cut short.
-void HoldQuitRequests();
+// The program is on its way out: a quit asked for from now on no longer interrupts it.
+void EndingOnItsOwn();
 
 // Index of the retrace whose start is at or before timeNs; retraces come 70 times a second.
 constexpr int64_t RetraceIndexAt(int64_t timeNs) { return timeNs * 70 / NsPerSecond; }

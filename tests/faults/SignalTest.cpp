@@ -34,13 +34,13 @@ TEST_F(SignalTest, EitherSignalAtAnyMomentWritesTheSettingsOnceAndRunsTheExitSte
         const fs::path save = folder / ("save" + std::to_string(c.afterMs));
         const fs::path events = folder / ("ev" + std::to_string(c.afterMs) + ".jsonl");
         fs::create_directories(save);
-        const int pid = StartPibbets({"--headless", "--level", "1", "--run-for", "3000", "--data", (folder / "data").string(),
+        const StartedRun started = StartPibbets({"--headless", "--level", "1", "--run-for", "3000", "--data", (folder / "data").string(),
                                       "--save-dir", save.string(), "--events", events.string()});
         ASSERT_TRUE(WaitForStart(events));
         std::this_thread::sleep_for(std::chrono::milliseconds(c.afterMs));
-        kill(pid, c.signal);
-        if (c.twice) kill(pid, c.signal == SIGINT ? SIGTERM : SIGINT);
-        const ProgramRun run = FinishPibbets(pid);
+        kill(started.pid, c.signal);
+        if (c.twice) kill(started.pid, c.signal == SIGINT ? SIGTERM : SIGINT);
+        const ProgramRun run = FinishPibbets(started);
         SCOPED_TRACE(std::to_string(c.signal) + " after " + std::to_string(c.afterMs) + " ms");
         EXPECT_EQ(run.exitCode, 0) << run.err;
         ExpectCleanEnd(run, events, save);
