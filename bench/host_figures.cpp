@@ -1,0 +1,65 @@
+// Start-up and input latency seen from a front end: the time to the first picture with the
+// machine paced to the wall clock, and from a key byte to the first presented screen that
+// differs from the same run without it, in machine time and in wall time.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "bench/RecordingHost.h"
+#include "launcher/Launch.h"
+#include "launcher/Options.h"
+
+namespace {
+
+constexpr uint8_t SpaceDown = 0x39, SpaceUp = 0xB9;
+
+RunPlan PlanFor(const std::string& data, const std::string& saveDir, const char* seconds) {
+    const ParseResult parsed = ParseCommandLine({"--data", data, "--save-dir", saveDir, "--level", "1", "--difficulty",
+                                                 "0", "--sound-card", "none", "--run-for", seconds});
+    PlanResult prepared = PrepareRun(parsed.options, true);
+    if (!parsed.error.empty() || !prepared.error.empty()) {
+        std::fprintf(stderr, "%s%s\n", parsed.error.c_str(), prepared.error.c_str());
+        std::exit(1);
+    }
+    return prepared.plan;
+}
+
+RecordingHost Play(const std::string& data, const std::string& saveDir, std::vector<TimedKey> keys, bool paced,
+                   const char* seconds) {
+    RunPlan plan = PlanFor(data, saveDir, seconds);
+    ResetProgramState();
+    RecordingHost host(std::move(keys), paced);
+    RunGame(plan, &host);
+    return host;
+}
+
+double Ms(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// The first screen after the key that the run without it did not show at the same time.
+void Latency(const std::string& data, const std::string& saveDir, int64_t keyNs) {
+    const RecordingHost plain = Play(data, saveDir, {}, false, "3");
+    const RecordingHost keyed = Play(data, saveDir, {{keyNs, SpaceDown}, {keyNs + 100'000'000, SpaceUp}}, false, "3");
+    for (size_t i = 0; i < keyed.shown.size() && i < plain.shown.size(); ++i) {
+        const PresentedScreen& k = keyed.shown[i];
+        if (k.machineNs < keyNs || k.screen == plain.shown[i].screen) continue;
+        std::printf("latency-machine-ms %.2f\n", (k.machineNs - keyNs) / 1e6);
+        std::printf("latency-wall-ms %.3f\n", Ms(k.wall - keyed.keyWall.front()));
+        return;
+    }
+    std::printf("latency-machine-ms none (no screen changed within %.1f s)\n", (keyed.shown.empty() ? 0 : keyed.shown.back().machineNs - keyNs) / 1e9);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s DATA SAVE-DIR\n", argv[0]);
+        return 64;
+    }
+    const RecordingHost paced = Play(argv[1], argv[2], {}, true, "0.3");
+    if (paced.shown.empty()) std::printf("startup-first-picture-ms none\n");
+    else std::printf("startup-first-picture-ms %.1f (machine %.1f)\n", Ms(paced.shown.front().wall - paced.start),
+                     paced.shown.front().machineNs / 1e6);
+    Latency(argv[1], argv[2], 1'500'000'000);
+    return 0;
+}
