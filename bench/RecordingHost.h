@@ -23,19 +23,21 @@ struct TimedKey {
 };
 
 class RecordingHost : public Host {
-public:
+  public:
     RecordingHost(std::vector<TimedKey> keys, bool paced) : keys(std::move(keys)), paced(paced) {}
 
     void VideoModeChanged(uint8_t mode) override { graphics = mode == 0x13; }
 
     void Present(const uint8_t* screen, const uint8_t*) override {
         if (!graphics) return;
-        shown.push_back({MachineTimeNs(), std::chrono::steady_clock::now(), std::vector<uint8_t>(screen, screen + 64000)});
+        shown.push_back({MachineTimeNs(), std::chrono::steady_clock::now(),
+                         std::vector<uint8_t>(screen, screen + 64000)});
     }
 
     int64_t Pace(int64_t nowNs, int64_t targetNs) override {
         int64_t until = targetNs;
-        if (next < keys.size() && keys[next].timeNs <= targetNs) until = std::max(nowNs, keys[next].timeNs);
+        if (next < keys.size() && keys[next].timeNs <= targetNs)
+            until = std::max(nowNs, keys[next].timeNs);
         if (paced) std::this_thread::sleep_until(start + std::chrono::nanoseconds(until));
         while (next < keys.size() && keys[next].timeNs <= until) {
             KbcArrive(until, keys[next].byte);
@@ -49,7 +51,7 @@ public:
     std::vector<std::chrono::steady_clock::time_point> keyWall;
     const std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
 
-private:
+  private:
     std::vector<TimedKey> keys;
     size_t next = 0;
     bool paced = false;

@@ -14,8 +14,9 @@ namespace {
 constexpr uint8_t SpaceDown = 0x39, SpaceUp = 0xB9;
 
 RunPlan PlanFor(const std::string& data, const std::string& saveDir, const char* seconds) {
-    const ParseResult parsed = ParseCommandLine({"--data", data, "--save-dir", saveDir, "--level", "1", "--difficulty",
-                                                 "0", "--sound-card", "none", "--run-for", seconds});
+    const ParseResult parsed =
+        ParseCommandLine({"--data", data, "--save-dir", saveDir, "--level", "1", "--difficulty",
+                          "0", "--sound-card", "none", "--run-for", seconds});
     PlanResult prepared = PrepareRun(parsed.options, true);
     if (!parsed.error.empty() || !prepared.error.empty()) {
         std::fprintf(stderr, "%s%s\n", parsed.error.c_str(), prepared.error.c_str());
@@ -24,8 +25,8 @@ RunPlan PlanFor(const std::string& data, const std::string& saveDir, const char*
     return prepared.plan;
 }
 
-RecordingHost Play(const std::string& data, const std::string& saveDir, std::vector<TimedKey> keys, bool paced,
-                   const char* seconds) {
+RecordingHost Play(const std::string& data, const std::string& saveDir, std::vector<TimedKey> keys,
+                   bool paced, const char* seconds) {
     RunPlan plan = PlanFor(data, saveDir, seconds);
     ResetProgramState();
     RecordingHost host(std::move(keys), paced);
@@ -33,12 +34,15 @@ RecordingHost Play(const std::string& data, const std::string& saveDir, std::vec
     return host;
 }
 
-double Ms(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+double Ms(std::chrono::steady_clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
 
 // The first screen after the key that the run without it did not show at the same time.
 void Latency(const std::string& data, const std::string& saveDir, int64_t keyNs) {
     const RecordingHost plain = Play(data, saveDir, {}, false, "3");
-    const RecordingHost keyed = Play(data, saveDir, {{keyNs, SpaceDown}, {keyNs + 100'000'000, SpaceUp}}, false, "3");
+    const RecordingHost keyed =
+        Play(data, saveDir, {{keyNs, SpaceDown}, {keyNs + 100'000'000, SpaceUp}}, false, "3");
     for (size_t i = 0; i < keyed.shown.size() && i < plain.shown.size(); ++i) {
         const PresentedScreen& k = keyed.shown[i];
         if (k.machineNs < keyNs || k.screen == plain.shown[i].screen) continue;
@@ -46,7 +50,8 @@ void Latency(const std::string& data, const std::string& saveDir, int64_t keyNs)
         std::printf("latency-wall-ms %.3f\n", Ms(k.wall - keyed.keyWall.front()));
         return;
     }
-    std::printf("latency-machine-ms none (no screen changed within %.1f s)\n", (keyed.shown.empty() ? 0 : keyed.shown.back().machineNs - keyNs) / 1e9);
+    std::printf("latency-machine-ms none (no screen changed within %.1f s)\n",
+                (keyed.shown.empty() ? 0 : keyed.shown.back().machineNs - keyNs) / 1e9);
 }
 
 } // namespace
@@ -57,9 +62,12 @@ int main(int argc, char** argv) {
         return 64;
     }
     const RecordingHost paced = Play(argv[1], argv[2], {}, true, "0.3");
-    if (paced.shown.empty()) std::printf("startup-first-picture-ms none\n");
-    else std::printf("startup-first-picture-ms %.1f (machine %.1f)\n", Ms(paced.shown.front().wall - paced.start),
-                     paced.shown.front().machineNs / 1e6);
+    if (paced.shown.empty())
+        std::printf("startup-first-picture-ms none\n");
+    else
+        std::printf("startup-first-picture-ms %.1f (machine %.1f)\n",
+                    Ms(paced.shown.front().wall - paced.start),
+                    paced.shown.front().machineNs / 1e6);
     Latency(argv[1], argv[2], 1'500'000'000);
     return 0;
 }

@@ -93,8 +93,10 @@ void OplSynthesizer::Render(int64_t, int count, int16_t* out) {
         ApplyDueBy(nextIndex);
         if (Quiet()) {
             // A resting chip stays silent until its next register write is due.
-            const int64_t due = pending.empty() ? nextIndex + count : SampleIndexAt(pending.front().timeNs);
-            const int run = static_cast<int>(std::min<int64_t>(count - i, std::max<int64_t>(due - nextIndex, 1)));
+            const int64_t due =
+                pending.empty() ? nextIndex + count : SampleIndexAt(pending.front().timeNs);
+            const int run = static_cast<int>(
+                std::min<int64_t>(count - i, std::max<int64_t>(due - nextIndex, 1)));
             std::fill_n(out + i, run, int16_t{0});
             nextIndex += run;
             i += run;

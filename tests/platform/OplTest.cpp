@@ -154,7 +154,8 @@ TEST_F(OplTest, ASilentChipWakesAtItsNextWrite) {
     OplSynth.Write(0, 0x83, 0x0F);
     OplSynth.Write(20 * NsPerMs, 0xB0, 0x12);
     OplSynth.Write(againNs, 0xB0, 0x32);
-    EXPECT_EQ(RenderInPieces(30'000, 1), out) << "resting a sample at a time or a block at a time sounds the same";
+    EXPECT_EQ(RenderInPieces(30'000, 1), out)
+        << "resting a sample at a time or a block at a time sounds the same";
 }
 
 TEST_F(OplTest, WaveformsNeedTheSelectBit) {
