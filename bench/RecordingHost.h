@@ -15,6 +15,7 @@ struct PresentedScreen {
     int64_t machineNs = 0;
     std::chrono::steady_clock::time_point wall;
     std::vector<uint8_t> screen;
+    bool lit = false; // some pixel shows a colour other than black
 };
 
 struct TimedKey {
@@ -28,10 +29,13 @@ class RecordingHost : public Host {
 
     void VideoModeChanged(uint8_t mode) override { graphics = mode == 0x13; }
 
-    void Present(const uint8_t* screen, const uint8_t*) override {
+    void Present(const uint8_t* screen, const uint8_t* dac) override {
         if (!graphics) return;
+        bool lit = false;
+        for (int i = 0; i < 64000 && !lit; ++i)
+            lit = dac[screen[i] * 3] | dac[screen[i] * 3 + 1] | dac[screen[i] * 3 + 2];
         shown.push_back({MachineTimeNs(), std::chrono::steady_clock::now(),
-                         std::vector<uint8_t>(screen, screen + 64000)});
+                         std::vector<uint8_t>(screen, screen + 64000), lit});
     }
 
     int64_t Pace(int64_t nowNs, int64_t targetNs) override {

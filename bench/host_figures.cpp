@@ -1,6 +1,7 @@
-// Start-up and input latency seen from a front end: the time to the first picture with the
-// machine paced to the wall clock, and from a key byte to the first presented screen that
+// Start-up and input latency seen from a front end: the time from process start to the first
+// lit picture of a plain start with the machine paced to the wall clock, and from a key byte to the first presented screen that
 // differs from the same run without it, in machine time and in wall time.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -12,11 +13,14 @@
 namespace {
 
 constexpr uint8_t SpaceDown = 0x39, SpaceUp = 0xB9;
+const auto ProcessStart = std::chrono::steady_clock::now();
 
-RunPlan PlanFor(const std::string& data, const std::string& saveDir, const char* seconds) {
-    const ParseResult parsed =
-        ParseCommandLine({"--data", data, "--save-dir", saveDir, "--level", "1", "--difficulty",
-                          "0", "--sound-card", "none", "--run-for", seconds});
+RunPlan PlanFor(const std::string& data, const std::string& saveDir, bool atLevel,
+                const char* seconds) {
+    std::vector<std::string> args = {"--data", data, "--save-dir", saveDir, "--run-for", seconds};
+    if (atLevel)
+        args.insert(args.end(), {"--level", "1", "--difficulty", "0", "--sound-card", "none"});
+    const ParseResult parsed = ParseCommandLine(args);
     PlanResult prepared = PrepareRun(parsed.options, true);
     if (!parsed.error.empty() || !prepared.error.empty()) {
         std::fprintf(stderr, "%s%s\n", parsed.error.c_str(), prepared.error.c_str());
@@ -27,7 +31,7 @@ RunPlan PlanFor(const std::string& data, const std::string& saveDir, const char*
 
 RecordingHost Play(const std::string& data, const std::string& saveDir, std::vector<TimedKey> keys,
                    bool paced, const char* seconds) {
-    RunPlan plan = PlanFor(data, saveDir, seconds);
+    RunPlan plan = PlanFor(data, saveDir, !paced, seconds);
     ResetProgramState();
     RecordingHost host(std::move(keys), paced);
     RunGame(plan, &host);
@@ -61,13 +65,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s DATA SAVE-DIR\n", argv[0]);
         return 64;
     }
-    const RecordingHost paced = Play(argv[1], argv[2], {}, true, "0.3");
-    if (paced.shown.empty())
+    const RecordingHost paced = Play(argv[1], argv[2], {}, true, "3");
+    const auto first = std::find_if(paced.shown.begin(), paced.shown.end(),
+                                    [](const PresentedScreen& s) { return s.lit; });
+    if (first == paced.shown.end())
         std::printf("startup-first-picture-ms none\n");
     else
-        std::printf("startup-first-picture-ms %.1f (machine %.1f)\n",
-                    Ms(paced.shown.front().wall - paced.start),
-                    paced.shown.front().machineNs / 1e6);
+        std::printf("startup-first-picture-ms %.1f (machine %.1f)\n", Ms(first->wall - ProcessStart),
+                    first->machineNs / 1e6);
     Latency(argv[1], argv[2], 1'500'000'000);
     return 0;
 }

@@ -1,5 +1,7 @@
 // Writes a small data folder whose level 1 keeps six creatures walking between two walls
-// for minutes, so the headless figures have a level to play before the free content lands.
+// for minutes, so the headless figures have a level to play before the free levels land.
+// Files already in the folder (the free content copied there first) are kept; the level's
+// own two pictures and the replay are always written.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +15,9 @@ namespace {
 namespace fs = std::filesystem;
 
 bool Write(const fs::path& path, const std::vector<uint8_t>& bytes) {
+    const bool own = path.filename().string().rfind("evel01.gfx") != std::string::npos ||
+                     path.extension() == ".replay";
+    if (!own && fs::exists(path)) return true;
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()),
               static_cast<std::streamsize>(bytes.size()));
