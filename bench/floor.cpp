@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -40,16 +41,26 @@ bool SoftwareOpenGl(SDL_Renderer* renderer) {
     return false;
 }
 
-// The same window size and renderer choice as the game's window.
+// Without a render node there is no graphics card, and OpenGL would only be emulated.
+bool HasGraphicsCard() {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec))
+        if (entry.path().filename().string().rfind("renderD", 0) == 0) return true;
+    return false;
+}
+
+// The same window size as the game's window; SDL's own software renderer unless a graphics
+// card draws faster.
 bool Open(Floor& f) {
     SDL_Rect bounds{0, 0, 1024, 768};
     SDL_GetDisplayUsableBounds(0, &bounds);
     const int scale =
         std::max(1, std::min(bounds.w / ScreenW, (bounds.h - DecorationMarginPx) / ShapeH));
     const int w = ScreenW * scale, h = ShapeH * scale;
+    if (!HasGraphicsCard()) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     f.window = SDL_CreateWindow("floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, 0);
     if (!f.window) return false;
-    f.renderer = SDL_CreateRenderer(f.window, -1, SDL_RENDERER_ACCELERATED);
+    if (HasGraphicsCard()) f.renderer = SDL_CreateRenderer(f.window, -1, SDL_RENDERER_ACCELERATED);
     if (f.renderer && SoftwareOpenGl(f.renderer)) {
         SDL_DestroyRenderer(f.renderer);
         SDL_DestroyWindow(f.window);
