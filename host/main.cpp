@@ -25,6 +25,7 @@ int main(int argc, char** argv) {
         std::fputs(UsageText().c_str(), stdout);
         return 0;
     }
+    if (options.verify) return VerifyReplays(options);
     const bool interactive = !options.headless;
     PlanResult prepared = PrepareRun(options, interactive);
     if (!prepared.error.empty()) return Refuse(prepared.error);

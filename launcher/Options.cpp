@@ -100,6 +100,8 @@ const std::vector<OptionSpec>& Specs() {
              if (n) o.difficulty = static_cast<int>(*n);
              return n ? std::string{} : "--difficulty takes 0, 1 or 2, not '" + v + "'";
          }},
+        {"verify", nullptr, "play each replay given as a parameter headless; PASSED or FAILED each",
+         [](Options& o, const std::string&) { o.verify = o.headless = true; return std::string{}; }},
         {"help", nullptr, "this text",
          [](Options& o, const std::string&) { o.help = true; return std::string{}; }},
         {"version", nullptr, "the version and the data folder in use",
@@ -172,6 +174,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     }
     if (!o.captureFramesDir.empty() && o.captureEvery == 0 && o.captureAt.empty())
         result.error = "--capture-frames needs --capture-every or --capture-at";
+    if (o.verify && (o.params.empty() || !o.replayFile.empty() || !o.recordFile.empty()))
+        result.error = "--verify takes replays as its parameters, and no --replay or --record";
     if (!o.recordFile.empty() && !o.replayFile.empty())
         result.error = "--record and --replay cannot be used together";
     return result;

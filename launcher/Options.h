@@ -26,6 +26,7 @@ struct Options {
     std::optional<uint32_t> heapKb;
     std::optional<int> level;      // start straight at this level
     std::optional<int> difficulty; // with this difficulty
+    bool verify = false;           // the parameters are replays to check
     bool help = false;
     bool version = false;
     std::vector<std::string> params;

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "tools/content/ContactSheet.h"
+#include "tools/content/Level.h"
 #include "tools/content/Recipe.h"
 #include "tools/content/Source.h"
 #include "tools/content/SpriteSource.h"
@@ -54,8 +55,8 @@ std::map<std::string, Image> CompilePictures(const fs::path& content, const fs::
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::cerr << "usage: pibbets_content CONTENT_DIR DATA_DIR CONTACT_SHEET.png\n";
+    if (argc != 6) {
+        std::cerr << "usage: pibbets_content CONTENT_DIR DATA_DIR CONTACT_SHEET.png SOLUTIONS_DIR LEVEL_SHEET.png\n";
         return 64;
     }
     const fs::path content = argv[1], data = argv[2];
@@ -69,6 +70,7 @@ int main(int argc, char** argv) {
         CompileSprites(content, data, library);
         const std::map<std::string, Image> pictures = CompilePictures(content, data, library);
         WriteContactSheet(argv[3], pictures, library);
+        CompileLevels(content, data, argv[4], argv[5], library, pictures);
     } catch (const std::exception& e) {
         std::cerr << "pibbets_content: " << e.what() << "\n";
         return 1;
