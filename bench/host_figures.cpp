@@ -15,11 +15,13 @@ namespace {
 constexpr uint8_t SpaceDown = 0x39, SpaceUp = 0xB9;
 const auto ProcessStart = std::chrono::steady_clock::now();
 
+std::string Level = "1"; // played for the latency
+
 RunPlan PlanFor(const std::string& data, const std::string& saveDir, bool atLevel,
                 const char* seconds) {
     std::vector<std::string> args = {"--data", data, "--save-dir", saveDir, "--run-for", seconds};
     if (atLevel)
-        args.insert(args.end(), {"--level", "1", "--difficulty", "0", "--sound-card", "none"});
+        args.insert(args.end(), {"--level", Level, "--difficulty", "0", "--sound-card", "none"});
     const ParseResult parsed = ParseCommandLine(args);
     PlanResult prepared = PrepareRun(parsed.options, true);
     if (!parsed.error.empty() || !prepared.error.empty()) {
@@ -61,10 +63,11 @@ void Latency(const std::string& data, const std::string& saveDir, int64_t keyNs)
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s DATA SAVE-DIR\n", argv[0]);
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: %s DATA SAVE-DIR [LEVEL]\n", argv[0]);
         return 64;
     }
+    if (argc == 4) Level = argv[3];
     const RecordingHost paced = Play(argv[1], argv[2], {}, true, "3");
     const auto first = std::find_if(paced.shown.begin(), paced.shown.end(),
                                     [](const PresentedScreen& s) { return s.lit; });
