@@ -2,6 +2,7 @@
 // lit picture of a plain start with the machine paced to the wall clock, and from a key byte to the first presented screen that
 // differs from the same run without it, in machine time and in wall time.
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -13,6 +14,7 @@
 namespace {
 
 constexpr uint8_t SpaceDown = 0x39, SpaceUp = 0xB9;
+constexpr int64_t RetraceNs = 1'000'000'000 / 70 + 1;
 const auto ProcessStart = std::chrono::steady_clock::now();
 
 std::string Level = "1"; // played for the latency
@@ -49,9 +51,15 @@ void Latency(const std::string& data, const std::string& saveDir, int64_t keyNs)
     const RecordingHost plain = Play(data, saveDir, {}, false, "3");
     const RecordingHost keyed =
         Play(data, saveDir, {{keyNs, SpaceDown}, {keyNs + 100'000'000, SpaceUp}}, false, "3");
-    for (size_t i = 0; i < keyed.shown.size() && i < plain.shown.size(); ++i) {
-        const PresentedScreen& k = keyed.shown[i];
-        if (k.machineNs < keyNs || k.screen == plain.shown[i].screen) continue;
+    // A key's wait (its sound starting) may present a screen early; only a screen the plain run
+    // shows nowhere within a retrace of it is the key's effect.
+    const auto plainNear = [&](const PresentedScreen& k) {
+        return std::any_of(plain.shown.begin(), plain.shown.end(), [&](const PresentedScreen& s) {
+            return std::abs(s.machineNs - k.machineNs) <= RetraceNs && s.screen == k.screen;
+        });
+    };
+    for (const PresentedScreen& k : keyed.shown) {
+        if (k.machineNs < keyNs || plainNear(k)) continue;
         std::printf("latency-machine-ms %.2f\n", (k.machineNs - keyNs) / 1e6);
         std::printf("latency-wall-ms %.3f\n", Ms(k.wall - keyed.keyWall.front()));
         return;
