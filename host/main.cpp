@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "host/WindowHost.h"
 #include "launcher/Launch.h"
 #include "launcher/Options.h"
 
@@ -33,5 +34,6 @@ int main(int argc, char** argv) {
         std::printf("pibbets %s\ndata: %s\n", PIBBETS_VERSION, prepared.plan.settings.dataDir.c_str());
         return 0;
     }
-    return RunGame(prepared.plan, nullptr);
+    if (options.headless) return RunGame(prepared.plan, nullptr);
+    return RunInWindow(prepared.plan, RunGame);
 }
