@@ -15,6 +15,8 @@ struct OptionSpec {
     const char* value; // shown in the usage; nullptr for a flag
     const char* help;
     Apply apply;
+    bool inSettingsFile = false; // may also be given in the settings file
+    bool valueOptional = false;  // the value may be left out (then it is empty)
 };
 
 std::optional<long> ParseWhole(const std::string& text, long low, long high) {
@@ -33,9 +35,9 @@ std::string SetText(std::string Options::*field, const std::string& value, Optio
 const std::vector<OptionSpec>& Specs() {
     static const std::vector<OptionSpec> specs = {
         {"data", "DIR", "data folder (default: the built-in free content)",
-         [](Options& o, const std::string& v) { return SetText(&Options::dataDir, v, o); }},
+         [](Options& o, const std::string& v) { return SetText(&Options::dataDir, v, o); }, true},
         {"save-dir", "DIR", "where the game's own files are written",
-         [](Options& o, const std::string& v) { return SetText(&Options::saveDir, v, o); }},
+         [](Options& o, const std::string& v) { return SetText(&Options::saveDir, v, o); }, true},
         {"headless", nullptr, "no window, no audio device, no pacing",
          [](Options& o, const std::string&) { o.headless = true; return std::string{}; }},
         {"run-for", "S", "end the run at machine second S",
@@ -49,7 +51,7 @@ const std::vector<OptionSpec>& Specs() {
          [](Options& o, const std::string& v) { return SetText(&Options::replayFile, v, o); }},
         {"events", "FILE", "write game events, one JSON object per line",
          [](Options& o, const std::string& v) { return SetText(&Options::eventsFile, v, o); }},
-        {"capture-frames", "DIR", "PNG of the screen, with --capture-every or --capture-at",
+        {"capture-frames", "DIR", "PNG of the screen, with --capture-every or -at",
          [](Options& o, const std::string& v) { return SetText(&Options::captureFramesDir, v, o); }},
         {"capture-every", "N", "a capture every N retraces",
          [](Options& o, const std::string& v) {
@@ -70,11 +72,11 @@ const std::vector<OptionSpec>& Specs() {
          }},
         {"capture-audio", "FILE", "the mixed sound as a 16-bit WAV file",
          [](Options& o, const std::string& v) { return SetText(&Options::captureAudioFile, v, o); }},
-        {"sound-card", "P,I,D|none", "the virtual card's base port (hex), line and DMA channel, or no card",
+        {"sound-card", "P,I,D|none", "virtual card: base port (hex), line, DMA; or none",
          [](Options& o, const std::string& v) {
              o.soundCard = ParseSoundCard(v);
              return o.soundCard ? std::string{} : "--sound-card takes PORT,IRQ,DMA (port 200-2f0 hex) or none, not '" + v + "'";
-         }},
+         }, true},
         {"time-of-day", "HH:MM:SS", "the machine's time of day at power-on",
          [](Options& o, const std::string& v) {
              o.timeOfDayMs = ParseTimeOfDay(v);
@@ -86,24 +88,61 @@ const std::vector<OptionSpec>& Specs() {
              if (n) o.heapKb = static_cast<uint32_t>(*n);
              return n ? std::string{} : "--heap-kb takes 1 to 552, not '" + v + "'";
          }},
-        {"level", "N", "start straight at level N (skips the notice, the intro and the first menu)",
+        {"level", "N", "start straight at level N (no intro, no menu)",
          [](Options& o, const std::string& v) {
              const auto n = ParseWhole(v, 1, 25);
              if (n) o.level = static_cast<int>(*n);
              return n ? std::string{} : "--level takes 1 to 25, not '" + v + "'";
          }},
-        {"difficulty", "D", "the difficulty of the level started with --level: 0, 1 or 2",
+        {"difficulty", "D", "the difficulty of --level: 0, 1 or 2",
          [](Options& o, const std::string& v) {
              const auto n = ParseWhole(v, 0, 2);
              if (n) o.difficulty = static_cast<int>(*n);
              return n ? std::string{} : "--difficulty takes 0, 1 or 2, not '" + v + "'";
          }},
+        {"check-data", "[DIR]", "is every file the game opens there and readable?",
+         [](Options& o, const std::string& v) {
+             o.checkData = true;
+             o.checkDataDir = v;
+             return std::string{};
+         },
+         false, true},
         {"help", nullptr, "this text",
          [](Options& o, const std::string&) { o.help = true; return std::string{}; }},
         {"version", nullptr, "the version and the data folder in use",
          [](Options& o, const std::string&) { o.version = true; return std::string{}; }},
     };
     return specs;
+}
+
+const OptionSpec* FindSpec(const std::string& name) {
+    const auto& specs = Specs();
+    const auto spec = std::find_if(specs.begin(), specs.end(), [&](const OptionSpec& s) { return name == s.name; });
+    return spec == specs.end() ? nullptr : &*spec;
+}
+
+// The option at args[i], with its value when it takes one; i moves past what it used.
+std::string ApplyOption(Options& o, const std::vector<std::string>& args, size_t& i) {
+    const std::string& arg = args[i];
+    std::string name = arg.substr(2);
+    std::optional<std::string> inlineValue;
+    if (const size_t eq = name.find('='); eq != std::string::npos) {
+        inlineValue = name.substr(eq + 1);
+        name.resize(eq);
+    }
+    const OptionSpec* spec = FindSpec(name);
+    if (!spec) return "unknown option '" + arg + "'";
+    std::string value;
+    if (!spec->value) {
+        if (inlineValue) return "--" + name + " takes no value";
+    } else if (inlineValue) {
+        value = *inlineValue;
+    } else if (i + 1 < args.size() && !(spec->valueOptional && args[i + 1].rfind("--", 0) == 0)) {
+        value = args[++i];
+    } else if (!spec->valueOptional) {
+        return "--" + name + " needs a value";
+    }
+    return spec->apply(o, value);
 }
 
 } // namespace
@@ -126,10 +165,10 @@ std::optional<double> ParseSeconds(const std::string& text) {
     return value;
 }
 
-ParseResult ParseCommandLine(const std::vector<std::string>& args) {
-    ParseResult result;
+ParseResult ParseCommandLine(const std::vector<std::string>& args, Options start) {
+    ParseResult result{std::move(start), {}};
     Options& o = result.options;
-    for (size_t i = 0; i < args.size(); ++i) {
+    for (size_t i = 0; i < args.size() && result.error.empty(); ++i) {
         const std::string& arg = args[i];
         if (arg == "--") {
             o.params.insert(o.params.end(), args.begin() + static_cast<long>(i) + 1, args.end());
@@ -141,38 +180,27 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             o.paramsGiven = true;
             continue;
         }
-        std::string name = arg.substr(2);
-        std::optional<std::string> inlineValue;
-        if (const size_t eq = name.find('='); eq != std::string::npos) {
-            inlineValue = name.substr(eq + 1);
-            name.resize(eq);
-        }
-        const auto& specs = Specs();
-        const auto spec = std::find_if(specs.begin(), specs.end(), [&](const OptionSpec& s) { return name == s.name; });
-        if (spec == specs.end()) {
-            result.error = "unknown option '" + arg + "'";
-            return result;
-        }
-        std::string value;
-        if (spec->value) {
-            if (inlineValue) value = *inlineValue;
-            else if (i + 1 < args.size()) value = args[++i];
-            else {
-                result.error = "--" + name + " needs a value";
-                return result;
-            }
-        } else if (inlineValue) {
-            result.error = "--" + name + " takes no value";
-            return result;
-        }
-        result.error = spec->apply(o, value);
-        if (!result.error.empty()) return result;
+        result.error = ApplyOption(o, args, i);
     }
+    if (!result.error.empty()) return result;
     if (!o.captureFramesDir.empty() && o.captureEvery == 0 && o.captureAt.empty())
         result.error = "--capture-frames needs --capture-every or --capture-at";
     if (!o.recordFile.empty() && !o.replayFile.empty())
         result.error = "--record and --replay cannot be used together";
     return result;
+}
+
+std::string ApplySettingsOption(Options& options, const std::string& name, const std::string& value) {
+    const OptionSpec* spec = FindSpec(name);
+    if (!spec || !spec->inSettingsFile) return "'" + name + "' is not an option of the settings file";
+    if (!spec->value) {
+        // A flag: alone, or switched with on or off.
+        if (value == "off") return {};
+        if (!value.empty() && value != "on") return name + " takes on, off or nothing, not '" + value + "'";
+        return spec->apply(options, {});
+    }
+    if (value.empty() && !spec->valueOptional) return name + " needs a value";
+    return spec->apply(options, value);
 }
 
 std::string UsageText() {
@@ -183,5 +211,5 @@ std::string UsageText() {
         else left += ' ';
         text += left + spec.help + "\n";
     }
-    return text;
+    return text + "settings file: ~/.config/pibbets/pibbets.conf (window, card and data options)\n";
 }
