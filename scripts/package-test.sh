@@ -18,7 +18,7 @@ trap cleanup EXIT
 $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "$deb" >/dev/null
 export XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$scratch/data"
 /usr/bin/pibbets --version | grep -qx "data: /usr/share/pibbets/data"
-/usr/bin/pibbets --headless --run-for 3
+/usr/bin/pibbets --headless --run-for 3 >/dev/null
 test -f "$scratch/data/pibbets/Settings.Set"
 test -f /usr/share/applications/pibbets.desktop
 test -f /usr/share/man/man6/pibbets.6.gz -o -f /usr/share/man/man6/pibbets.6
