@@ -5,6 +5,7 @@
 
 #include "anim/AnimationPlayer.h"
 #include "launcher/Launch.h"
+#include "music/Music.h"
 #include "platform/Files.h"
 #include "platform/Machine.h"
 #include "platform/Runtime.h"
@@ -111,10 +112,16 @@ std::string CheckSample(const std::string& name, const std::vector<uint8_t>&, co
     return walked < length ? "" : "the sound blocks run past the end of the file";
 }
 
-std::string CheckModule(const std::string&, const std::vector<uint8_t>& bytes, const DataFile&) {
-    const bool signature = bytes.size() > 17 && bytes[0] == 'R' && bytes[1] == 'A' && bytes[2] == 'D' && bytes[3] == ' ';
-    if (!signature) return "not a music module";
-    return bytes[16] == 0x10 ? "" : "a music module of another version";
+// Started by the game's own driver and sequencer, which read the whole module's layout.
+std::string CheckModule(const std::string& name, const std::vector<uint8_t>&, const DataFile&) {
+    static const char* const Problems[] = {"", "", "", "not a playable music module", "a music module of another version",
+                                           "", "cannot be read", "too large for the music driver"};
+    InitMusic();
+    const MusicStatus status = PlayMusicFile(name, 0, 0);
+    StopMusic();
+    UnhookMusicTimer();
+    const std::string problem = Problems[static_cast<int>(status)];
+    return problem.empty() && status != MusicStatus::Playing ? "the music driver refuses it" : problem;
 }
 
 std::string CheckAnimation(const std::string&, const std::vector<uint8_t>& bytes, const DataFile&) {

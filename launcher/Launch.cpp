@@ -11,7 +11,9 @@
 #include "game/GameState.h"
 #include "input/Keyboard.h"
 #include "launcher/DataFolder.h"
+#include "launcher/DroCapture.h"
 #include "launcher/Png.h"
+#include "music/Music.h"
 #include "platform/Events.h"
 #include "platform/Files.h"
 #include "platform/KeyboardController.h"
@@ -137,6 +139,9 @@ void ResetProgramState() {
     SampleFiles = SampleFilesState{};
     Game = GameStateData{};
     Frame = FrameState{};
+    FmDriver = FmDriverState{};
+    MusicTimer = MusicTimerState{};
+    Sequencer = SequencerState{};
 }
 
 PlanResult PrepareRun(const Options& options, bool interactive) {
@@ -226,6 +231,7 @@ int RunGame(RunPlan& plan, Host* host) {
         recording = StartState(plan);
         KeyboardController.arrivalObserver = RecordArrival;
     }
+    if (!o.captureOplFile.empty()) StartOplCapture();
     if (plan.replay)
         for (const ReplayKey& k : plan.replay->keys) KbcArrive(k.timeUs * NsPerUs, k.byte);
 
@@ -233,6 +239,8 @@ int RunGame(RunPlan& plan, Host* host) {
     const int exitCode = RunProgram(GameMain);
     MixerFinishCapture(MachineTimeNs());
     CloseEventsFile();
+    if (!o.captureOplFile.empty() && !WriteOplCapture(o.captureOplFile, MachineTimeNs()))
+        std::fprintf(stderr, "pibbets: cannot write the OPL capture to %s\n", o.captureOplFile.c_str());
 
     if (!o.recordFile.empty()) {
         recording.keys = Capture.recorded;

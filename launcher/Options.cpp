@@ -77,6 +77,8 @@ const std::vector<OptionSpec>& Specs() {
              o.soundCard = ParseSoundCard(v);
              return o.soundCard ? std::string{} : "--sound-card takes PORT,IRQ,DMA (port 200-2f0 hex) or none, not '" + v + "'";
          }, true},
+        {"capture-opl", "FILE", "the OPL register writes in the DRO 2.0 format",
+         [](Options& o, const std::string& v) { return SetText(&Options::captureOplFile, v, o); }},
         {"time-of-day", "HH:MM:SS", "the machine's time of day at power-on",
          [](Options& o, const std::string& v) {
              o.timeOfDayMs = ParseTimeOfDay(v);

@@ -21,6 +21,7 @@ struct Options {
     std::vector<double> captureAt;
     std::string captureAudioFile;
     std::optional<ReplaySoundCard> soundCard;
+    std::string captureOplFile;
     std::optional<int64_t> timeOfDayMs;
     std::optional<uint32_t> heapKb;
     std::optional<int> level;      // start straight at this level

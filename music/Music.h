@@ -1,11 +1,6 @@
-// The FM music driver, its timer and the module sequencer.
+// The music: the FM driver with the music volume, the music timer and the module sequencer.
 #pragma once
 
-#include <cstdint>
-#include <string>
-
-void InitMusic();
-void StopMusic();
-void SetMusicVolume(uint8_t volume);
-void FadeMusic(uint8_t target, uint8_t ticks);
-uint8_t PlayMusicFile(const std::string& name, uint16_t offset, uint16_t length);
+#include "music/FmDriver.h"
+#include "music/MusicTimer.h"
+#include "music/Sequencer.h"

@@ -13,6 +13,7 @@
 #include "platform/KeyboardController.h"
 #include "platform/Memory.h"
 #include "platform/Mixer.h"
+#include "platform/Opl.h"
 #include "platform/Pic.h"
 #include "platform/Pit.h"
 #include "platform/PortBus.h"
@@ -75,6 +76,7 @@ void ResetMachine(const MachineSettings& settings) {
     Dma = DmaState{};
     Dsp = DspState{};
     ResetMixer();
+    Opl = OplState{};
     AttachPic();
     AttachPit();
     AttachVga();
@@ -82,6 +84,7 @@ void ResetMachine(const MachineSettings& settings) {
     AttachDma();
     const SoundCardSettings& card = settings.soundCard;
     if (card.present) AttachDsp(card.basePort, card.irq, card.dmaChannel); // absent: its ports read 0xFF
+    AttachOpl();
     InstallBios();
     SetVideoMode(0x03);
     Pic.chips[0].mask = 0xB8; // timer, keyboard and the cascade open, as the BIOS leaves them
@@ -132,6 +135,8 @@ void EnableInterrupts() {
     Machine.interruptsEnabled = true;
     DeliverInterrupts();
 }
+
+bool InterruptsEnabled() { return Machine.interruptsEnabled; }
 
 void DeliverInterrupts() {
     MachineState& m = Machine;

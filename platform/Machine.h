@@ -91,6 +91,7 @@ void Delay(uint32_t ms);
 
 void DisableInterrupts();
 void EnableInterrupts();
+bool InterruptsEnabled(); // the flag as PUSHF would show it
 void DeliverInterrupts();
 
 InterruptHandler GetInterruptVector(uint8_t number);

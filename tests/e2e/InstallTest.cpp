@@ -23,17 +23,17 @@ TEST_F(InstallTest, InstalledProgramFindsItsDataAndRunsHeadless) {
     setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
     setenv("XDG_DATA_HOME", (folder / "home").c_str(), 1);
 
-    const ProgramRun version = RunProgramAt(program, {"--version"});
+    const ProgramRun version = RunProgramFile(program, {"--version"});
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_NE(version.out.find("data: " + (prefix / "share" / "pibbets" / "data").string() + "\n"), std::string::npos)
         << version.out;
     // The installed data reads exactly as the built data does.
-    const ProgramRun installedCheck = RunProgramAt(program, {"--check-data"});
+    const ProgramRun installedCheck = RunProgramFile(program, {"--check-data"});
     const ProgramRun builtCheck = RunPibbets({"--check-data", PIBBETS_DATA_DIR});
     EXPECT_EQ(installedCheck.exitCode, builtCheck.exitCode);
     EXPECT_EQ(WithoutFirstLine(installedCheck.out), WithoutFirstLine(builtCheck.out));
 
-    const ProgramRun run = RunProgramAt(program, {"--headless", "--run-for", "3"});
+    const ProgramRun run = RunProgramFile(program, {"--headless", "--run-for", "3"});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_TRUE(std::filesystem::exists(folder / "home" / "pibbets" / "Settings.Set"));
     unsetenv("XDG_CONFIG_HOME");

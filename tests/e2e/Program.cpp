@@ -17,9 +17,9 @@ std::string ReadAll(const std::filesystem::path& path) {
 
 } // namespace
 
-ProgramRun RunPibbets(const std::vector<std::string>& args) { return RunProgramAt(PIBBETS_PROGRAM, args); }
+ProgramRun RunPibbets(const std::vector<std::string>& args) { return RunProgramFile(PIBBETS_PROGRAM, args); }
 
-ProgramRun RunProgramAt(const std::string& program, const std::vector<std::string>& args) {
+ProgramRun RunProgramFile(const std::string& program, const std::vector<std::string>& args) {
     const auto dir = std::filesystem::temp_directory_path() / ("pibbets-run-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     const auto out = dir / "out", err = dir / "err";
@@ -32,7 +32,7 @@ ProgramRun RunProgramAt(const std::string& program, const std::vector<std::strin
         std::vector<char*> argv{const_cast<char*>(program.c_str())};
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
-        execv(program.c_str(), argv.data());
+        execvp(program.c_str(), argv.data());
         _exit(127);
     }
     int status = 0;

@@ -12,8 +12,8 @@ struct ProgramRun {
 };
 
 ProgramRun RunPibbets(const std::vector<std::string>& args);
-// The same with another copy of the program, an installed one.
-ProgramRun RunProgramAt(const std::string& program, const std::vector<std::string>& args);
+// Any program, looked up on the path when the name has no folder.
+ProgramRun RunProgramFile(const std::string& program, const std::vector<std::string>& args);
 std::vector<std::string> ReadLines(const std::filesystem::path& path);
 // Events of one kind, as their JSON lines.
 std::vector<std::string> EventsOf(const std::vector<std::string>& lines, const std::string& event);

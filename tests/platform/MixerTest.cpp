@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "Fixture.h"
+#include "platform/OplSynth.h"
 
 namespace {
 
@@ -41,7 +42,15 @@ std::vector<int16_t> Capture(const std::filesystem::path& path) {
     return frames;
 }
 
-using MixerTest = MachineTest;
+// The mixer with the test's own channels only: the FM chip's source, which every machine
+// has, is taken off.
+class MixerTest : public MachineTest {
+  protected:
+    void SetUp() override {
+        MachineTest::SetUp();
+        DetachAudioSource(&OplSynth);
+    }
+};
 
 TEST_F(MixerTest, SegmentsAreAveragedOverEachFrame) {
     const auto wav = folder / "a.wav";
@@ -89,6 +98,7 @@ TEST_F(MixerTest, SourcesAreAskedInOrderAndTheMixDoesNotDependOnHowTimeMoved) {
     const int64_t steps[2] = {3'333'333, 1'234'567};
     for (int run = 0; run < 2; ++run) {
         Boot(MachineSettings{});
+        DetachAudioSource(&OplSynth);
         RampSource source;
         const auto wav = folder / ("r" + std::to_string(run) + ".wav");
         ASSERT_TRUE(MixerStartCapture(wav.string()));
