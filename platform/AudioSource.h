@@ -11,6 +11,8 @@ public:
     // Writes the samples with indexes first .. first + count - 1 (mono, signed 16-bit). The
     // mixer asks for consecutive ranges only, never for indexes after the machine's present.
     virtual void Render(int64_t first, int count, int16_t* out) = 0;
+    // The same range when nobody listens: the device moves on without making sound.
+    virtual void Skip(int64_t first, int count);
 };
 
 // The mixer takes the source's sound from now on (the mixer lives in platform/Mixer).

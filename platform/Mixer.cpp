@@ -77,15 +77,35 @@ void MixSegment(const PcmSegment& s, int64_t firstFrame, std::vector<int32_t>& m
     }
 }
 
+// Nobody listens (no live output, no capture): the sources move on without being mixed.
+void SkipSource(SourceChannel& c, int64_t endFrame) {
+    const int64_t rate = c.source->RateHz();
+    const int64_t lastIndex = (endFrame * rate - 1) / MixerRateHz;
+    const int64_t next = c.heldFirst + static_cast<int64_t>(c.held.size());
+    if (lastIndex >= next) c.source->Skip(next, static_cast<int>(lastIndex - next + 1));
+    c.held.clear();
+    c.heldFirst = lastIndex + 1;
+}
+
+void DropEndedPcm(int64_t doneFrames) {
+    const int64_t doneTicks = doneFrames * FrameTicks;
+    while (!Mixer.pcm.empty() && Mixer.pcm.front().endNs * TicksPerNs <= doneTicks)
+        Mixer.pcm.pop_front();
+}
+
 void MixChunk(int64_t firstFrame, int64_t frames) {
+    if (!Mixer.live && !Mixer.capture) {
+        for (SourceChannel& c : Mixer.sources)
+            SkipSource(c, firstFrame + frames);
+        DropEndedPcm(firstFrame + frames);
+        return;
+    }
     std::vector<int32_t> mix(static_cast<size_t>(frames), 0);
     for (SourceChannel& c : Mixer.sources)
         MixSource(c, firstFrame, mix);
     for (const PcmSegment& s : Mixer.pcm)
         MixSegment(s, firstFrame, mix);
-    const int64_t doneTicks = (firstFrame + frames) * FrameTicks;
-    while (!Mixer.pcm.empty() && Mixer.pcm.front().endNs * TicksPerNs <= doneTicks)
-        Mixer.pcm.pop_front();
+    DropEndedPcm(firstFrame + frames);
     WriteMixed(mix);
 }
 
@@ -109,6 +129,11 @@ void ResetMixer() {
     if (Mixer.capture) std::fclose(Mixer.capture);
     Mixer = MixerState{};
     MixerOutput.Clear();
+}
+
+void AudioSource::Skip(int64_t first, int count) {
+    std::vector<int16_t> discarded(static_cast<size_t>(count));
+    Render(first, count, discarded.data());
 }
 
 void AttachAudioSource(AudioSource* source) {

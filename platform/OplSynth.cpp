@@ -99,3 +99,9 @@ void OplSynthesizer::Render(int64_t, int count, int16_t* out) {
         zeroRun = std::abs(frame[0]) <= QuietLevel ? zeroRun + 1 : 0;
     }
 }
+
+void OplSynthesizer::Skip(int64_t, int count) {
+    nextIndex += count;
+    ApplyDueBy(nextIndex - 1);
+    zeroRun = 0;
+}

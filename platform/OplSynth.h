@@ -21,6 +21,8 @@ class OplSynthesizer final : public AudioSource {
 
     uint32_t RateHz() const override { return OplRateHz; }
     void Render(int64_t first, int count, int16_t* out) override;
+    // Applies the writes of the range without synthesizing it.
+    void Skip(int64_t first, int count) override;
 
     // A fresh chip, nothing queued, nothing rendered.
     void Reset();

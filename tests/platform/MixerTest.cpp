@@ -123,6 +123,34 @@ TEST_F(MixerTest, SourcesAreAskedInOrderAndTheMixDoesNotDependOnHowTimeMoved) {
     EXPECT_EQ(runs[0][40000], 0);     // both over
 }
 
+// With no capture and no live output nothing is synthesized, yet the sources keep up.
+TEST_F(MixerTest, SourcesSkipTheirSoundWhenNobodyListens) {
+    class CountingSource : public RampSource {
+      public:
+        void Render(int64_t first, int count, int16_t* out) override {
+            rendered += count;
+            RampSource::Render(first, count, out);
+        }
+        void Skip(int64_t first, int count) override {
+            if (next >= 0) {
+                EXPECT_EQ(first, next);
+            }
+            skipped += count;
+            next = first + count;
+        }
+        int64_t rendered = 0, skipped = 0;
+    } source;
+    AttachAudioSource(&source);
+    AdvanceTo(NsPerSecond);
+    EXPECT_EQ(source.rendered, 0);
+    EXPECT_GT(source.skipped, 49'000);
+    ASSERT_TRUE(MixerStartCapture((folder / "later.wav").string()));
+    AdvanceTo(2 * NsPerSecond);
+    EXPECT_GT(source.rendered, 49'000);
+    MixerFinishCapture(MachineTimeNs());
+    DetachAudioSource(&source);
+}
+
 TEST(OutputRingTest, GivesSilenceUntilTheLatencyIsQueuedAndAgainAfterRunningDry) {
     OutputRing ring;
     std::vector<int16_t> block(static_cast<size_t>(MixerLatencyFrames) - 1, 7);
