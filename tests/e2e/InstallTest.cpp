@@ -11,6 +11,14 @@ using InstallTest = MachineTest;
 
 std::string WithoutFirstLine(const std::string& text) { return text.substr(text.find('\n') + 1); }
 
+// Every file under `built`, by its path inside it, is also under `installed`.
+void ExpectInstalled(const std::filesystem::path& built, const std::filesystem::path& installed) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(built))
+        if (entry.is_regular_file())
+            EXPECT_TRUE(std::filesystem::exists(installed / std::filesystem::relative(entry.path(), built)))
+                << entry.path();
+}
+
 TEST_F(InstallTest, InstalledProgramFindsItsDataAndRunsHeadless) {
     const auto prefix = folder / "prefix";
     const std::string install = std::string(PIBBETS_CMAKE) + " --install " + PIBBETS_BUILD_DIR + " --prefix " +
@@ -18,6 +26,8 @@ TEST_F(InstallTest, InstalledProgramFindsItsDataAndRunsHeadless) {
     ASSERT_EQ(std::system(install.c_str()), 0);
     for (const char* file : {"bin/pibbets", "share/applications/pibbets.desktop", "share/man/man6/pibbets.6"})
         EXPECT_TRUE(std::filesystem::exists(prefix / file)) << file;
+    ExpectInstalled(std::string(PIBBETS_BUILD_DIR) + "/data", prefix / "share" / "pibbets" / "data");
+    ExpectInstalled(std::string(PIBBETS_BUILD_DIR) + "/icons", prefix / "share" / "icons" / "hicolor");
     const std::string program = (prefix / "bin" / "pibbets").string();
     // Neither the player's own settings nor saved files.
     setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
