@@ -13,10 +13,10 @@ std::string WithoutFirstLine(const std::string& text) { return text.substr(text.
 
 // Every file under `built`, by its path inside it, is also under `installed`.
 void ExpectInstalled(const std::filesystem::path& built, const std::filesystem::path& installed) {
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(built))
-        if (entry.is_regular_file())
-            EXPECT_TRUE(std::filesystem::exists(installed / std::filesystem::relative(entry.path(), built)))
-                << entry.path();
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(built)) {
+        if (!entry.is_regular_file()) continue;
+        EXPECT_TRUE(std::filesystem::exists(installed / std::filesystem::relative(entry.path(), built))) << entry.path();
+    }
 }
 
 TEST_F(InstallTest, InstalledProgramFindsItsDataAndRunsHeadless) {
