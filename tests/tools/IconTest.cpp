@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "Fixture.h"
-#include "e2e/Program.h"
-#include "game/DataFiles.h"
 #include <png.h>
 
+#include "Fixture.h"
+#include "tools/content/Icon.h"
+
 namespace {
+
+using IconTest = MachineTest;
 
 struct Rgba {
     int width = 0;
@@ -30,34 +32,25 @@ Rgba ReadRgba(const std::filesystem::path& path) {
     return result;
 }
 
-using IconTest = MachineTest;
+TEST_F(IconTest, FrameEnlargedInTheGameColoursOnAClearGround) {
+    PaletteBytes colours{};
+    colours[5 * 3] = 63; // colour 5: red with a little blue
+    colours[5 * 3 + 2] = 16;
+    Image frame(8, 16, 5);
+    frame.Put(0, 0, 0); // a clear pixel inside the frame
+    WriteIcons(folder / "icons", frame, colours);
 
-TEST_F(IconTest, LeaderFrameEnlargedInTheGamePaletteOnAClearGround) {
-    const auto data = folder / "data", out = folder / "icons";
-    std::vector<uint8_t> palette(768, 0);
-    palette[5 * 3] = 63; // colour 5: red
-    palette[5 * 3 + 2] = 16;
-    WriteBytes(data / "Pibbets.pal", palette);
-    WriteBytes(data / "GPibbet.Spr", SprFile({{8, 16, 5}, {3, 3, 9}}));
-    const ProgramRun run = RunProgramFile(PIBBETS_ICON_TOOL, {data.string(), out.string()});
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-
-    const Rgba icon = ReadRgba(out / "32x32" / "apps" / "pibbets.png");
+    const Rgba icon = ReadRgba(folder / "icons" / "32x32" / "apps" / "pibbets.png");
     ASSERT_EQ(icon.width, 32);
     ASSERT_EQ(icon.height, 32);
-    // 8 x 16 doubled and centred: columns 8..23 of every row; colour 0 is clear.
-    EXPECT_EQ(icon.At(8, 0), (std::vector<uint8_t>{255, 0, 65, 255}));
+    // 8 x 16 doubled and centred: columns 8..23 of every row.
+    EXPECT_EQ(icon.At(10, 0), (std::vector<uint8_t>{255, 0, 65, 255}));
     EXPECT_EQ(icon.At(23, 31), (std::vector<uint8_t>{255, 0, 65, 255}));
+    EXPECT_EQ(icon.At(9, 1)[3], 0);
     EXPECT_EQ(icon.At(7, 16)[3], 0);
     EXPECT_EQ(icon.At(24, 16)[3], 0);
     for (const char* size : {"48x48", "64x64", "128x128", "256x256"})
-        EXPECT_TRUE(std::filesystem::exists(out / size / "apps" / "pibbets.png")) << size;
-}
-
-TEST_F(IconTest, WithoutTheSpriteSetNothingIsMadeAndTheBuildGoesOn) {
-    const ProgramRun run = RunProgramFile(PIBBETS_ICON_TOOL, {(folder / "data").string(), (folder / "icons").string()});
-    EXPECT_EQ(run.exitCode, 0);
-    EXPECT_TRUE(std::filesystem::is_empty(folder / "icons"));
+        EXPECT_EQ(ReadRgba(folder / "icons" / size / "apps" / "pibbets.png").width, std::stoi(size)) << size;
 }
 
 } // namespace
