@@ -41,6 +41,7 @@ int main(int argc, char** argv) {
         const std::string& dir = options.checkDataDir.empty() ? options.dataDir : options.checkDataDir;
         return ReportDataCheck(dir.empty() ? DefaultDataDir() : std::filesystem::path(dir), stdout);
     }
+    if (options.verify) return VerifyReplays(options);
     const bool interactive = !options.headless;
     PlanResult prepared = PrepareRun(options, interactive);
     if (!prepared.error.empty()) return Refuse(prepared.error);

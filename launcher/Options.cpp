@@ -109,6 +109,8 @@ const std::vector<OptionSpec>& Specs() {
              return std::string{};
          },
          false, true},
+        {"verify", nullptr, "play the replays given as parameters: PASSED/FAILED",
+         [](Options& o, const std::string&) { o.verify = o.headless = true; return std::string{}; }},
         {"help", nullptr, "this text",
          [](Options& o, const std::string&) { o.help = true; return std::string{}; }},
         {"version", nullptr, "the version and the data folder in use",
@@ -187,6 +189,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args, Options start
     if (!result.error.empty()) return result;
     if (!o.captureFramesDir.empty() && o.captureEvery == 0 && o.captureAt.empty())
         result.error = "--capture-frames needs --capture-every or --capture-at";
+    if (o.verify && (o.params.empty() || !o.replayFile.empty() || !o.recordFile.empty()))
+        result.error = "--verify takes replays as its parameters, and no --replay or --record";
     if (!o.recordFile.empty() && !o.replayFile.empty())
         result.error = "--record and --replay cannot be used together";
     return result;

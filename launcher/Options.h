@@ -28,6 +28,7 @@ struct Options {
     std::optional<int> difficulty; // with this difficulty
     bool checkData = false;
     std::string checkDataDir; // empty: the data folder in use
+    bool verify = false;           // the parameters are replays to check
     bool help = false;
     bool version = false;
     std::vector<std::string> params;

@@ -1,4 +1,5 @@
-// Intro and loading, the main menu.
+// Intro and loading, the main menu with the saved game, the help pages and the
+// difficulty choice.
 #pragma once
 
 #include <cstdint>
@@ -10,3 +11,15 @@ bool SpellsAccessCode(const std::string& joined);
 
 void IntroAndLoading();
 uint8_t MainMenu();
+uint8_t HelpMenu();
+uint8_t ChooseDifficulty();
+
+// SAVEFILE.DAT: Difficulty then CurrentLevel, one byte each. Both report success.
+bool SaveGame();
+bool LoadSavedGame();
+
+// The picture every menu is drawn on: BackMenu.gfx with the menu's own picture laid over it.
+void LoadMenuPicture(const std::string& menuPicture);
+// The cursor's moves: Down, then Up, each held key one entry every 150 ms.
+void MoveMenuCursor(uint8_t& cursor);
+void WaitWhileHeld(const uint8_t& flag);

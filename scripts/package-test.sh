@@ -18,8 +18,10 @@ trap cleanup EXIT
 $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "$deb" >/dev/null
 export XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$scratch/data"
 /usr/bin/pibbets --version | grep -qx "data: /usr/share/pibbets/data"
-/usr/bin/pibbets --headless --run-for 3 >/dev/null
-test -f "$scratch/data/pibbets/Settings.Set"
+/usr/bin/pibbets --headless --run-for 3 >"$scratch/out"
+# One dot per file loaded and no BEL: the palette and every sprite set were found and read.
+grep -q "Bezig met laden: \.\{11\}" "$scratch/out"
+if grep -q $'\a' "$scratch/out"; then echo "package: the installed game misses data files" >&2; exit 1; fi
 test -f /usr/share/applications/pibbets.desktop
 test -f /usr/share/man/man6/pibbets.6.gz -o -f /usr/share/man/man6/pibbets.6
 echo "package: $(basename "$deb") installs, runs and is removed"

@@ -10,7 +10,8 @@ using HeadlessRunTest = MachineTest;
 TEST_F(HeadlessRunTest, RunsToItsEndAndSaysSoInTheEvents) {
     const auto events = folder / "ev.jsonl";
     const ProgramRun run = RunPibbets({"--headless", "--run-for", "5", "--data", (folder / "data").string(),
-                                       "--save-dir", (folder / "save").string(), "--events", events.string()});
+                                       "--save-dir", (folder / "save").string(), "--events", events.string(),
+                                       "PurpleKettle"}); // test mode: no intro to wait through
     EXPECT_EQ(run.exitCode, 0) << run.err;
     const auto lines = ReadLines(events);
     ASSERT_FALSE(lines.empty());

@@ -45,7 +45,9 @@ TEST_F(InstallTest, InstalledProgramFindsItsDataAndRunsHeadless) {
 
     const ProgramRun run = RunProgramFile(program, {"--headless", "--run-for", "3"});
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_TRUE(std::filesystem::exists(folder / "home" / "pibbets" / "Settings.Set"));
+    // One dot per file loaded, and no BEL: the palette and every sprite set were found and read.
+    EXPECT_NE(run.out.find("Bezig met laden: ..........."), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find('\a'), std::string::npos);
     unsetenv("XDG_CONFIG_HOME");
     unsetenv("XDG_DATA_HOME");
 }

@@ -73,6 +73,22 @@ TEST_F(LevelPlayTest, ReplayStartedAtLevel1PassesItThenLosesACreatureOnLevel2) {
     EXPECT_NEAR(framesAfter, (980 - framesToLoss) / 2, 3);
 }
 
+TEST_F(LevelPlayTest, VerifyJudgesEachReplayByItsFirstLevelAndFailsWhenOneFails) {
+    WriteTwoLevels(folder / "data");
+    const std::string head = "pibbets-replay 1\ntime-of-day 10:00:00\nsound-card none\nparams\nfile Settings.Set 0000\n";
+    const std::string one = head + "level 1 2\nend 1000000\n", two = head + "level 2 2\nend 15000000\n";
+    WriteBytes(folder / "one.replay", std::vector<uint8_t>(one.begin(), one.end()));
+    WriteBytes(folder / "two.replay", std::vector<uint8_t>(two.begin(), two.end()));
+    const std::string data = (folder / "data").string();
+    const ProgramRun both = RunPibbets({"--data", data, "--verify", (folder / "one.replay").string(), (folder / "two.replay").string(),
+                                        (folder / "absent.replay").string()});
+    EXPECT_EQ(both.exitCode, 1) << both.err;
+    EXPECT_NE(both.out.find("PASSED " + (folder / "one.replay").string() + ": level 1, saved 1 of 1"), std::string::npos) << both.out;
+    EXPECT_NE(both.out.find("FAILED " + (folder / "two.replay").string() + ": level 2, saved 0 of 2, 0 seconds left (time)"), std::string::npos) << both.out;
+    EXPECT_NE(both.out.find("FAILED " + (folder / "absent.replay").string() + ": cannot read replay"), std::string::npos) << both.out;
+    EXPECT_EQ(RunPibbets({"--data", data, "--verify", (folder / "one.replay").string()}).exitCode, 0);
+}
+
 TEST_F(LevelPlayTest, CommandLineStartLevelOverridesTheReplaysAndBadValuesAreRefused) {
     WriteTwoLevels(folder / "data");
     const std::string replay = "pibbets-replay 1\ntime-of-day 10:00:00\nsound-card none\nparams\nlevel 1 2\nend 1000\n";

@@ -48,7 +48,8 @@ TEST_F(MusicRunTest, AHeadlessRunCapturesTheGamesMusicAsDroAndWav) {
     const ProgramRun run =
         RunPibbets({"--headless", "--run-for", "5", "--data", (folder / "data").string(),
                     "--save-dir", (folder / "save").string(), "--events", events.string(),
-                    "--capture-opl", dro.string(), "--capture-audio", wav.string()});
+                    "--capture-opl", dro.string(), "--capture-audio", wav.string(),
+                    "PurpleKettle"}); // test mode: the music starts before the intro would end
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const std::vector<std::string> music = EventsOf(ReadLines(events), "music");
     ASSERT_FALSE(music.empty());

@@ -72,7 +72,10 @@ TEST(OptionsTest, BadOptionsSayWhatIsWrong) {
                           Case{{"--headless=yes"}, "--headless takes no value"},
                           Case{{"--time-of-day", "7:00"}, "--time-of-day takes HH:MM:SS, not '7:00'"},
                           Case{{"--capture-frames", "d"}, "--capture-frames needs --capture-every or --capture-at"},
-                          Case{{"--heap-kb", "0"}, "--heap-kb takes 1 to 552, not '0'"}}) {
+                          Case{{"--heap-kb", "0"}, "--heap-kb takes 1 to 552, not '0'"},
+                          Case{{"--verify"}, "--verify takes replays as its parameters, and no --replay or --record"},
+                          Case{{"--verify", "a.replay", "--replay", "b.replay"},
+                               "--verify takes replays as its parameters, and no --replay or --record"}}) {
         EXPECT_EQ(ParseCommandLine(c.args).error, c.error);
     }
 }

@@ -7,6 +7,7 @@
 
 #include "tools/content/ContactSheet.h"
 #include "tools/content/Icon.h"
+#include "tools/content/Level.h"
 #include "tools/content/Recipe.h"
 #include "tools/content/Source.h"
 #include "tools/content/SpriteSource.h"
@@ -55,8 +56,8 @@ std::map<std::string, Image> CompilePictures(const fs::path& content, const fs::
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 5) {
-        std::cerr << "usage: pibbets_content CONTENT_DIR DATA_DIR CONTACT_SHEET.png ICON_DIR\n";
+    if (argc != 7) {
+        std::cerr << "usage: pibbets_content CONTENT_DIR DATA_DIR CONTACT_SHEET.png SOLUTIONS_DIR LEVEL_SHEET.png ICON_DIR\n";
         return 64;
     }
     const fs::path content = argv[1], data = argv[2];
@@ -68,9 +69,10 @@ int main(int argc, char** argv) {
         WriteFileBytes((data / "Pibbets.pal").string(), EncodePaletteFile(library.palette.colours));
         fs::copy_file(content / "sound.cfg", data / "sound.cfg", fs::copy_options::overwrite_existing);
         CompileSprites(content, data, library);
-        WriteIcons(argv[4], library.spriteSets.at("GPibbet.Spr").at(0), library.palette.colours); // the Leader
+        WriteIcons(argv[6], library.spriteSets.at("GPibbet.Spr").at(0), library.palette.colours); // the Leader
         const std::map<std::string, Image> pictures = CompilePictures(content, data, library);
         WriteContactSheet(argv[3], pictures, library);
+        CompileLevels(content, data, argv[4], argv[5], library, pictures);
     } catch (const std::exception& e) {
         std::cerr << "pibbets_content: " << e.what() << "\n";
         return 1;

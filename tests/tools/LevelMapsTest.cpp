@@ -1,0 +1,102 @@
+// The shipped levels read back as the game reads them: terrain colours, markers, the
+// allowance, where the creatures start, and pictures that show what the terrain is.
+#include <array>
+#include <filesystem>
+#include <set>
+
+#include "Fixture.h"
+#include "platform/Memory.h"
+#include "video/Pictures.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path DataDir = PIBBETS_DATA_DIR;
+
+class LevelMapsTest : public MachineTest {
+protected:
+    void SetUp() override {
+        MachineTest::SetUp();
+        MachineSettings settings;
+        settings.dataDir = DataDir;
+        Boot(settings);
+        AllocPages(5);
+    }
+    // The picture as the page holds it after LoadPicture.
+    static std::vector<uint8_t> Read(const std::string& file, int page) {
+        Palette palette{};
+        FillPage(0, Video.PageTable[page]);
+        LoadPicture(0, 0, file, palette, Video.PageTable[page]);
+        std::vector<uint8_t> pixels(64000);
+        for (uint32_t i = 0; i < 64000; ++i) pixels[i] = PeekByte(PageAddress(Video.PageTable[page]) + i);
+        return pixels;
+    }
+};
+
+bool InTable(uint8_t c) { return c <= 13 || (c >= 15 && c <= 20) || c == 30; }
+bool FallOpen(uint8_t c) { return c <= 2 || c == 30; }
+bool Solid(uint8_t c) { return c >= 4 && c <= 13; }
+
+std::string Number(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
+
+TEST_F(LevelMapsTest, EveryLevelIsShippedWithABoundedAllowance) {
+    int levels = 0;
+    for (int n = 1; n <= 25; ++n) {
+        if (!fs::exists(DataDir / ("Blevel" + Number(n) + ".gfx"))) continue;
+        ++levels;
+        EXPECT_TRUE(fs::exists(DataDir / ("Level" + Number(n) + ".gfx"))) << n;
+        const uint8_t seconds = Read("Blevel" + Number(n) + ".gfx", 3)[0];
+        EXPECT_TRUE(seconds >= 1 && seconds <= 234 && (seconds < 15 || seconds > 20)) << "level " << n << ": " << int{seconds};
+    }
+    EXPECT_GE(levels, 1);
+}
+
+TEST_F(LevelMapsTest, TerrainHoldsOnlyTableColoursAndEachCreatureStartsOnceOnSafeGround) {
+    for (int n = 1; n <= 25; ++n) {
+        if (!fs::exists(DataDir / ("Blevel" + Number(n) + ".gfx"))) continue;
+        const std::vector<uint8_t> map = Read("Blevel" + Number(n) + ".gfx", 3);
+        const auto at = [&](int x, int y) { return map[size_t(y) * 320 + size_t(x)]; };
+        std::array<int, 7> markers{};
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 320; ++x) {
+                if (x == 0 && y == 0) continue;
+                const uint8_t c = at(x, y);
+                ASSERT_TRUE(InTable(c)) << "level " << n << " colour " << int{c} << " at " << x << "," << y;
+                if (c < 15 || c > 20) continue;
+                ++markers[c - 14u];
+                // The marker is the bottom centre: the box inside the playing area, the ground
+                // under it solid, neither water nor deadly, and no wall at its feet.
+                EXPECT_TRUE(y - 10 >= 3 && y - 10 <= 187 && x - 5 >= 0 && x - 5 <= 309) << "level " << n << " creature " << c - 14;
+                ASSERT_LT(y + 1, 200);
+                const uint8_t ground = at(x, y + 1);
+                EXPECT_TRUE(!FallOpen(ground) && ground != 3 && ground != 10 && ground != 13) << "level " << n << " creature " << c - 14 << " stands on " << int{ground};
+            }
+        int placed = 0;
+        for (int k = 1; k <= 6; ++k) {
+            EXPECT_LE(markers[size_t(k)], 1) << "level " << n << " creature " << k;
+            placed += markers[size_t(k)];
+        }
+        EXPECT_GE(placed, 1) << "level " << n;
+    }
+}
+
+TEST_F(LevelMapsTest, PicturesShowGroundWhereTheTerrainIsSolidAndTheBackgroundWhereItIsAir) {
+    for (int n = 1; n <= 25; ++n) {
+        if (!fs::exists(DataDir / ("Blevel" + Number(n) + ".gfx"))) continue;
+        const std::vector<uint8_t> map = Read("Blevel" + Number(n) + ".gfx", 3);
+        const std::vector<uint8_t> picture = Read("Level" + Number(n) + ".gfx", 2);
+        int wrong = 0;
+        for (size_t i = 13 * 320; i < 64000; ++i) {
+            const uint8_t c = map[i];
+            if (Solid(c) && picture[i] == 0) ++wrong;
+            if ((c == 0 || (c >= 15 && c <= 20)) && picture[i] != 0) ++wrong;
+        }
+        EXPECT_EQ(wrong, 0) << "level " << n;
+        for (size_t i = 0; i < 13 * 320; ++i)
+            if (picture[i] == 0) ++wrong;
+        EXPECT_EQ(wrong, 0) << "level " << n << ": the status bar has holes";
+    }
+}
+
+} // namespace

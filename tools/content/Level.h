@@ -1,0 +1,48 @@
+// Levels from their text sources: the terrain map drawn with named kinds of ground, the
+// picture painted from that map, and the solution as keys at game frames.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tools/content/Recipe.h"
+
+// Terrain colours of the game's map.
+enum : uint8_t {
+    TerrainAir = 0, TerrainExit = 1, TerrainBridgeAir = 2, TerrainLift = 3, TerrainTurf = 4, TerrainStone = 5,
+    TerrainPlanks = 6, TerrainWallSwitch = 7, TerrainEarth = 8, TerrainRock = 9, TerrainWater = 10,
+    TerrainBridgeSwitch = 11, TerrainWall = 12, TerrainLava = 13, TerrainFirstMarker = 15, TerrainSoftAir = 30,
+};
+
+struct SolutionKey {
+    int frame = 0;
+    uint8_t scanCode = 0; // the break code has bit 7 set
+};
+
+struct LevelSource {
+    int number = 0;
+    std::string title;
+    int seconds = 0;
+    Image terrain{320, 200};
+    std::vector<SolutionKey> keys;
+    int endFrame = 0;
+};
+
+LevelSource ReadLevel(const std::filesystem::path& path);
+// The scenery over the level's background, colour 0 where the background shows.
+Image PaintLevel(const LevelSource& level, const ContentLibrary& library);
+// The replay that plays the solution from the level's first frame at difficulty 2.
+std::string SolutionReplay(const LevelSource& level);
+// The background picture's file name for a level number.
+std::string LevelBackground(int number);
+
+using Backgrounds = std::map<std::string, Image>;
+
+// Writes LevelNN.gfx and BlevelNN.gfx into data, the replays into solutions, and the sheet.
+void CompileLevels(const std::filesystem::path& content, const std::filesystem::path& data,
+                   const std::filesystem::path& solutions, const std::string& sheet, const ContentLibrary& library,
+                   const Backgrounds& backgrounds);
+void WriteLevelSheet(const std::string& path, const std::vector<LevelSource>& levels, const std::vector<Image>& pictures,
+                     const Backgrounds& backgrounds, const PaletteBytes& palette);
