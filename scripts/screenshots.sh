@@ -18,7 +18,6 @@ shot() {
   mv "$scratch/$name"/*.png "docs/$name.png"
 }
 
-shot intro 9
 shot level01 4 --level 1 --difficulty 0
 shot level12 4 --level 12 --difficulty 0
 shot level20 4 --level 20 --difficulty 0
