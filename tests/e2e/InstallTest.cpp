@@ -40,7 +40,7 @@ TEST_F(InstallTest, InstalledProgramFindsItsDataAndRunsHeadless) {
     // The installed data reads exactly as the built data does.
     const ProgramRun installedCheck = RunProgramFile(program, {"--check-data"});
     const ProgramRun builtCheck = RunPibbets({"--check-data", PIBBETS_DATA_DIR});
-    EXPECT_EQ(installedCheck.exitCode, builtCheck.exitCode);
+    EXPECT_EQ(installedCheck.exitCode, 0) << installedCheck.out;
     EXPECT_EQ(WithoutFirstLine(installedCheck.out), WithoutFirstLine(builtCheck.out));
 
     const ProgramRun run = RunProgramFile(program, {"--headless", "--run-for", "3"});
