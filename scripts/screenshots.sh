@@ -18,6 +18,11 @@ shot() {
   mv "$scratch/$name"/*.png "docs/$name.png"
 }
 
+# The intro's ride, then the main menu after Space has ended it.
+shot intro 10
+printf 'pibbets-replay 1\ntime-of-day 10:00:00\nsound-card 220,5,1\nparams\nfile Settings.Set 0101\nk 12000000 39\nk 12100000 b9\nend 13000000\n' \
+  >"$scratch/menu.replay"
+shot menu 15.5 --replay "$scratch/menu.replay"
 shot level01 4 --level 1 --difficulty 0
 shot level12 4 --level 12 --difficulty 0
 shot level20 4 --level 20 --difficulty 0
