@@ -78,8 +78,12 @@ void MainProgram() {
     } catch (const QuitSignal&) {
         // A closed window ends the game as quitting does, without the question.
         EnableInterrupts();
-        if (!Frame.introDone) Halt(0);
+        if (!Frame.introDone) {
+            if (Frame.settingsRead) WriteSettings();
+            Halt(0);
+        }
     }
+    EndingOnItsOwn(); // a window closed during the shut-down must not cut it short
     CloseDown();
 }
 

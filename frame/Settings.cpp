@@ -17,6 +17,7 @@ void ReadSettings() {
     Close(f);
     IOResult(); // a missing or short file leaves the defaults and no pending error
     SetIoChecking(true);
+    Frame.settingsRead = true;
 }
 
 void WriteSettings() {

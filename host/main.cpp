@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "host/WindowHost.h"
 #include "launcher/DataCheck.h"
 #include "launcher/DataFolder.h"
 #include "launcher/Launch.h"
@@ -49,5 +50,6 @@ int main(int argc, char** argv) {
         std::printf("pibbets %s\ndata: %s\n", PIBBETS_VERSION, prepared.plan.settings.dataDir.c_str());
         return 0;
     }
-    return RunGame(prepared.plan, nullptr);
+    if (options.headless) return RunGame(prepared.plan, nullptr);
+    return RunInWindow(prepared.plan, RunGame);
 }

@@ -1,5 +1,6 @@
 #include "launcher/Launch.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -169,6 +170,12 @@ PlanResult PrepareRun(const Options& options, bool interactive) {
         const Replay& r = parsed.replay;
         s.timeOfDayMs = r.timeOfDayMs;
         if (r.soundCard) s.soundCard = CardSettings(*r.soundCard);
+        // A replay that names its card but carries no sound.cfg of its own gets one that
+        // describes that card, whatever the data folder holds.
+        const bool carriesConfig = std::any_of(r.files.begin(), r.files.end(), [](const ReplayFile& f) {
+            return f.contents && NamesMatch(f.name, "sound.cfg");
+        });
+        plan.describeCard = r.soundCard.has_value() && !carriesConfig;
         s.params = r.params;
         plan.startLevel = r.level;
         plan.startDifficulty = r.difficulty;
@@ -193,7 +200,10 @@ PlanResult PrepareRun(const Options& options, bool interactive) {
         plan.stopAtNs = HeadlessDefaultNs;
     }
     if (options.timeOfDayMs) s.timeOfDayMs = *options.timeOfDayMs;
-    if (options.soundCard) s.soundCard = CardSettings(*options.soundCard);
+    if (options.soundCard) {
+        s.soundCard = CardSettings(*options.soundCard);
+        plan.describeCard = true;
+    }
     if (options.level) plan.startLevel = options.level;
     if (options.difficulty) plan.startDifficulty = options.difficulty;
     if (options.paramsGiven) s.params = options.params;
@@ -212,7 +222,7 @@ int RunGame(RunPlan& plan, Host* host) {
         Frame.StartDifficulty = static_cast<uint8_t>(plan.startDifficulty.value_or(0));
     }
     Capture = CaptureState{};
-    WriteSoundConfig(plan.settings, o.soundCard.has_value());
+    WriteSoundConfig(plan.settings, plan.describeCard);
     if (!o.captureAudioFile.empty() && !MixerStartCapture(o.captureAudioFile))
         std::fprintf(stderr, "pibbets: cannot write audio to %s\n", o.captureAudioFile.c_str());
 

@@ -27,6 +27,12 @@ std::optional<long> ParseWhole(const std::string& text, long low, long high) {
     return value;
 }
 
+std::string SetSwitch(bool Options::*field, const std::string& name, const std::string& value, Options& o) {
+    if (value != "on" && value != "off") return "--" + name + " takes on or off, not '" + value + "'";
+    o.*field = value == "on";
+    return {};
+}
+
 std::string SetText(std::string Options::*field, const std::string& value, Options& o) {
     o.*field = value;
     return {};
@@ -90,6 +96,20 @@ const std::vector<OptionSpec>& Specs() {
              if (n) o.heapKb = static_cast<uint32_t>(*n);
              return n ? std::string{} : "--heap-kb takes 1 to 552, not '" + v + "'";
          }},
+        {"scale", "N", "N times 320 x 240 (default: the largest that fits)",
+         [](Options& o, const std::string& v) {
+             const auto n = ParseWhole(v, 1, 16);
+             if (n) o.scale = static_cast<int>(*n);
+             return n ? std::string{} : "--scale takes 1 to 16, not '" + v + "'";
+         }, true},
+        {"fullscreen", nullptr, "start in full screen (F11 or Alt+Enter toggles)",
+         [](Options& o, const std::string&) { o.fullscreen = true; return std::string{}; }, true},
+        {"aspect", "on|off", "show the 4:3 shape of the display (default on)",
+         [](Options& o, const std::string& v) { return SetSwitch(&Options::aspect, "aspect", v, o); }, true},
+        {"vsync", "on|off", "present at each display refresh (default on)",
+         [](Options& o, const std::string& v) { return SetSwitch(&Options::vsync, "vsync", v, o); }, true},
+        {"keep-running", nullptr, "machine time goes on while the window has lost focus",
+         [](Options& o, const std::string&) { o.keepRunning = true; return std::string{}; }, true},
         {"level", "N", "start straight at level N (no intro, no menu)",
          [](Options& o, const std::string& v) {
              const auto n = ParseWhole(v, 1, 25);

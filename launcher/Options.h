@@ -24,6 +24,11 @@ struct Options {
     std::string captureOplFile;
     std::optional<int64_t> timeOfDayMs;
     std::optional<uint32_t> heapKb;
+    std::optional<int> scale;  // whole factor of 320 x 240 (or 320 x 200 without aspect)
+    bool fullscreen = false;
+    bool aspect = true;       // show 320 x 200 in the display's 4:3 shape
+    bool vsync = true;
+    bool keepRunning = false; // machine time goes on while the window lacks focus
     std::optional<int> level;      // start straight at this level
     std::optional<int> difficulty; // with this difficulty
     bool checkData = false;

@@ -32,16 +32,12 @@ bool Fail(int error) {
     return false;
 }
 
-bool EqualsIgnoringCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return UpCase(x) == UpCase(y); });
-}
 
 fs::path FindIn(const fs::path& folder, const std::string& name) {
     if (folder.empty()) return {};
     std::error_code ec;
     for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec)) {
-        if (EqualsIgnoringCase(entry.path().filename().string(), name) &&
+        if (NamesMatch(entry.path().filename().string(), name) &&
             entry.is_regular_file(ec))
             return entry.path();
     }
@@ -70,6 +66,11 @@ bool IsOpen(FileVar& f) { return f.mode != FileMode::Closed || Fail(FileNotOpen)
 uint32_t RecordBytes(const FileVar& f) { return f.recordSize ? f.recordSize : 1; }
 
 } // namespace
+
+bool NamesMatch(const std::string& a, const std::string& b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return UpCase(x) == UpCase(y); });
+}
 
 bool IsPlainFileName(const std::string& name) {
     return !name.empty() && name != "." && name != ".." &&

@@ -66,5 +66,7 @@ int16_t ReadInteger(FileVar& f); // error 106 for a malformed number or the end 
 std::filesystem::path ResolveForReading(const std::string& name);
 // Writes a whole file into the save folder the same way a closed created file appears.
 bool WriteFileAtomically(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);
+// File names match whatever their case, as DOS matches them.
+bool NamesMatch(const std::string& a, const std::string& b);
 // A name the game may open: a plain file name, no folders.
 bool IsPlainFileName(const std::string& name);

@@ -30,7 +30,8 @@ void PresentIfChanged() {
     MachineState& m = Machine;
     if (!m.host || Vga.mode != 0x13) return;
     const int64_t retrace = RetraceIndexAt(m.nowNs);
-    if (retrace == m.lastPresentRetrace) return;
+    m.presentDeferred = retrace == m.lastPresentRetrace;
+    if (m.presentDeferred) return;
     const uint8_t* screen = MemoryAt(VgaWindowLinear);
     if (Vga.dacVersion == m.presentedDacVersion && m.presentedScreen.size() == ScreenBytes &&
         std::memcmp(screen, m.presentedScreen.data(), ScreenBytes) == 0)
@@ -105,6 +106,8 @@ void AdvanceTo(int64_t targetNs, bool waiting) {
         if (!m.events.empty()) stop = std::min(stop, m.events.top().timeNs);
         if (m.retraceObserver) stop = std::min(stop, RetraceStartNs(m.observedRetrace + 1));
         if (m.stopAtNs >= 0 && !m.quitRequested) stop = std::min(stop, m.stopAtNs);
+        // What changed just after a present is shown at the next retrace of the same wait.
+        if (waiting && m.presentDeferred) stop = std::min(stop, RetraceStartNs(m.lastPresentRetrace + 1));
         stop = std::max(stop, m.nowNs);
         if (m.host && stop > m.nowNs) stop = std::clamp(m.host->Pace(m.nowNs, stop), m.nowNs, stop);
         m.nowNs = std::max(m.nowNs, stop);
@@ -114,6 +117,7 @@ void AdvanceTo(int64_t targetNs, bool waiting) {
         DeliverInterrupts();
         if (m.stopAtNs >= 0 && m.nowNs >= m.stopAtNs && !m.quitRequested) RequestQuit();
         ThrowIfQuitRequested();
+        if (waiting && m.presentDeferred && RetraceIndexAt(m.nowNs) > m.lastPresentRetrace) PresentIfChanged();
         if (m.nowNs >= targetNs) break;
     }
 }
@@ -179,3 +183,5 @@ void ThrowIfQuitRequested() {
         throw QuitSignal{};
     }
 }
+
+void EndingOnItsOwn() { Machine.quitRaised = true; }

@@ -66,6 +66,7 @@ struct MachineState {
     bool quitRaised = false;    // QuitSignal has been thrown once
     int64_t quitAtNs = -1;      // when the end was asked for
     int64_t lastPresentRetrace = -1;
+    bool presentDeferred = false; // a change waits for the next retrace to be shown
     uint64_t presentedDacVersion = ~0ull;
     std::vector<uint8_t> presentedScreen;
     void (*retraceObserver)(int64_t retraceIndex) = nullptr; // called at each retrace start
@@ -102,6 +103,8 @@ void CallInterruptHandler(InterruptHandler handler);
 // Asks the run to end as a closed window does; the next platform call outside a handler throws.
 void RequestQuit();
 void ThrowIfQuitRequested();
+// The program is on its way out: a quit asked for from now on no longer interrupts it.
+void EndingOnItsOwn();
 
 // Index of the retrace whose start is at or before timeNs; retraces come 70 times a second.
 constexpr int64_t RetraceIndexAt(int64_t timeNs) { return timeNs * 70 / NsPerSecond; }

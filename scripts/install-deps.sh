@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config dpkg-dev file
   libsdl2-dev libadplug-dev libpng-dev libgtest-dev
-  xvfb xdotool x11-utils imagemagick ffmpeg adplay
+  libx11-dev xvfb xdotool x11-utils imagemagick ffmpeg adplay
 )
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi

@@ -7,18 +7,22 @@ namespace {
 
 using HeadlessRunTest = MachineTest;
 
+// A stop that lands in the game's own way out (or in its loading) still writes the settings.
 TEST_F(HeadlessRunTest, RunsToItsEndAndSaysSoInTheEvents) {
-    const auto events = folder / "ev.jsonl";
-    const ProgramRun run = RunPibbets({"--headless", "--run-for", "5", "--data", (folder / "data").string(),
-                                       "--save-dir", (folder / "save").string(), "--events", events.string(),
-                                       "PurpleKettle"}); // test mode: no intro to wait through
-    EXPECT_EQ(run.exitCode, 0) << run.err;
-    const auto lines = ReadLines(events);
-    ASSERT_FALSE(lines.empty());
-    EXPECT_NE(lines.front().find("\"event\":\"start\""), std::string::npos);
-    EXPECT_EQ(lines.back().substr(lines.back().find("\"event\"")), "\"event\":\"exit\",\"code\":0}");
-    EXPECT_EQ(EventsOf(lines, "settings-written").size(), 1u);
-    EXPECT_TRUE(std::filesystem::exists(folder / "save" / "Settings.Set"));
+    for (const char* runFor : {"5", "0.5"}) {
+        const auto events = folder / (std::string("ev") + runFor + ".jsonl");
+        std::filesystem::remove(folder / "save" / "Settings.Set");
+        const ProgramRun run = RunPibbets({"--headless", "--run-for", runFor, "--data", (folder / "data").string(),
+                                           "--save-dir", (folder / "save").string(), "--events", events.string(),
+                                           "PurpleKettle"}); // test mode: no intro to wait through
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        const auto lines = ReadLines(events);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_NE(lines.front().find("\"event\":\"start\""), std::string::npos);
+        EXPECT_EQ(lines.back().substr(lines.back().find("\"event\"")), "\"event\":\"exit\",\"code\":0}");
+        EXPECT_EQ(EventsOf(lines, "settings-written").size(), 1u) << runFor;
+        EXPECT_TRUE(std::filesystem::exists(folder / "save" / "Settings.Set")) << runFor;
+    }
 }
 
 TEST_F(HeadlessRunTest, BadOptionOrReplayIsRefusedWithUsage) {

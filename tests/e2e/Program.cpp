@@ -1,8 +1,12 @@
 #include "e2e/Program.h"
 
+#include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <thread>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,32 +21,55 @@ std::string ReadAll(const std::filesystem::path& path) {
 
 } // namespace
 
-ProgramRun RunPibbets(const std::vector<std::string>& args) { return RunProgramFile(PIBBETS_PROGRAM, args); }
-
-ProgramRun RunProgramFile(const std::string& program, const std::vector<std::string>& args) {
-    const auto dir = std::filesystem::temp_directory_path() / ("pibbets-run-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    const auto out = dir / "out", err = dir / "err";
-    ProgramRun run;
-    const pid_t pid = fork();
-    if (pid == 0) {
+StartedRun StartProgram(const std::string& program, const std::vector<std::string>& args, const std::string& display) {
+    static int runs = 0;
+    StartedRun started;
+    started.dir = std::filesystem::temp_directory_path() /
+                  ("pibbets-run-" + std::to_string(getpid()) + "-" + std::to_string(++runs));
+    std::filesystem::create_directories(started.dir);
+    const auto out = started.dir / "out", err = started.dir / "err";
+    started.pid = fork();
+    if (started.pid == 0) {
         std::freopen(out.c_str(), "w", stdout);
         std::freopen(err.c_str(), "w", stderr);
         std::freopen("/dev/null", "r", stdin);
+        if (display.empty()) unsetenv("DISPLAY");
+        else setenv("DISPLAY", display.c_str(), 1);
         std::vector<char*> argv{const_cast<char*>(program.c_str())};
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
         execvp(program.c_str(), argv.data());
         _exit(127);
     }
+    return started;
+}
+
+ProgramRun FinishPibbets(const StartedRun& started) {
+    ProgramRun run;
     int status = 0;
-    waitpid(pid, &status, 0);
+    // A run that hangs is ended, so that the test fails instead of hanging too.
+    for (int waited = 0; waitpid(started.pid, &status, WNOHANG) == 0; waited += 10) {
+        if (waited == 60'000) kill(started.pid, SIGKILL);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    run.out = ReadAll(out);
-    run.err = ReadAll(err);
-    std::filesystem::remove_all(dir);
+    run.out = ReadAll(started.dir / "out");
+    run.err = ReadAll(started.dir / "err");
+    std::filesystem::remove_all(started.dir);
     return run;
 }
+
+std::string ErrorsSoFar(const StartedRun& started) { return ReadAll(started.dir / "err"); }
+
+StartedRun StartPibbets(const std::vector<std::string>& args, const std::string& display) {
+    return StartProgram(PIBBETS_PROGRAM, args, display);
+}
+
+ProgramRun RunProgramFile(const std::string& program, const std::vector<std::string>& args) {
+    return FinishPibbets(StartProgram(program, args, {}));
+}
+
+ProgramRun RunPibbets(const std::vector<std::string>& args) { return RunProgramFile(PIBBETS_PROGRAM, args); }
 
 std::vector<std::string> ReadLines(const std::filesystem::path& path) {
     std::ifstream in(path);

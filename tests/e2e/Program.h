@@ -12,7 +12,18 @@ struct ProgramRun {
 };
 
 ProgramRun RunPibbets(const std::vector<std::string>& args);
-// Any program, looked up on the path when the name has no folder.
+
+// A run that goes on while the test talks to it.
+struct StartedRun {
+    int pid = -1;
+    std::filesystem::path dir; // its standard output and error go here
+};
+// Any program, looked up on the path when the name has no folder; no X display unless named.
+StartedRun StartProgram(const std::string& program, const std::vector<std::string>& args, const std::string& display);
+StartedRun StartPibbets(const std::vector<std::string>& args, const std::string& display = {});
+ProgramRun FinishPibbets(const StartedRun& started);
+std::string ErrorsSoFar(const StartedRun& started); // its standard error
+// Runs any program to its end.
 ProgramRun RunProgramFile(const std::string& program, const std::vector<std::string>& args);
 std::vector<std::string> ReadLines(const std::filesystem::path& path);
 // Events of one kind, as their JSON lines.

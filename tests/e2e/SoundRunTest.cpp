@@ -44,6 +44,18 @@ TEST_F(SoundRunTest, LauncherWritesSoundCfgForTheVirtualCardOnlyWhenNoneIsThere)
     EXPECT_NE(run.out.find("Fout bij detectie van de geluidskaart!"), std::string::npos) << run.out;
 }
 
+// The replay's card wins over a data folder that describes another one.
+TEST_F(SoundRunTest, ReplayThatNamesItsCardGetsASoundCfgForIt) {
+    WriteBytes(folder / "data" / "sound.cfg", {'2', ' ', '5', ' ', '1'});
+    const std::string replay = "pibbets-replay 1\nsound-card none\nparams\nend 1000000\n";
+    WriteBytes(folder / "run.replay", std::vector<uint8_t>(replay.begin(), replay.end()));
+    const ProgramRun run = RunPibbets({"--headless", "--data", (folder / "data").string(), "--replay",
+                                       (folder / "run.replay").string(), "--run-for", "1"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("Geen Geluid"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("Fout bij detectie"), std::string::npos) << run.out;
+}
+
 TEST_F(SoundRunTest, BadSoundCardIsRefused) {
     for (const char* value : {"220,5", "221,5,1", "220,16,1", "220,5,4", "300,5,1"}) {
         const ProgramRun run = RunPibbets({"--headless", "--sound-card", value});

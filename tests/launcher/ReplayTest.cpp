@@ -61,6 +61,18 @@ TEST(OptionsTest, ParsesOptionsAndKeepsParametersForTheGame) {
     EXPECT_EQ(r.options.params, (std::vector<std::string>{"Purple", "--Kettle"}));
 }
 
+TEST(OptionsTest, WindowOptions) {
+    const Options defaults = ParseCommandLine({}).options;
+    EXPECT_FALSE(defaults.scale);
+    EXPECT_TRUE(defaults.aspect && defaults.vsync);
+    EXPECT_FALSE(defaults.fullscreen || defaults.keepRunning);
+    const ParseResult r = ParseCommandLine({"--scale", "3", "--fullscreen", "--aspect", "off", "--vsync=off", "--keep-running"});
+    ASSERT_EQ(r.error, "");
+    EXPECT_EQ(r.options.scale, 3);
+    EXPECT_TRUE(r.options.fullscreen && r.options.keepRunning);
+    EXPECT_FALSE(r.options.aspect || r.options.vsync);
+}
+
 TEST(OptionsTest, BadOptionsSayWhatIsWrong) {
     struct Case {
         std::vector<std::string> args;
@@ -73,6 +85,9 @@ TEST(OptionsTest, BadOptionsSayWhatIsWrong) {
                           Case{{"--time-of-day", "7:00"}, "--time-of-day takes HH:MM:SS, not '7:00'"},
                           Case{{"--capture-frames", "d"}, "--capture-frames needs --capture-every or --capture-at"},
                           Case{{"--heap-kb", "0"}, "--heap-kb takes 1 to 552, not '0'"},
+                          Case{{"--scale", "0"}, "--scale takes 1 to 16, not '0'"},
+                          Case{{"--aspect", "yes"}, "--aspect takes on or off, not 'yes'"},
+                          Case{{"--vsync"}, "--vsync needs a value"},
                           Case{{"--verify"}, "--verify takes replays as its parameters, and no --replay or --record"},
                           Case{{"--verify", "a.replay", "--replay", "b.replay"},
                                "--verify takes replays as its parameters, and no --replay or --record"}}) {

@@ -28,16 +28,32 @@ TEST(SettingsFileTest, GoodLinesApplyAndEachBadLineIsReportedWithItsNumber) {
     EXPECT_FALSE(options.runForSeconds.has_value());
 }
 
+TEST(SettingsFileTest, WindowOptionsAndFlagsAloneOrSwitched) {
+    Options options;
+    const auto problems = ApplySettingsText("scale 3\nfullscreen\nkeep-running off\naspect off\nvsync maybe\n"
+                                            "keep-running sometimes\n",
+                                            options);
+    ASSERT_EQ(problems.size(), 2u);
+    EXPECT_EQ(problems[0].line, 5);
+    EXPECT_EQ(problems[1].line, 6);
+    EXPECT_EQ(options.scale, 3);
+    EXPECT_TRUE(options.fullscreen);
+    EXPECT_FALSE(options.keepRunning);
+    EXPECT_FALSE(options.aspect);
+    EXPECT_TRUE(options.vsync);
+}
+
 TEST(SettingsFileTest, TheCommandLineWinsOverTheFile) {
     Options fromFile;
-    ASSERT_TRUE(ApplySettingsText("data /from/file\nsound-card none\nsave-dir /file/saves\n", fromFile).empty());
-    const ParseResult parsed = ParseCommandLine({"--data", "/from/line", "--headless"}, fromFile);
+    ASSERT_TRUE(ApplySettingsText("data /from/file\nsound-card none\nsave-dir /file/saves\nscale 2\n", fromFile).empty());
+    const ParseResult parsed = ParseCommandLine({"--data", "/from/line", "--headless", "--scale", "4"}, fromFile);
     ASSERT_EQ(parsed.error, "");
     EXPECT_EQ(parsed.options.dataDir, "/from/line");
     EXPECT_EQ(parsed.options.saveDir, "/file/saves");
     ASSERT_TRUE(parsed.options.soundCard.has_value());
     EXPECT_FALSE(parsed.options.soundCard->present);
     EXPECT_TRUE(parsed.options.headless);
+    EXPECT_EQ(parsed.options.scale, 4);
 }
 
 TEST(SettingsFileTest, CheckDataTakesAFolderOnlyWhenOneFollows) {

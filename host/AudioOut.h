@@ -1,0 +1,27 @@
+// The audio device, pulled from the mixer's live output on SDL's audio thread. The device
+// plays the mixer's rate (SDL converts to what the hardware takes); the only drift, between
+// the device's clock and machine time, is taken up here by pulling slightly more or fewer
+// frames than the device asks for, so the queue stays near its target.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <vector>
+
+// How many mixer frames to take for `deviceFrames` of output with `queued` frames waiting.
+int FramesToPull(int deviceFrames, int64_t queued);
+
+class AudioOut {
+public:
+    ~AudioOut();
+    // False (with one line on standard error) when there is no device: play goes on silent.
+    bool Open();
+    void Pause(bool paused);
+
+private:
+    static void Fill(void* self, Uint8* stream, int bytes);
+
+    SDL_AudioDeviceID device = 0;
+    std::vector<int16_t> pulled;
+};

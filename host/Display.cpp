@@ -1,0 +1,202 @@
+#include "host/Display.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+
+namespace {
+
+constexpr int ScreenW = 320;
+constexpr int ScreenH = 200;
+constexpr int DecorationMarginPx = 48; // room left for the window's title bar
+constexpr unsigned GlRendererString = 0x1F01;
+
+int ShapeH(bool aspect) { return aspect ? 240 : ScreenH; }
+
+// A desktop without a graphics card gives OpenGL through a software rasteriser, which is
+// slower than SDL's own software renderer for this picture.
+bool RendersOpenGlInSoftware(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) return false;
+    using GetString = const unsigned char* (*)(unsigned);
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = getString ? getString(GlRendererString) : nullptr;
+    if (!name) return false;
+    const char* text = reinterpret_cast<const char*>(name);
+    for (const char* soft : {"llvmpipe", "softpipe", "swrast", "Software"})
+        if (std::strstr(text, soft)) return true;
+    return false;
+}
+
+// Without a render node there is no graphics card, and OpenGL would only be emulated.
+bool HasGraphicsCard() {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec))
+        if (entry.path().filename().string().rfind("renderD", 0) == 0) return true;
+    return false;
+}
+
+void ColourTable(const uint8_t* dac, const SDL_PixelFormat* format, Uint32 (&colours)[256]) {
+    for (int i = 0; i < 256; ++i) {
+        const auto widen = [&](int c) { return static_cast<Uint8>(((dac[i * 3 + c] & 0x3F) << 2) | ((dac[i * 3 + c] & 0x3F) >> 4)); };
+        colours[i] = SDL_MapRGBA(format, widen(0), widen(1), widen(2), 255);
+    }
+}
+
+} // namespace
+
+SDL_Rect PictureArea(int outputW, int outputH, bool aspect) {
+    const int shapeH = ShapeH(aspect);
+    SDL_Rect r{0, 0, outputW, outputH};
+    if (int64_t{outputW} * shapeH > int64_t{outputH} * ScreenW) r.w = outputH * ScreenW / shapeH;
+    else r.h = outputW * shapeH / ScreenW;
+    r.x = (outputW - r.w) / 2;
+    r.y = (outputH - r.h) / 2;
+    return r;
+}
+
+int FittingScale(int boundsW, int boundsH, bool aspect) {
+    return std::max(1, std::min(boundsW / ScreenW, (boundsH - DecorationMarginPx) / ShapeH(aspect)));
+}
+
+Display::~Display() {
+    if (sharp) SDL_DestroyTexture(sharp);
+    if (source) SDL_DestroyTexture(source);
+    if (renderer && ownsRenderer) SDL_DestroyRenderer(renderer);
+    if (window) SDL_DestroyWindow(window);
+}
+
+bool Display::Open(const DisplayOptions& o, std::string& error) {
+    SDL_Rect bounds{0, 0, 1024, 768};
+    SDL_GetDisplayUsableBounds(0, &bounds);
+    const int scale = o.scale > 0 ? o.scale : FittingScale(bounds.w, bounds.h, o.aspect);
+    const int w = ScreenW * scale, h = ShapeH(o.aspect) * scale;
+    const Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | (o.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    const bool tryRenderer = SDL_GetHint(SDL_HINT_RENDER_DRIVER) || HasGraphicsCard();
+    if (!tryRenderer) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    window = SDL_CreateWindow("Pibbets", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    const bool ok = window && (!tryRenderer || OpenRenderer(o, flags, w, h));
+    if (!ok) {
+        error = SDL_GetError();
+        return false;
+    }
+    SDL_SetWindowMinimumSize(window, ScreenW, ShapeH(o.aspect));
+    if (!renderer) AttachSurface(nullptr, o.aspect);
+    return renderer ? Attach(renderer, o.aspect, error) : true;
+}
+
+// A renderer on the graphics card; one that turns out to draw in software is given up for
+// scaling on the processor, which costs less for this picture.
+bool Display::OpenRenderer(const DisplayOptions& o, Uint32 flags, int w, int h) {
+    SDL_Renderer* created = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | (o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
+    if (created && (SDL_GetHint(SDL_HINT_RENDER_DRIVER) || !RendersOpenGlInSoftware(created))) {
+        renderer = created;
+        ownsRenderer = true;
+        return true;
+    }
+    if (created) SDL_DestroyRenderer(created);
+    SDL_DestroyWindow(window); // a fresh window without OpenGL for the plain framebuffer
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    window = SDL_CreateWindow("Pibbets", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    return window != nullptr;
+}
+
+bool Display::Attach(SDL_Renderer* r, bool keepAspect, std::string& error) {
+    renderer = r;
+    aspect = keepAspect;
+    source = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, ScreenW, ScreenH);
+    if (!source) error = SDL_GetError();
+    else SDL_SetTextureScaleMode(source, SDL_ScaleModeNearest);
+    return source != nullptr;
+}
+
+void Display::AttachSurface(SDL_Surface* target, bool keepAspect) {
+    surface = target;
+    aspect = keepAspect;
+    converted.assign(ScreenW * ScreenH, 0);
+}
+
+void Display::Show() { SDL_ShowWindow(window); }
+void Display::Hide() { SDL_HideWindow(window); }
+
+void Display::ToggleFullscreen() {
+    const bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+void Display::Upload(const uint8_t* screen, const uint8_t* dac) {
+    Uint32 colours[256];
+    for (int i = 0; i < 256; ++i) {
+        Uint32 argb = 0xFF000000u;
+        for (int c = 0; c < 3; ++c) {
+            const Uint32 v = dac[i * 3 + c] & 0x3Fu;
+            argb |= ((v << 2) | (v >> 4)) << (16 - 8 * c);
+        }
+        colours[i] = argb;
+    }
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(source, nullptr, &pixels, &pitch) != 0) return;
+    for (int y = 0; y < ScreenH; ++y) {
+        Uint32* row = reinterpret_cast<Uint32*>(static_cast<uint8_t*>(pixels) + y * pitch);
+        const uint8_t* from = screen + y * ScreenW;
+        for (int x = 0; x < ScreenW; ++x) row[x] = colours[from[x]];
+    }
+    SDL_UnlockTexture(source);
+}
+
+bool Display::EnsureSharp(int factorX, int factorY) {
+    if (sharp && sharpW == ScreenW * factorX && sharpH == ScreenH * factorY) return true;
+    if (sharp) SDL_DestroyTexture(sharp);
+    sharpW = ScreenW * factorX;
+    sharpH = ScreenH * factorY;
+    sharp = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, sharpW, sharpH);
+    if (sharp) SDL_SetTextureScaleMode(sharp, SDL_ScaleModeLinear);
+    return sharp != nullptr;
+}
+
+void Display::Draw(const uint8_t* screen, const uint8_t* dac) {
+    if (renderer) DrawWithRenderer(screen, dac);
+    else DrawOnSurface(screen, dac);
+}
+
+void Display::DrawWithRenderer(const uint8_t* screen, const uint8_t* dac) {
+    SDL_Texture* picture = nullptr;
+    SDL_Rect area{};
+    if (screen) {
+        Upload(screen, dac);
+        int outW = 0, outH = 0;
+        SDL_GetRendererOutputSize(renderer, &outW, &outH);
+        area = PictureArea(outW, outH, aspect);
+        const int fx = std::max(1, area.w / ScreenW), fy = std::max(1, area.h / ScreenH);
+        picture = source;
+        if ((area.w != ScreenW * fx || area.h != ScreenH * fy) && EnsureSharp(fx, fy)) {
+            SDL_SetRenderTarget(renderer, sharp);
+            SDL_RenderCopy(renderer, source, nullptr, nullptr);
+            SDL_SetRenderTarget(renderer, nullptr);
+            picture = sharp;
+        }
+    }
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    if (picture) SDL_RenderCopy(renderer, picture, nullptr, &area);
+    SDL_RenderPresent(renderer);
+}
+
+void Display::DrawOnSurface(const uint8_t* screen, const uint8_t* dac) {
+    SDL_Surface* s = window ? SDL_GetWindowSurface(window) : surface;
+    if (!s) return;
+    const SDL_Rect area = PictureArea(s->w, s->h, aspect);
+    if (!screen || area.w != s->w || area.h != s->h) SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
+    if (screen) {
+        Uint32 colours[256];
+        ColourTable(dac, s->format, colours);
+        for (int i = 0; i < ScreenW * ScreenH; ++i) converted[i] = colours[screen[i]];
+        if (s->format->BytesPerPixel == 4 && SDL_LockSurface(s) == 0) {
+            scaler.Resize(area.w, area.h);
+            scaler.Scale(converted.data(), static_cast<uint8_t*>(s->pixels) + area.y * s->pitch + area.x * 4, s->pitch);
+            SDL_UnlockSurface(s);
+        }
+    }
+    if (window) SDL_UpdateWindowSurface(window);
+}

@@ -1,0 +1,58 @@
+// The window and its renderer: the VGA screen shown through the DAC in the display's 4:3
+// shape, scaled up by whole factors first and then to the exact size with linear filtering,
+// so edges stay crisp and every source row is equally tall.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/SoftScaler.h"
+
+struct DisplayOptions {
+    int scale = 0; // 0: the largest whole factor that fits
+    bool fullscreen = false;
+    bool aspect = true;
+    bool vsync = true;
+};
+
+// The part of a W x H output the picture fills: the largest area of its shape, centred.
+SDL_Rect PictureArea(int outputW, int outputH, bool aspect);
+// The largest whole scale of the picture's shape that fits these bounds, at least 1.
+int FittingScale(int boundsW, int boundsH, bool aspect);
+
+class Display {
+public:
+    ~Display();
+    // A hidden window; false with a reason when there is none to be had.
+    bool Open(const DisplayOptions& options, std::string& error);
+    // Draws into any renderer, or scales on the processor into any surface (a test's).
+    bool Attach(SDL_Renderer* renderer, bool aspect, std::string& error);
+    void AttachSurface(SDL_Surface* surface, bool aspect);
+    void Show();
+    void Hide();
+    void ToggleFullscreen();
+    // The screen through the DAC; without a screen (text mode) the window is black.
+    void Draw(const uint8_t* screen, const uint8_t* dac);
+    SDL_Window* Window() const { return window; }
+
+private:
+    bool OpenRenderer(const DisplayOptions& o, Uint32 flags, int w, int h);
+    void Upload(const uint8_t* screen, const uint8_t* dac);
+    bool EnsureSharp(int factorX, int factorY);
+    void DrawWithRenderer(const uint8_t* screen, const uint8_t* dac);
+    void DrawOnSurface(const uint8_t* screen, const uint8_t* dac);
+
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    bool ownsRenderer = false;
+    SDL_Texture* source = nullptr; // 320 x 200
+    SDL_Texture* sharp = nullptr;  // the whole-factor enlargement
+    int sharpW = 0, sharpH = 0;
+    SDL_Surface* surface = nullptr; // scaled into on the processor when there is no renderer
+    SoftScaler scaler;
+    std::vector<uint32_t> converted;
+    bool aspect = true;
+};

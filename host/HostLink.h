@@ -1,0 +1,42 @@
+// What the machine's thread and the window's thread hand each other, under one lock:
+// finished screens one way, keyboard bytes, focus and the window's close the other way.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <vector>
+
+struct HostLink {
+    std::mutex mutex;
+    std::condition_variable wake;       // the machine's thread waits on it
+    std::atomic<bool> attention{false}; // keys, a close or a stand-still: the machine must look
+    std::function<void()> notify;       // wakes the window's thread
+
+    // From the machine.
+    std::array<uint8_t, 64000> screen{};
+    std::array<uint8_t, 768> dac{};
+    int64_t screenTimeNs = 0;
+    bool screenFresh = false;
+    uint8_t mode = 0x03;
+    bool finished = false;
+
+    // From the window.
+    std::vector<uint8_t> keys;
+    bool shown = false;
+    bool focused = false;
+    bool closed = false;
+    bool keepRunning = false;
+    bool liveSound = false; // an audio device pulls the mixer's live output
+
+    // Machine time stands still while the shown window lacks focus.
+    bool StandingStill() const { return shown && !focused && !keepRunning && !closed; }
+    // Called with the lock held after any change from the window.
+    void Changed() {
+        attention = !keys.empty() || closed || StandingStill();
+        wake.notify_all();
+    }
+};

@@ -1,0 +1,31 @@
+// Keeps machine time in step with the wall clock: the machine never runs ahead of real
+// time, and after a slow stretch it picks up from where it is instead of racing.
+#pragma once
+
+#include <cstdint>
+
+constexpr int64_t PaceReanchorNs = 50'000'000; // behind by more than this: start afresh
+constexpr int64_t PaceSlackNs = 1'000'000;     // running ahead by less is not worth a sleep
+
+struct PaceStep {
+    bool wait = false;
+    int64_t untilWallNs = 0; // when waiting: the wall time at which the target is reached
+    bool operator==(const PaceStep&) const = default;
+};
+
+struct Pacer {
+    bool anchored = false;
+    int64_t anchorMachineNs = 0;
+    int64_t anchorWallNs = 0;
+
+    void Anchor(int64_t machineNs, int64_t wallNs);
+    // The machine time the wall clock has reached.
+    int64_t MachineAt(int64_t wallNs) const { return anchorMachineNs + (wallNs - anchorWallNs); }
+    int64_t WallAt(int64_t machineNs) const { return anchorWallNs + (machineNs - anchorMachineNs); }
+    // May the machine move from nowNs to targetNs at wall time wallNs, or must it wait?
+    PaceStep Step(int64_t nowNs, int64_t targetNs, int64_t wallNs);
+    // The machine time at which input that is there at wallNs arrives, or -1 when there is
+    // none in this step: a whole microsecond (as a recording keeps it) after nowNs and up to
+    // targetNs, so that a replay delivers it in the very same step.
+    int64_t ArrivalTime(int64_t nowNs, int64_t targetNs, int64_t wallNs) const;
+};

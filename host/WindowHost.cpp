@@ -1,0 +1,253 @@
+#include "host/WindowHost.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <thread>
+
+#include "host/AudioOut.h"
+#include "host/Display.h"
+#include "host/HostLink.h"
+#include "host/PacedHost.h"
+#include "host/PadKeyboard.h"
+#include "host/ScanCodes.h"
+#include "launcher/DataFolder.h"
+#include "launcher/Launch.h"
+#include "launcher/Png.h"
+#include "platform/Machine.h"
+
+namespace {
+
+constexpr uint8_t GraphicsMode = 0x13;
+constexpr int FocusLookMs = 50;
+
+class WindowHost {
+public:
+    WindowHost(RunPlan& plan, RunOnHost run) : plan(plan), run(run), machineSide(link) {}
+    bool Open();
+    int Run();
+
+private:
+    void Wake();
+    void Handle(const SDL_Event& e);
+    void HandleWindow(const SDL_WindowEvent& e);
+    void HandleKey(const SDL_KeyboardEvent& k);
+    void HandleController(const SDL_Event& e);
+    void Send(const std::vector<uint8_t>& bytes);
+    void SetFocus(bool hasFocus);
+    void Close();
+    void PauseSoundWithTime();
+    bool TakeFromMachine();
+    void Screenshot() const;
+
+    RunPlan& plan;
+    RunOnHost run;
+    HostLink link;
+    PacedHost machineSide;
+    Display display;
+    AudioOut sound;
+    PadKeyboard pads;
+    Uint32 wakeEvent = 0;
+    std::atomic<bool> wakePending{false};
+    std::array<uint8_t, 64000> screen{};
+    std::array<uint8_t, 768> dac{};
+    int64_t screenTimeNs = 0;
+    uint8_t mode = 0x03;
+    bool shown = false;
+    bool focused = false;
+    bool closed = false;
+    bool redraw = false;
+    std::set<SDL_Scancode> swallowed; // keys the host took: their release is the host's too
+};
+
+// Only drivers that show something: without a display SDL would make do with an invisible
+// window that no one could close. Wayland is tried only where there is one, as asking for it
+// elsewhere spills its own error line.
+bool StartVideo(std::string& error) {
+    if (!std::getenv("SDL_VIDEODRIVER"))
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, std::getenv("WAYLAND_DISPLAY") ? "wayland,x11,KMSDRM" : "x11,KMSDRM");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        error = std::string(SDL_GetError()) + " (no display? --headless runs without one)";
+        return false;
+    }
+    return true;
+}
+
+bool WindowHost::Open() {
+    const Options& o = plan.options;
+    std::string error;
+    if (!StartVideo(error) || !display.Open({o.scale.value_or(0), o.fullscreen, o.aspect, o.vsync}, error)) {
+        std::fprintf(stderr, "pibbets: cannot open a window: %s\n", error.empty() ? SDL_GetError() : error.c_str());
+        return false;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        std::fprintf(stderr, "pibbets: no game controllers: %s\n", SDL_GetError());
+    wakeEvent = SDL_RegisterEvents(1);
+    link.keepRunning = o.keepRunning;
+    link.liveSound = sound.Open();
+    sound.Pause(false);
+    link.notify = [this] { Wake(); };
+    return true;
+}
+
+// Called from the machine's thread; one wake-up event at a time is enough.
+void WindowHost::Wake() {
+    if (wakePending.exchange(true)) return;
+    SDL_Event e{};
+    e.type = wakeEvent;
+    SDL_PushEvent(&e);
+}
+
+int WindowHost::Run() {
+    int exitCode = 0;
+    std::thread machine([this, &exitCode] {
+        exitCode = run(plan, &machineSide);
+        std::lock_guard lock(link.mutex);
+        link.finished = true;
+        Wake();
+    });
+    while (true) {
+        SDL_Event e;
+        // SDL tells of a focus change a moment after it happened, and only when it looks.
+        if (SDL_WaitEventTimeout(&e, shown && !focused ? FocusLookMs : -1)) {
+            Handle(e);
+            while (SDL_PollEvent(&e)) Handle(e);
+        }
+        if (TakeFromMachine()) break;
+        if (redraw && shown && !closed) display.Draw(mode == GraphicsMode ? screen.data() : nullptr, dac.data());
+        redraw = false;
+    }
+    machine.join();
+    return exitCode;
+}
+
+// The latest finished screen; true when the game has ended.
+bool WindowHost::TakeFromMachine() {
+    wakePending = false;
+    std::lock_guard lock(link.mutex);
+    if (link.screenFresh) {
+        screen = link.screen;
+        dac = link.dac;
+        screenTimeNs = link.screenTimeNs;
+        mode = link.mode;
+        link.screenFresh = false;
+        redraw = true;
+    }
+    if (mode == GraphicsMode && !shown && !closed) {
+        display.Show();
+        shown = link.shown = true;
+        focused = link.focused = SDL_GetWindowFlags(display.Window()) & SDL_WINDOW_INPUT_FOCUS;
+        link.Changed();
+        PauseSoundWithTime();
+    }
+    return link.finished;
+}
+
+void WindowHost::Handle(const SDL_Event& e) {
+    switch (e.type) {
+    case SDL_QUIT: Close(); break;
+    case SDL_WINDOWEVENT: HandleWindow(e.window); break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: HandleKey(e.key); break;
+    default: HandleController(e); break;
+    }
+}
+
+void WindowHost::HandleWindow(const SDL_WindowEvent& e) {
+    switch (e.event) {
+    case SDL_WINDOWEVENT_CLOSE: Close(); break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED: SetFocus(true); break;
+    case SDL_WINDOWEVENT_FOCUS_LOST: SetFocus(false); break;
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED: redraw = true; break;
+    default: break;
+    }
+}
+
+void WindowHost::HandleKey(const SDL_KeyboardEvent& k) {
+    const bool down = k.state == SDL_PRESSED;
+    const SDL_Scancode key = k.keysym.scancode;
+    const bool altEnter = key == SDL_SCANCODE_RETURN && (k.keysym.mod & KMOD_ALT);
+    if (down && (key == SDL_SCANCODE_F11 || altEnter)) {
+        if (!k.repeat) display.ToggleFullscreen();
+        swallowed.insert(key);
+        return;
+    }
+    if (!down && swallowed.erase(key)) return;
+    if (down && !k.repeat && key == SDL_SCANCODE_F12) Screenshot();
+    Send(ScanCodeBytes(key, down, static_cast<SDL_Keymod>(k.keysym.mod)));
+}
+
+void WindowHost::HandleController(const SDL_Event& e) {
+    switch (e.type) {
+    case SDL_CONTROLLERDEVICEADDED: SDL_GameControllerOpen(e.cdevice.which); break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+        Send(pads.Removed(e.cdevice.which));
+        if (SDL_GameController* pad = SDL_GameControllerFromInstanceID(e.cdevice.which)) SDL_GameControllerClose(pad);
+        break;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+        Send(pads.Button(e.cbutton.which, e.cbutton.button, e.type == SDL_CONTROLLERBUTTONDOWN));
+        break;
+    case SDL_CONTROLLERAXISMOTION: Send(pads.Axis(e.caxis.which, e.caxis.axis, e.caxis.value)); break;
+    default: break;
+    }
+}
+
+// A replay brings its own keys; the player's would change what it plays.
+void WindowHost::Send(const std::vector<uint8_t>& bytes) {
+    if (bytes.empty() || plan.replay) return;
+    std::lock_guard lock(link.mutex);
+    link.keys.insert(link.keys.end(), bytes.begin(), bytes.end());
+    link.Changed();
+}
+
+void WindowHost::SetFocus(bool hasFocus) {
+    focused = hasFocus;
+    std::lock_guard lock(link.mutex);
+    link.focused = hasFocus;
+    link.Changed();
+    PauseSoundWithTime();
+}
+
+// Called with the lock held: the sound stands still with machine time.
+void WindowHost::PauseSoundWithTime() { sound.Pause(link.StandingStill()); }
+
+// The game ends as quitting does; the rest of its way out is not shown.
+void WindowHost::Close() {
+    if (closed) return;
+    closed = true;
+    display.Hide();
+    sound.Pause(true);
+    std::lock_guard lock(link.mutex);
+    link.closed = true;
+    link.Changed();
+}
+
+void WindowHost::Screenshot() const {
+    if (mode != GraphicsMode) return;
+    const std::filesystem::path dir = plan.temporarySaveDir.empty() ? plan.settings.saveDir : DefaultSaveDir();
+    char name[40];
+    std::snprintf(name, sizeof name, "screenshot-t%012lld.png", static_cast<long long>(screenTimeNs / NsPerUs));
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    const std::string path = (dir / name).string();
+    // On standard error, as the host's other notes: standard output is the game's console.
+    if (WritePng(path, 320, 200, ScreenToRgb(screen.data(), dac.data()))) std::fprintf(stderr, "pibbets: screenshot %s\n", path.c_str());
+    else std::fprintf(stderr, "pibbets: cannot write %s\n", path.c_str());
+}
+
+} // namespace
+
+int RunInWindow(RunPlan& plan, RunOnHost run) {
+    int exitCode = 1;
+    {
+        WindowHost host(plan, run);
+        if (host.Open()) exitCode = host.Run();
+    }
+    SDL_Quit();
+    return exitCode;
+}

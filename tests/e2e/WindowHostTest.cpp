@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <sstream>
+#include <thread>
+
+#include "Fixture.h"
+#include "e2e/Program.h"
+#include "e2e/XDisplay.h"
+#include "launcher/Png.h"
+#include "launcher/Replay.h"
+
+namespace {
+
+constexpr int ScreenW = 1024, ScreenH = 768;
+constexpr int WindowW = 960, WindowH = 720; // 3 x 320 x 240: the largest that fits
+
+class WindowHostTest : public MachineTest {
+protected:
+    std::vector<std::string> Args(const std::string& recording, const std::string& events) {
+        return {"--data", (folder / "data").string(), "--save-dir", (folder / "save").string(),
+                "--record", recording, "--events", events};
+    }
+
+    // The window's picture brought back to 320 x 200: the middle of each source pixel.
+    static std::vector<uint8_t> ScaledBack(const std::vector<uint8_t>& rgb, int w, int h) {
+        std::vector<uint8_t> back;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 320; ++x) {
+                const int wx = (2 * x + 1) * w / 640, wy = (2 * y + 1) * h / 400;
+                for (int c = 0; c < 3; ++c) back.push_back(rgb[(static_cast<size_t>(wy) * w + wx) * 3 + c]);
+            }
+        return back;
+    }
+
+    // Waits for the screenshot line the host prints and gives the file it names.
+    static std::string ScreenshotFile(const StartedRun& run, size_t lineNumber) {
+        for (int waited = 0; waited < 10'000; waited += 10) {
+            std::istringstream out(ErrorsSoFar(run));
+            std::vector<std::string> lines;
+            for (std::string line; std::getline(out, line);)
+                if (line.rfind("pibbets: screenshot ", 0) == 0) lines.push_back(line.substr(20));
+            if (lines.size() >= lineNumber) return lines[lineNumber - 1];
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return {};
+    }
+};
+
+// The window never gets focus, so the game stands still from the moment it shows: everything
+// here happens on one screen, whatever the machine's load.
+TEST_F(WindowHostTest, WindowShowsTheScreenTakesKeysAndClosesAsQuitting) {
+    VirtualScreen screen(ScreenW, ScreenH);
+    if (!screen.Running()) GTEST_SKIP() << "no Xvfb";
+    XClient x(screen.Name());
+    ASSERT_TRUE(x.Connected()) << screen.Name();
+    x.AnnounceWindowManager();
+    const std::string recording = (folder / "live.replay").string(), events = (folder / "live.jsonl").string();
+    const StartedRun run = StartPibbets(Args(recording, events), screen.Name());
+    struct EndsOnFailure { // a failed expectation must not leave the game standing still
+        const StartedRun& run;
+        bool finished = false;
+        ~EndsOnFailure() {
+            if (finished) return;
+            kill(run.pid, SIGKILL);
+            FinishPibbets(run);
+        }
+    } guard{run};
+    const unsigned long window = x.FindWindow("Pibbets", 20'000);
+    ASSERT_NE(window, 0u) << ErrorsSoFar(run);
+
+    int w = 0, h = 0;
+    x.Size(window, w, h);
+    EXPECT_EQ(w, WindowW);
+    EXPECT_EQ(h, WindowH);
+
+    x.Tap(window, "F12");
+    const std::string png = ScreenshotFile(run, 1);
+    const std::vector<uint8_t> shown = ScaledBack(x.Capture(window, w, h), w, h);
+    int pw = 0, ph = 0;
+    std::vector<uint8_t> saved;
+    ASSERT_TRUE(ReadPng(png, pw, ph, saved)) << png;
+    EXPECT_EQ(pw, 320);
+    EXPECT_EQ(ph, 200);
+    EXPECT_TRUE(saved == shown) << "the window does not show what F12 saved";
+    EXPECT_EQ(std::filesystem::path(png).parent_path(), folder / "save");
+
+    x.Tap(window, "a");
+    x.Key(window, "Up", true);
+    x.Key(window, "Up", false);
+    x.Close(window);
+    guard.finished = true;
+    const ProgramRun done = FinishPibbets(run);
+    EXPECT_EQ(done.exitCode, 0) << done.err;
+    EXPECT_TRUE(std::filesystem::exists(folder / "save" / "Settings.Set"));
+    EXPECT_EQ(EventsOf(ReadLines(events), "settings-written").size(), 1u);
+
+    const std::vector<uint8_t> text = ReadBytes(recording);
+    const ReplayParse live = ParseReplay(std::string(text.begin(), text.end()));
+    ASSERT_EQ(live.error, "");
+    std::vector<uint8_t> bytes;
+    for (const ReplayKey& k : live.replay.keys) bytes.push_back(k.byte);
+    EXPECT_EQ(bytes, (std::vector<uint8_t>{0x58, 0xD8, 0x1E, 0x9E, 0xE0, 0x48, 0xE0, 0xC8}));
+
+    // The live recording plays back headless to the same events, up to where it was closed.
+    const std::string replayed = (folder / "replayed.jsonl").string();
+    const ProgramRun again = RunPibbets({"--headless", "--replay", recording, "--data", (folder / "data").string(),
+                                         "--events", replayed, "--run-for",
+                                         std::to_string(live.replay.endUs / 1'000'000.0)});
+    EXPECT_EQ(again.exitCode, 0) << again.err;
+    EXPECT_EQ(ReadLines(replayed), ReadLines(events));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(WindowHostTest, WithoutADisplayItSaysSoInOneLine) {
+    const ProgramRun run = FinishPibbets(StartPibbets({"--data", (folder / "data").string(), "--save-dir",
+                                                       (folder / "save").string()}));
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err.rfind("pibbets: cannot open a window: ", 0), 0u) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+}
+
+} // namespace
