@@ -13,7 +13,7 @@ using Apply = std::function<std::string(Options&, const std::string&)>;
 struct OptionSpec {
     const char* name;
     const char* value; // shown in the usage; nullptr for a flag
-    const char* help;
+    const char* help; // nullptr: shown on the line of the option before
     Apply apply;
     bool inSettingsFile = false; // may also be given in the settings file
     bool valueOptional = false;  // the value may be left out (then it is empty)
@@ -51,21 +51,21 @@ const std::vector<OptionSpec>& Specs() {
              o.runForSeconds = ParseSeconds(v);
              return o.runForSeconds ? std::string{} : "--run-for takes seconds, not '" + v + "'";
          }},
-        {"record", "FILE", "record this run's input and start state",
+        {"record", "FILE", "record a run's input and start state; replay one",
          [](Options& o, const std::string& v) { return SetText(&Options::recordFile, v, o); }},
-        {"replay", "FILE", "replay a recorded run",
+        {"replay", "FILE", nullptr,
          [](Options& o, const std::string& v) { return SetText(&Options::replayFile, v, o); }},
         {"events", "FILE", "write game events, one JSON object per line",
          [](Options& o, const std::string& v) { return SetText(&Options::eventsFile, v, o); }},
         {"capture-frames", "DIR", "PNG of the screen, with --capture-every or -at",
          [](Options& o, const std::string& v) { return SetText(&Options::captureFramesDir, v, o); }},
-        {"capture-every", "N", "a capture every N retraces",
+        {"capture-every", "N", "every N retraces or at those seconds",
          [](Options& o, const std::string& v) {
              const auto n = ParseWhole(v, 1, 1'000'000);
              o.captureEvery = n ? static_cast<int>(*n) : 0;
              return n ? std::string{} : "--capture-every takes a whole number above 0, not '" + v + "'";
          }},
-        {"capture-at", "T1,T2,...", "captures at these machine seconds",
+        {"capture-at", "T1,T2,...", nullptr,
          [](Options& o, const std::string& v) {
              std::stringstream list(v);
              std::string item;
@@ -85,12 +85,12 @@ const std::vector<OptionSpec>& Specs() {
          }, true},
         {"capture-opl", "FILE", "the OPL register writes in the DRO 2.0 format",
          [](Options& o, const std::string& v) { return SetText(&Options::captureOplFile, v, o); }},
-        {"time-of-day", "HH:MM:SS", "the machine's time of day at power-on",
+        {"time-of-day", "HH:MM:SS", "the machine's clock at power-on; its heap",
          [](Options& o, const std::string& v) {
              o.timeOfDayMs = ParseTimeOfDay(v);
              return o.timeOfDayMs ? std::string{} : "--time-of-day takes HH:MM:SS, not '" + v + "'";
          }},
-        {"heap-kb", "N", "the machine's heap size in KiB",
+        {"heap-kb", "N", nullptr,
          [](Options& o, const std::string& v) {
              const auto n = ParseWhole(v, 1, 552);
              if (n) o.heapKb = static_cast<uint32_t>(*n);
@@ -110,13 +110,13 @@ const std::vector<OptionSpec>& Specs() {
          [](Options& o, const std::string& v) { return SetSwitch(&Options::vsync, "vsync", v, o); }, true},
         {"keep-running", nullptr, "machine time goes on while the window has lost focus",
          [](Options& o, const std::string&) { o.keepRunning = true; return std::string{}; }, true},
-        {"level", "N", "start straight at level N (no intro, no menu)",
+        {"level", "N", "start straight at level N (1-25), difficulty 0-2",
          [](Options& o, const std::string& v) {
              const auto n = ParseWhole(v, 1, 25);
              if (n) o.level = static_cast<int>(*n);
              return n ? std::string{} : "--level takes 1 to 25, not '" + v + "'";
          }},
-        {"difficulty", "D", "the difficulty of --level: 0, 1 or 2",
+        {"difficulty", "D", nullptr,
          [](Options& o, const std::string& v) {
              const auto n = ParseWhole(v, 0, 2);
              if (n) o.difficulty = static_cast<int>(*n);
@@ -131,9 +131,9 @@ const std::vector<OptionSpec>& Specs() {
          false, true},
         {"verify", nullptr, "play the replays given as parameters: PASSED/FAILED",
          [](Options& o, const std::string&) { o.verify = o.headless = true; return std::string{}; }},
-        {"help", nullptr, "this text",
+        {"help", nullptr, "this text; the version and the data folder in use",
          [](Options& o, const std::string&) { o.help = true; return std::string{}; }},
-        {"version", nullptr, "the version and the data folder in use",
+        {"version", nullptr, nullptr,
          [](Options& o, const std::string&) { o.version = true; return std::string{}; }},
     };
     return specs;
@@ -231,11 +231,17 @@ std::string ApplySettingsOption(Options& options, const std::string& name, const
 
 std::string UsageText() {
     std::string text = "usage: pibbets [options] [--] [parameters]\n";
-    for (const OptionSpec& spec : Specs()) {
-        std::string left = std::string("  --") + spec.name + (spec.value ? std::string(" ") + spec.value : "");
+    const auto& specs = Specs();
+    for (size_t i = 0; i < specs.size(); ++i) {
+        std::string left = "  ";
+        const char* help = specs[i].help;
+        for (size_t k = i; k < specs.size() && (k == i || !specs[k].help); i = k++) {
+            if (k > i) left += ", ";
+            left += std::string("--") + specs[k].name + (specs[k].value ? std::string(" ") + specs[k].value : "");
+        }
         if (left.size() < 28) left.resize(28, ' ');
         else left += ' ';
-        text += left + spec.help + "\n";
+        text += left + help + "\n";
     }
     return text + "settings file: ~/.config/pibbets/pibbets.conf (window, card and data options)\n";
 }

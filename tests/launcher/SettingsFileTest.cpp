@@ -84,7 +84,7 @@ TEST(SettingsFileTest, UsageFitsOneScreen) {
         widest = std::max(widest, end - start);
     }
     EXPECT_LE(widest, 80u);
-    EXPECT_LE(lines, 40u);
+    EXPECT_LE(lines, 24u);
     EXPECT_NE(usage.find("--check-data [DIR]"), std::string::npos);
 }
 
