@@ -3,9 +3,12 @@
 #include <vector>
 
 #include "host/WindowHost.h"
+#include "launcher/DataCheck.h"
+#include "launcher/DataFolder.h"
 #include "launcher/Launch.h"
 #include "launcher/Options.h"
 #include "launcher/QuitSignals.h"
+#include "launcher/SettingsFile.h"
 
 namespace {
 
@@ -16,17 +19,30 @@ int Refuse(const std::string& reason) {
     return UsageExitCode;
 }
 
+// The settings file first; the command line over it.
+Options StartOptions() {
+    Options options;
+    const auto path = SettingsFilePath();
+    for (const SettingsProblem& p : ApplySettingsFile(path, options))
+        std::fprintf(stderr, "pibbets: %s:%d: %s\n", path.c_str(), p.line, p.reason.c_str());
+    return options;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     InstallQuitSignals();
     const std::vector<std::string> args(argv + 1, argv + argc);
-    const ParseResult parsed = ParseCommandLine(args);
+    const ParseResult parsed = ParseCommandLine(args, StartOptions());
     if (!parsed.error.empty()) return Refuse(parsed.error);
     const Options& options = parsed.options;
     if (options.help) {
         std::fputs(UsageText().c_str(), stdout);
         return 0;
+    }
+    if (options.checkData) {
+        const std::string& dir = options.checkDataDir.empty() ? options.dataDir : options.checkDataDir;
+        return ReportDataCheck(dir.empty() ? DefaultDataDir() : std::filesystem::path(dir), stdout);
     }
     if (options.verify) return VerifyReplays(options);
     const bool interactive = !options.headless;

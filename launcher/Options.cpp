@@ -13,8 +13,10 @@ using Apply = std::function<std::string(Options&, const std::string&)>;
 struct OptionSpec {
     const char* name;
     const char* value; // shown in the usage; nullptr for a flag
-    const char* help;
+    const char* help; // nullptr: shown on the line of the option before
     Apply apply;
+    bool inSettingsFile = false; // may also be given in the settings file
+    bool valueOptional = false;  // the value may be left out (then it is empty)
 };
 
 std::optional<long> ParseWhole(const std::string& text, long low, long high) {
@@ -39,9 +41,9 @@ std::string SetText(std::string Options::*field, const std::string& value, Optio
 const std::vector<OptionSpec>& Specs() {
     static const std::vector<OptionSpec> specs = {
         {"data", "DIR", "data folder (default: the built-in free content)",
-         [](Options& o, const std::string& v) { return SetText(&Options::dataDir, v, o); }},
+         [](Options& o, const std::string& v) { return SetText(&Options::dataDir, v, o); }, true},
         {"save-dir", "DIR", "where the game's own files are written",
-         [](Options& o, const std::string& v) { return SetText(&Options::saveDir, v, o); }},
+         [](Options& o, const std::string& v) { return SetText(&Options::saveDir, v, o); }, true},
         {"headless", nullptr, "no window, no audio device, no pacing",
          [](Options& o, const std::string&) { o.headless = true; return std::string{}; }},
         {"run-for", "S", "end the run at machine second S",
@@ -49,21 +51,21 @@ const std::vector<OptionSpec>& Specs() {
              o.runForSeconds = ParseSeconds(v);
              return o.runForSeconds ? std::string{} : "--run-for takes seconds, not '" + v + "'";
          }},
-        {"record", "FILE", "record this run's input and start state",
+        {"record", "FILE", "record a run's input and start state; replay one",
          [](Options& o, const std::string& v) { return SetText(&Options::recordFile, v, o); }},
-        {"replay", "FILE", "replay a recorded run",
+        {"replay", "FILE", nullptr,
          [](Options& o, const std::string& v) { return SetText(&Options::replayFile, v, o); }},
         {"events", "FILE", "write game events, one JSON object per line",
          [](Options& o, const std::string& v) { return SetText(&Options::eventsFile, v, o); }},
-        {"capture-frames", "DIR", "PNG of the screen, with --capture-every or --capture-at",
+        {"capture-frames", "DIR", "PNG of the screen, with --capture-every or -at",
          [](Options& o, const std::string& v) { return SetText(&Options::captureFramesDir, v, o); }},
-        {"capture-every", "N", "a capture every N retraces",
+        {"capture-every", "N", "every N retraces or at those seconds",
          [](Options& o, const std::string& v) {
              const auto n = ParseWhole(v, 1, 1'000'000);
              o.captureEvery = n ? static_cast<int>(*n) : 0;
              return n ? std::string{} : "--capture-every takes a whole number above 0, not '" + v + "'";
          }},
-        {"capture-at", "T1,T2,...", "captures at these machine seconds",
+        {"capture-at", "T1,T2,...", nullptr,
          [](Options& o, const std::string& v) {
              std::stringstream list(v);
              std::string item;
@@ -76,58 +78,95 @@ const std::vector<OptionSpec>& Specs() {
          }},
         {"capture-audio", "FILE", "the mixed sound as a 16-bit WAV file",
          [](Options& o, const std::string& v) { return SetText(&Options::captureAudioFile, v, o); }},
-        {"sound-card", "P,I,D|none", "the virtual card's base port (hex), line and DMA channel, or no card",
+        {"sound-card", "P,I,D|none", "virtual card: base port (hex), line, DMA; or none",
          [](Options& o, const std::string& v) {
              o.soundCard = ParseSoundCard(v);
              return o.soundCard ? std::string{} : "--sound-card takes PORT,IRQ,DMA (port 200-2f0 hex) or none, not '" + v + "'";
-         }},
+         }, true},
         {"capture-opl", "FILE", "the OPL register writes in the DRO 2.0 format",
          [](Options& o, const std::string& v) { return SetText(&Options::captureOplFile, v, o); }},
-        {"time-of-day", "HH:MM:SS", "the machine's time of day at power-on",
+        {"time-of-day", "HH:MM:SS", "the machine's clock at power-on; its heap",
          [](Options& o, const std::string& v) {
              o.timeOfDayMs = ParseTimeOfDay(v);
              return o.timeOfDayMs ? std::string{} : "--time-of-day takes HH:MM:SS, not '" + v + "'";
          }},
-        {"heap-kb", "N", "the machine's heap size in KiB",
+        {"heap-kb", "N", nullptr,
          [](Options& o, const std::string& v) {
              const auto n = ParseWhole(v, 1, 552);
              if (n) o.heapKb = static_cast<uint32_t>(*n);
              return n ? std::string{} : "--heap-kb takes 1 to 552, not '" + v + "'";
          }},
-        {"scale", "N", "window size: N times 320 x 240 (default: the largest that fits)",
+        {"scale", "N", "N times 320 x 240 (default: the largest that fits)",
          [](Options& o, const std::string& v) {
              const auto n = ParseWhole(v, 1, 16);
              if (n) o.scale = static_cast<int>(*n);
              return n ? std::string{} : "--scale takes 1 to 16, not '" + v + "'";
-         }},
+         }, true},
         {"fullscreen", nullptr, "start in full screen (F11 or Alt+Enter toggles)",
-         [](Options& o, const std::string&) { o.fullscreen = true; return std::string{}; }},
+         [](Options& o, const std::string&) { o.fullscreen = true; return std::string{}; }, true},
         {"aspect", "on|off", "show the 4:3 shape of the display (default on)",
-         [](Options& o, const std::string& v) { return SetSwitch(&Options::aspect, "aspect", v, o); }},
-        {"vsync", "on|off", "show the latest screen at each display refresh (default on)",
-         [](Options& o, const std::string& v) { return SetSwitch(&Options::vsync, "vsync", v, o); }},
+         [](Options& o, const std::string& v) { return SetSwitch(&Options::aspect, "aspect", v, o); }, true},
+        {"vsync", "on|off", "present at each display refresh (default on)",
+         [](Options& o, const std::string& v) { return SetSwitch(&Options::vsync, "vsync", v, o); }, true},
         {"keep-running", nullptr, "machine time goes on while the window has lost focus",
-         [](Options& o, const std::string&) { o.keepRunning = true; return std::string{}; }},
-        {"level", "N", "start straight at level N (skips the notice, the intro and the first menu)",
+         [](Options& o, const std::string&) { o.keepRunning = true; return std::string{}; }, true},
+        {"level", "N", "start straight at level N (1-25), difficulty 0-2",
          [](Options& o, const std::string& v) {
              const auto n = ParseWhole(v, 1, 25);
              if (n) o.level = static_cast<int>(*n);
              return n ? std::string{} : "--level takes 1 to 25, not '" + v + "'";
          }},
-        {"difficulty", "D", "the difficulty of the level started with --level: 0, 1 or 2",
+        {"difficulty", "D", nullptr,
          [](Options& o, const std::string& v) {
              const auto n = ParseWhole(v, 0, 2);
              if (n) o.difficulty = static_cast<int>(*n);
              return n ? std::string{} : "--difficulty takes 0, 1 or 2, not '" + v + "'";
          }},
-        {"verify", nullptr, "play each replay given as a parameter headless; PASSED or FAILED each",
+        {"check-data", "[DIR]", "is every file the game opens there and readable?",
+         [](Options& o, const std::string& v) {
+             o.checkData = true;
+             o.checkDataDir = v;
+             return std::string{};
+         },
+         false, true},
+        {"verify", nullptr, "play the replays given as parameters: PASSED/FAILED",
          [](Options& o, const std::string&) { o.verify = o.headless = true; return std::string{}; }},
-        {"help", nullptr, "this text",
+        {"help", nullptr, "this text; the version and the data folder in use",
          [](Options& o, const std::string&) { o.help = true; return std::string{}; }},
-        {"version", nullptr, "the version and the data folder in use",
+        {"version", nullptr, nullptr,
          [](Options& o, const std::string&) { o.version = true; return std::string{}; }},
     };
     return specs;
+}
+
+const OptionSpec* FindSpec(const std::string& name) {
+    const auto& specs = Specs();
+    const auto spec = std::find_if(specs.begin(), specs.end(), [&](const OptionSpec& s) { return name == s.name; });
+    return spec == specs.end() ? nullptr : &*spec;
+}
+
+// The option at args[i], with its value when it takes one; i moves past what it used.
+std::string ApplyOption(Options& o, const std::vector<std::string>& args, size_t& i) {
+    const std::string& arg = args[i];
+    std::string name = arg.substr(2);
+    std::optional<std::string> inlineValue;
+    if (const size_t eq = name.find('='); eq != std::string::npos) {
+        inlineValue = name.substr(eq + 1);
+        name.resize(eq);
+    }
+    const OptionSpec* spec = FindSpec(name);
+    if (!spec) return "unknown option '" + arg + "'";
+    std::string value;
+    if (!spec->value) {
+        if (inlineValue) return "--" + name + " takes no value";
+    } else if (inlineValue) {
+        value = *inlineValue;
+    } else if (i + 1 < args.size() && !(spec->valueOptional && args[i + 1].rfind("--", 0) == 0)) {
+        value = args[++i];
+    } else if (!spec->valueOptional) {
+        return "--" + name + " needs a value";
+    }
+    return spec->apply(o, value);
 }
 
 } // namespace
@@ -150,10 +189,10 @@ std::optional<double> ParseSeconds(const std::string& text) {
     return value;
 }
 
-ParseResult ParseCommandLine(const std::vector<std::string>& args) {
-    ParseResult result;
+ParseResult ParseCommandLine(const std::vector<std::string>& args, Options start) {
+    ParseResult result{std::move(start), {}};
     Options& o = result.options;
-    for (size_t i = 0; i < args.size(); ++i) {
+    for (size_t i = 0; i < args.size() && result.error.empty(); ++i) {
         const std::string& arg = args[i];
         if (arg == "--") {
             o.params.insert(o.params.end(), args.begin() + static_cast<long>(i) + 1, args.end());
@@ -165,33 +204,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             o.paramsGiven = true;
             continue;
         }
-        std::string name = arg.substr(2);
-        std::optional<std::string> inlineValue;
-        if (const size_t eq = name.find('='); eq != std::string::npos) {
-            inlineValue = name.substr(eq + 1);
-            name.resize(eq);
-        }
-        const auto& specs = Specs();
-        const auto spec = std::find_if(specs.begin(), specs.end(), [&](const OptionSpec& s) { return name == s.name; });
-        if (spec == specs.end()) {
-            result.error = "unknown option '" + arg + "'";
-            return result;
-        }
-        std::string value;
-        if (spec->value) {
-            if (inlineValue) value = *inlineValue;
-            else if (i + 1 < args.size()) value = args[++i];
-            else {
-                result.error = "--" + name + " needs a value";
-                return result;
-            }
-        } else if (inlineValue) {
-            result.error = "--" + name + " takes no value";
-            return result;
-        }
-        result.error = spec->apply(o, value);
-        if (!result.error.empty()) return result;
+        result.error = ApplyOption(o, args, i);
     }
+    if (!result.error.empty()) return result;
     if (!o.captureFramesDir.empty() && o.captureEvery == 0 && o.captureAt.empty())
         result.error = "--capture-frames needs --capture-every or --capture-at";
     if (o.verify && (o.params.empty() || !o.replayFile.empty() || !o.recordFile.empty()))
@@ -201,13 +216,32 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     return result;
 }
 
+std::string ApplySettingsOption(Options& options, const std::string& name, const std::string& value) {
+    const OptionSpec* spec = FindSpec(name);
+    if (!spec || !spec->inSettingsFile) return "'" + name + "' is not an option of the settings file";
+    if (!spec->value) {
+        // A flag: alone, or switched with on or off.
+        if (value == "off") return {};
+        if (!value.empty() && value != "on") return name + " takes on, off or nothing, not '" + value + "'";
+        return spec->apply(options, {});
+    }
+    if (value.empty() && !spec->valueOptional) return name + " needs a value";
+    return spec->apply(options, value);
+}
+
 std::string UsageText() {
     std::string text = "usage: pibbets [options] [--] [parameters]\n";
-    for (const OptionSpec& spec : Specs()) {
-        std::string left = std::string("  --") + spec.name + (spec.value ? std::string(" ") + spec.value : "");
+    const auto& specs = Specs();
+    for (size_t i = 0; i < specs.size(); ++i) {
+        std::string left = "  ";
+        const char* help = specs[i].help;
+        for (size_t k = i; k < specs.size() && (k == i || !specs[k].help); i = k++) {
+            if (k > i) left += ", ";
+            left += std::string("--") + specs[k].name + (specs[k].value ? std::string(" ") + specs[k].value : "");
+        }
         if (left.size() < 28) left.resize(28, ' ');
         else left += ' ';
-        text += left + spec.help + "\n";
+        text += left + help + "\n";
     }
-    return text;
+    return text + "settings file: ~/.config/pibbets/pibbets.conf (window, card and data options)\n";
 }

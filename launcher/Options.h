@@ -31,6 +31,8 @@ struct Options {
     bool keepRunning = false; // machine time goes on while the window lacks focus
     std::optional<int> level;      // start straight at this level
     std::optional<int> difficulty; // with this difficulty
+    bool checkData = false;
+    std::string checkDataDir; // empty: the data folder in use
     bool verify = false;           // the parameters are replays to check
     bool help = false;
     bool version = false;
@@ -43,7 +45,11 @@ struct ParseResult {
     std::string error; // empty when the command line is good
 };
 
-ParseResult ParseCommandLine(const std::vector<std::string>& args);
+// The command line over `start` (what the settings file gave): the command line wins.
+ParseResult ParseCommandLine(const std::vector<std::string>& args, Options start = {});
+// One `option value` line of the settings file; an error text when the option is not one
+// the settings file takes or its value is bad.
+std::string ApplySettingsOption(Options& options, const std::string& name, const std::string& value);
 std::string UsageText();
 
 // "HH:MM:SS" to milliseconds since midnight.

@@ -115,11 +115,13 @@ void WriteMixed(const std::vector<int32_t>& mix) {
                    [](int32_t v) { return static_cast<int16_t>(std::clamp(v, -32768, 32767)); });
     if (Mixer.live) MixerOutput.Push(frames.data(), frames.size());
     if (!Mixer.capture) return;
-    for (const int16_t v : frames) {
-        const auto u = static_cast<uint16_t>(v);
-        std::fputc(u & 0xFF, Mixer.capture);
-        std::fputc(u >> 8, Mixer.capture);
+    std::vector<uint8_t> bytes(frames.size() * 2); // little-endian whatever the host's order
+    for (size_t i = 0; i < frames.size(); ++i) {
+        const auto u = static_cast<uint16_t>(frames[i]);
+        bytes[2 * i] = static_cast<uint8_t>(u & 0xFF);
+        bytes[2 * i + 1] = static_cast<uint8_t>(u >> 8);
     }
+    std::fwrite(bytes.data(), 1, bytes.size(), Mixer.capture);
     Mixer.capturedFrames += static_cast<uint32_t>(frames.size());
 }
 

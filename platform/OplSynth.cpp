@@ -4,6 +4,7 @@ extern "C" {
 #include <adplug/nukedopl.h>
 }
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/Machine.h"
@@ -88,14 +89,23 @@ bool OplSynthesizer::Quiet() const {
 // The mixer takes the chip from machine time 0 and asks for consecutive ranges, so `first` is
 // always where the synthesizer stands.
 void OplSynthesizer::Render(int64_t, int count, int16_t* out) {
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < count;) {
         ApplyDueBy(nextIndex);
+        if (Quiet()) {
+            // A resting chip stays silent until its next register write is due.
+            const int64_t due =
+                pending.empty() ? nextIndex + count : SampleIndexAt(pending.front().timeNs);
+            const int run = static_cast<int>(
+                std::min<int64_t>(count - i, std::max<int64_t>(due - nextIndex, 1)));
+            std::fill_n(out + i, run, int16_t{0});
+            nextIndex += run;
+            i += run;
+            continue;
+        }
         ++nextIndex;
-        out[i] = 0;
-        if (Quiet()) continue;
         Bit16s frame[2];
         OPL3_Generate(&chip->chip, frame);
-        out[i] = frame[0]; // in OPL2 mode both outputs carry the same mix
+        out[i++] = frame[0]; // in OPL2 mode both outputs carry the same mix
         zeroRun = std::abs(frame[0]) <= QuietLevel ? zeroRun + 1 : 0;
     }
 }

@@ -8,6 +8,7 @@ namespace {
 // Highest-priority line 0..7 of a chip that may interrupt now, or -1.
 int ChipPending(const PicChip& chip, uint8_t extraRequest) {
     const uint8_t pending = (chip.request | extraRequest) & static_cast<uint8_t>(~chip.mask);
+    if (pending == 0) return -1; // the usual answer, asked after every step of machine time
     for (int line = 0; line < 8; ++line) {
         const uint8_t bit = static_cast<uint8_t>(1u << line);
         if (chip.inService & bit) return -1; // an equal or higher priority is being served

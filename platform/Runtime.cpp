@@ -63,7 +63,8 @@ void Randomize() {
 }
 
 void Write(std::string_view text) {
-    if (!text.empty()) std::fwrite(text.data(), 1, text.size(), stdout); // an empty view may have no data
+    if (Runtime.keepConsole) Runtime.console += text;
+    else if (!text.empty()) std::fwrite(text.data(), 1, text.size(), stdout); // an empty view may have no data
 }
 
 void WriteLn(std::string_view text) {
@@ -71,7 +72,7 @@ void WriteLn(std::string_view text) {
     Write("\n");
 }
 
-void WriteInt(long value) { std::printf("%ld", value); }
+void WriteInt(long value) { Write(std::to_string(value)); }
 
 int ParamCount() { return static_cast<int>(Machine.settings.params.size()); }
 

@@ -14,6 +14,8 @@ struct RuntimeState {
     bool errorAddressSet = false; // the run ended through a run-time error
     uint32_t randSeed = 0;
     int pendingScan = -1; // ReadKey's second byte still to give
+    bool keepConsole = false; // console text is kept in `console` instead of shown
+    std::string console;
     bool operator==(const RuntimeState&) const = default;
 };
 

@@ -10,6 +10,7 @@
 
 #include "launcher/Launch.h"
 #include "platform/Machine.h"
+#include "video/Video.h"
 
 class MachineTest : public ::testing::Test {
 protected:
@@ -34,6 +35,18 @@ protected:
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         return dir;
+    }
+};
+
+// A fresh machine on the free content the build writes, with the game's five pages.
+class ShippedDataTest : public MachineTest {
+protected:
+    void SetUp() override {
+        MachineTest::SetUp();
+        MachineSettings settings;
+        settings.dataDir = PIBBETS_DATA_DIR;
+        Boot(settings);
+        AllocPages(5);
     }
 };
 

@@ -147,6 +147,15 @@ TEST_F(OplTest, ASilentChipWakesAtItsNextWrite) {
     while (firstSound < out.size() && std::abs(out[firstSound]) <= 18)
         ++firstSound;
     EXPECT_LT(firstSound - again, 10u) << "the key on sounds from its own sample";
+
+    OplSynth.Reset();
+    KeyOnTone(0);
+    OplSynth.Write(0, 0x80, 0x0F);
+    OplSynth.Write(0, 0x83, 0x0F);
+    OplSynth.Write(20 * NsPerMs, 0xB0, 0x12);
+    OplSynth.Write(againNs, 0xB0, 0x32);
+    EXPECT_EQ(RenderInPieces(30'000, 1), out)
+        << "resting a sample at a time or a block at a time sounds the same";
 }
 
 TEST_F(OplTest, WaveformsNeedTheSelectBit) {

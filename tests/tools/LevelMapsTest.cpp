@@ -14,15 +14,8 @@ namespace fs = std::filesystem;
 
 const fs::path DataDir = PIBBETS_DATA_DIR;
 
-class LevelMapsTest : public MachineTest {
+class LevelMapsTest : public ShippedDataTest {
 protected:
-    void SetUp() override {
-        MachineTest::SetUp();
-        MachineSettings settings;
-        settings.dataDir = DataDir;
-        Boot(settings);
-        AllocPages(5);
-    }
     // The picture as the page holds it after LoadPicture.
     static std::vector<uint8_t> Read(const std::string& file, int page) {
         Palette palette{};

@@ -16,14 +16,10 @@ namespace fs = std::filesystem;
 
 const fs::path DataDir = PIBBETS_DATA_DIR;
 
-class ShippedContentTest : public MachineTest {
+class ShippedContentTest : public ShippedDataTest {
 protected:
     void SetUp() override {
-        MachineTest::SetUp();
-        MachineSettings settings;
-        settings.dataDir = DataDir;
-        Boot(settings);
-        AllocPages(5);
+        ShippedDataTest::SetUp();
         LoadPaletteFile("Pibbets.pal", gamePalette);
     }
     static PageHandle Page() { return Video.PageTable[1]; }

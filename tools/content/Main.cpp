@@ -1,11 +1,12 @@
 // The content compiler: reads the text sources in content/ and writes every data file the
-// game opens into the data folder, and a contact sheet for review.
+// game opens into the data folder, a contact sheet for review and the program's icon.
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <map>
 
 #include "tools/content/ContactSheet.h"
+#include "tools/content/Icon.h"
 #include "tools/content/Level.h"
 #include "tools/content/Recipe.h"
 #include "tools/content/Source.h"
@@ -55,8 +56,8 @@ std::map<std::string, Image> CompilePictures(const fs::path& content, const fs::
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 6) {
-        std::cerr << "usage: pibbets_content CONTENT_DIR DATA_DIR CONTACT_SHEET.png SOLUTIONS_DIR LEVEL_SHEET.png\n";
+    if (argc != 7) {
+        std::cerr << "usage: pibbets_content CONTENT_DIR DATA_DIR CONTACT_SHEET.png SOLUTIONS_DIR LEVEL_SHEET.png ICON_DIR\n";
         return 64;
     }
     const fs::path content = argv[1], data = argv[2];
@@ -68,6 +69,7 @@ int main(int argc, char** argv) {
         WriteFileBytes((data / "Pibbets.pal").string(), EncodePaletteFile(library.palette.colours));
         fs::copy_file(content / "sound.cfg", data / "sound.cfg", fs::copy_options::overwrite_existing);
         CompileSprites(content, data, library);
+        WriteIcons(argv[6], library.spriteSets.at("GPibbet.Spr").at(0), library.palette.colours); // the Leader
         const std::map<std::string, Image> pictures = CompilePictures(content, data, library);
         WriteContactSheet(argv[3], pictures, library);
         CompileLevels(content, data, argv[4], argv[5], library, pictures);

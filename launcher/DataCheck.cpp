@@ -1,0 +1,217 @@
+#include "launcher/DataCheck.h"
+
+#include <algorithm>
+#include <fstream>
+
+#include "anim/AnimationPlayer.h"
+#include "launcher/Launch.h"
+#include "music/Music.h"
+#include "platform/Files.h"
+#include "platform/Machine.h"
+#include "platform/Runtime.h"
+#include "sound/SampleFiles.h"
+#include "video/Pictures.h"
+#include "video/Sprites.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+enum class Format { Palette, SpriteSet, Picture, Sample, Module, Animation, SoundConfig };
+
+struct DataFile {
+    const char* name; // with %02d when numbered
+    Format format;
+    uint16_t frames = 0;   // of a sprite set
+    uint16_t numbered = 0; // files 1..numbered of one name pattern
+    bool optional = false;
+};
+
+// Every file the game opens from its data folder, in the order it first opens them.
+constexpr DataFile GameFiles[] = {
+    {"sound.cfg", Format::SoundConfig, 0, 0, true}, // written by the program when absent
+    {"Pibbets.pal", Format::Palette},
+    {"GPibbet.Spr", Format::SpriteSet, 20}, {"PPibbet.Spr", Format::SpriteSet, 24},
+    {"BPibbet.Spr", Format::SpriteSet, 24}, {"DPibbet.Spr", Format::SpriteSet, 24},
+    {"LPibbet.Spr", Format::SpriteSet, 28}, {"NPibbet.Spr", Format::SpriteSet, 24},
+    {"Objects.Spr", Format::SpriteSet, 6},  {"Font.Spr", Format::SpriteSet, 10},
+    {"Menu.spr", Format::SpriteSet, 3},     {"arrows.spr", Format::SpriteSet, 5},
+    {"nocopy.gfx", Format::Picture},        {"rozu.gfx", Format::Picture},
+    {"Rozu.gld", Format::Sample},           {"Intro.gld", Format::Sample},
+    {"achtbaan.gfx", Format::Animation},
+    {"Splat1.gld", Format::Sample},         {"Splash4.gld", Format::Sample},
+    {"Yahoo.gld", Format::Sample},          {"Land1.gld", Format::Sample},
+    {"Boom.gld", Format::Sample},           {"Bridge1.gld", Format::Sample},
+    {"auw.gld", Format::Sample},            {"Space.gld", Format::Sample},
+    {"Tick.gld", Format::Sample},
+    {"Music1.mus", Format::Module},         {"Music2.mus", Format::Module},
+    {"Music3.mus", Format::Module},         {"Music4.mus", Format::Module},
+    {"Music5.mus", Format::Module},
+    {"BackMenu.gfx", Format::Picture},      {"MainMenu.gfx", Format::Picture},
+    {"bewaard.gfx", Format::Picture},       {"keuze.gfx", Format::Picture},
+    {"HelpMenu.gfx", Format::Picture},      {"story.gfx", Format::Picture},
+    {"Thegame.gfx", Format::Picture},       {"Thegame1.gfx", Format::Picture},
+    {"Thegame2.gfx", Format::Picture},      {"controls.gfx", Format::Picture},
+    {"BGround1.gfx", Format::Picture},      {"BGround2.gfx", Format::Picture},
+    {"BGround3.gfx", Format::Picture},
+    {"Level%02d.gfx", Format::Picture, 0, 25}, {"Blevel%02d.gfx", Format::Picture, 0, 25},
+    {"endFrame.gfx", Format::Picture},      {"Wat.gfx", Format::Picture},
+    {"Jammer.gfx", Format::Picture},        {"SpelUit.gfx", Format::Picture},
+    {"TimeOver.gfx", Format::Picture},      {"Whoops.gfx", Format::Picture},
+    {"Pause.gfx", Format::Picture},         {"Quit.gfx", Format::Picture},
+};
+
+std::vector<uint8_t> ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+uint32_t Little(const std::vector<uint8_t>& b, size_t at, int bytes) {
+    uint32_t value = 0;
+    for (int i = bytes - 1; i >= 0; --i) value = (value << 8) | (at + i < b.size() ? b[at + i] : 0);
+    return value;
+}
+
+// The readers that answer a failure with a BEL on the console.
+bool RangBell() { return Runtime.console.find('\a') != std::string::npos; }
+
+std::string CheckPalette(const std::string&, const std::vector<uint8_t>& bytes, const DataFile&) {
+    Palette palette{};
+    ReadPaletteBytes(bytes, palette);
+    return RangBell() ? "shorter than a palette of 768 bytes" : "";
+}
+
+std::string CheckSpriteSet(const std::string&, const std::vector<uint8_t>& bytes, const DataFile& file) {
+    SpriteSet frames(file.frames);
+    const uint16_t read = LoadSpriteSetBytes(bytes, frames);
+    FreeSpriteSet(frames, read);
+    if (RangBell()) return "a frame record runs past the end of the file";
+    if (read < file.frames) return std::to_string(read) + " of " + std::to_string(file.frames) + " frames";
+    return {};
+}
+
+std::string CheckPicture(const std::string&, const std::vector<uint8_t>& bytes, const DataFile&) {
+    if (bytes.size() < 128 || bytes[0] != 10 || bytes[3] != 8) return "not an 8-bit PCX picture";
+    Palette palette{};
+    ReadPictureBytes(bytes, 0, 0, palette, VgaScreen, false);
+    return {};
+}
+
+std::string CheckSample(const std::string& name, const std::vector<uint8_t>&, const DataFile&) {
+    SoundSample sample;
+    LoadSample(name, sample);
+    if (sample.length == 0) return "no sound blocks after the header";
+    const uint32_t length = sample.length;
+    uint32_t walked = 0;
+    FarPtr block = sample.address;
+    while (walked < length && PeekByte(LinearAddress(block)) != 0) {
+        walked += BlockLength(block) + 4;
+        block = BlockAfter(block);
+    }
+    FreeSample(sample);
+    return walked < length ? "" : "the sound blocks run past the end of the file";
+}
+
+// Started by the game's own driver and sequencer, which read the whole module's layout.
+std::string CheckModule(const std::string& name, const std::vector<uint8_t>&, const DataFile&) {
+    static const char* const Problems[] = {"", "", "", "not a playable music module", "a music module of another version",
+                                           "", "cannot be read", "too large for the music driver"};
+    InitMusic();
+    const MusicStatus status = PlayMusicFile(name, 0, 0);
+    StopMusic();
+    UnhookMusicTimer();
+    const std::string problem = Problems[static_cast<int>(status)];
+    return problem.empty() && status != MusicStatus::Playing ? "the music driver refuses it" : problem;
+}
+
+std::string CheckAnimation(const std::string&, const std::vector<uint8_t>& bytes, const DataFile&) {
+    if (bytes.size() < FliHeaderBytes || Little(bytes, 4, 2) != FliMagic) return "not an FLI animation";
+    const uint32_t frames = Little(bytes, 6, 2);
+    size_t at = FliHeaderBytes;
+    for (uint32_t k = 0; k < frames; ++k) {
+        const uint32_t size = Little(bytes, at, 4);
+        if (size < FrameHeaderBytes || size - FrameHeaderBytes > FrameBufferBytes || at + size > bytes.size())
+            return "frame " + std::to_string(k + 1) + " runs past the end of the file or the player's buffer";
+        at += size;
+    }
+    return frames > 0 ? "" : "no frames";
+}
+
+std::string CheckSoundConfig(const std::string& name, const std::vector<uint8_t>&, const DataFile&) {
+    FileVar f;
+    Assign(f, name);
+    SetIoChecking(false);
+    ResetText(f);
+    for (int i = 0; i < 3; ++i) ReadInteger(f);
+    Close(f);
+    const bool good = IOResult() == 0;
+    SetIoChecking(true);
+    return good ? "" : "not three whole numbers (port code, line, DMA channel)";
+}
+
+using Checker = std::string (*)(const std::string&, const std::vector<uint8_t>&, const DataFile&);
+
+struct FormatInfo {
+    const char* kind;
+    Checker check;
+};
+
+// By Format.
+constexpr FormatInfo Formats[] = {
+    {"palette", CheckPalette},        {"sprite set", CheckSpriteSet}, {"picture", CheckPicture},
+    {"sound", CheckSample},           {"music", CheckModule},         {"animation", CheckAnimation},
+    {"sound card settings", CheckSoundConfig},
+};
+
+DataFileCheck CheckOne(const std::string& name, const DataFile& file) {
+    const FormatInfo& format = Formats[static_cast<int>(file.format)];
+    DataFileCheck result{name, format.kind, false, file.optional, {}};
+    const fs::path path = ResolveForReading(name);
+    result.present = !path.empty();
+    if (!result.present) return result;
+    Runtime.console.clear();
+    try {
+        result.problem = format.check(name, ReadAll(path), file);
+    } catch (const HaltSignal&) {
+        result.problem = "stops the game with run-time error " + std::to_string(Runtime.exitCode);
+    }
+    return result;
+}
+
+} // namespace
+
+std::vector<DataFileCheck> CheckDataFolder(const fs::path& dir) {
+    MachineSettings settings;
+    settings.dataDir = dir;
+    settings.saveDir = dir; // only this folder is looked in
+    std::vector<DataFileCheck> results;
+    for (const DataFile& file : GameFiles) {
+        for (int n = 1; n <= std::max<int>(file.numbered, 1); ++n) {
+            char name[32];
+            std::snprintf(name, sizeof name, file.name, n);
+            // A fresh machine for each file: a damaged one cannot spoil the next one's check.
+            ResetMachine(settings);
+            ResetProgramState();
+            Runtime.keepConsole = true;
+            results.push_back(CheckOne(name, file));
+        }
+    }
+    ResetMachine({});
+    return results;
+}
+
+int ReportDataCheck(const fs::path& dir, std::FILE* out) {
+    std::fprintf(out, "data folder: %s\n", dir.c_str());
+    int missing = 0, unreadable = 0;
+    const std::vector<DataFileCheck> results = CheckDataFolder(dir);
+    for (const DataFileCheck& r : results) {
+        const char* state = !r.present ? (r.optional ? "absent" : "MISSING") : r.problem.empty() ? "ok" : "BAD";
+        std::fprintf(out, "%-8s %-14s %s%s%s\n", state, r.name.c_str(), r.kind.c_str(),
+                     r.problem.empty() ? "" : ": ", r.problem.c_str());
+        if (!r.present && !r.optional) ++missing;
+        if (r.present && !r.problem.empty()) ++unreadable;
+    }
+    if (missing + unreadable == 0) std::fprintf(out, "all %zu files are present and readable\n", results.size());
+    else std::fprintf(out, "%d missing, %d unreadable, of %zu files\n", missing, unreadable, results.size());
+    return missing + unreadable == 0 ? 0 : 1;
+}

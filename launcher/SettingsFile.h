@@ -1,0 +1,22 @@
+// The player's settings file: window, sound-card and data options, one `option value` per
+// line, # starts a comment. The command line is applied over it.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "launcher/Options.h"
+
+// $XDG_CONFIG_HOME/pibbets/pibbets.conf, or ~/.config/pibbets/pibbets.conf.
+std::filesystem::path SettingsFilePath();
+
+struct SettingsProblem {
+    int line = 0; // 1-based
+    std::string reason;
+};
+
+// Applies the good lines of `text` to `options`; a bad line is left out and reported.
+std::vector<SettingsProblem> ApplySettingsText(const std::string& text, Options& options);
+// The same on a file; a file that does not exist is no problem.
+std::vector<SettingsProblem> ApplySettingsFile(const std::filesystem::path& path, Options& options);
