@@ -34,7 +34,7 @@ TEST_F(SignalTest, EitherSignalAtAnyMomentWritesTheSettingsOnceAndRunsTheExitSte
         const fs::path save = folder / ("save" + std::to_string(c.afterMs));
         const fs::path events = folder / ("ev" + std::to_string(c.afterMs) + ".jsonl");
         fs::create_directories(save);
-        const StartedRun started = StartPibbets({"--headless", "--level", "1", "--run-for", "3000", "--data", (folder / "data").string(),
+        const StartedRun started = StartPibbets({"--headless", "--level", "1", "--run-for", "1000000", "--data", (folder / "data").string(),
                                       "--save-dir", save.string(), "--events", events.string()});
         ASSERT_TRUE(WaitForStart(events));
         std::this_thread::sleep_for(std::chrono::milliseconds(c.afterMs));
@@ -51,7 +51,7 @@ TEST_F(SignalTest, EitherSignalAtAnyMomentWritesTheSettingsOnceAndRunsTheExitSte
         if (written) {
             EXPECT_EQ(ReadBytes(save / "Settings.Set"), (std::vector<uint8_t>{1, 1}));
         }
-        EXPECT_LT(std::stod(lines.back().substr(lines.back().find("\"t\":") + 4)), 3000.0) << "the signal ended the run";
+        EXPECT_LT(std::stod(lines.back().substr(lines.back().find("\"t\":") + 4)), 1000000.0) << "the signal ended the run";
     }
 }
 
