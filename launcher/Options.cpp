@@ -10,7 +10,7 @@ namespace {
 
 using Apply = std::function<std::string(Options&, const std::string&)>;
 
-struct OptionSpec {
+struct OptionEntry {
     const char* name;
     const char* value; // shown in the usage; nullptr for a flag
     const char* help; // nullptr: shown on the line of the option before
@@ -38,8 +38,8 @@ std::string SetText(std::string Options::*field, const std::string& value, Optio
     return {};
 }
 
-const std::vector<OptionSpec>& Specs() {
-    static const std::vector<OptionSpec> specs = {
+const std::vector<OptionEntry>& Entries() {
+    static const std::vector<OptionEntry> entries = {
         {"data", "DIR", "data folder (default: the built-in free content)",
          [](Options& o, const std::string& v) { return SetText(&Options::dataDir, v, o); }, true},
         {"save-dir", "DIR", "where the game's own files are written",
@@ -136,13 +136,13 @@ const std::vector<OptionSpec>& Specs() {
         {"version", nullptr, nullptr,
          [](Options& o, const std::string&) { o.version = true; return std::string{}; }},
     };
-    return specs;
+    return entries;
 }
 
-const OptionSpec* FindSpec(const std::string& name) {
-    const auto& specs = Specs();
-    const auto spec = std::find_if(specs.begin(), specs.end(), [&](const OptionSpec& s) { return name == s.name; });
-    return spec == specs.end() ? nullptr : &*spec;
+const OptionEntry* FindEntry(const std::string& name) {
+    const auto& entries = Entries();
+    const auto entry = std::find_if(entries.begin(), entries.end(), [&](const OptionEntry& s) { return name == s.name; });
+    return entry == entries.end() ? nullptr : &*entry;
 }
 
 // The option at args[i], with its value when it takes one; i moves past what it used.
@@ -154,19 +154,19 @@ std::string ApplyOption(Options& o, const std::vector<std::string>& args, size_t
         inlineValue = name.substr(eq + 1);
         name.resize(eq);
     }
-    const OptionSpec* spec = FindSpec(name);
-    if (!spec) return "unknown option '" + arg + "'";
+    const OptionEntry* entry = FindEntry(name);
+    if (!entry) return "unknown option '" + arg + "'";
     std::string value;
-    if (!spec->value) {
+    if (!entry->value) {
         if (inlineValue) return "--" + name + " takes no value";
     } else if (inlineValue) {
         value = *inlineValue;
-    } else if (i + 1 < args.size() && !(spec->valueOptional && args[i + 1].rfind("--", 0) == 0)) {
+    } else if (i + 1 < args.size() && !(entry->valueOptional && args[i + 1].rfind("--", 0) == 0)) {
         value = args[++i];
-    } else if (!spec->valueOptional) {
+    } else if (!entry->valueOptional) {
         return "--" + name + " needs a value";
     }
-    return spec->apply(o, value);
+    return entry->apply(o, value);
 }
 
 } // namespace
@@ -217,27 +217,27 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args, Options start
 }
 
 std::string ApplySettingsOption(Options& options, const std::string& name, const std::string& value) {
-    const OptionSpec* spec = FindSpec(name);
-    if (!spec || !spec->inSettingsFile) return "'" + name + "' is not an option of the settings file";
-    if (!spec->value) {
+    const OptionEntry* entry = FindEntry(name);
+    if (!entry || !entry->inSettingsFile) return "'" + name + "' is not an option of the settings file";
+    if (!entry->value) {
         // A flag: alone, or switched with on or off.
         if (value == "off") return {};
         if (!value.empty() && value != "on") return name + " takes on, off or nothing, not '" + value + "'";
-        return spec->apply(options, {});
+        return entry->apply(options, {});
     }
-    if (value.empty() && !spec->valueOptional) return name + " needs a value";
-    return spec->apply(options, value);
+    if (value.empty() && !entry->valueOptional) return name + " needs a value";
+    return entry->apply(options, value);
 }
 
 std::string UsageText() {
     std::string text = "usage: pibbets [options] [--] [parameters]\n";
-    const auto& specs = Specs();
-    for (size_t i = 0; i < specs.size(); ++i) {
+    const auto& entries = Entries();
+    for (size_t i = 0; i < entries.size(); ++i) {
         std::string left = "  ";
-        const char* help = specs[i].help;
-        for (size_t k = i; k < specs.size() && (k == i || !specs[k].help); i = k++) {
+        const char* help = entries[i].help;
+        for (size_t k = i; k < entries.size() && (k == i || !entries[k].help); i = k++) {
             if (k > i) left += ", ";
-            left += std::string("--") + specs[k].name + (specs[k].value ? std::string(" ") + specs[k].value : "");
+            left += std::string("--") + entries[k].name + (entries[k].value ? std::string(" ") + entries[k].value : "");
         }
         if (left.size() < 28) left.resize(28, ' ');
         else left += ' ';
