@@ -7,6 +7,7 @@
 #include "input/Keyboard.h"
 #include "music/Music.h"
 #include "platform/Events.h"
+#include "platform/Heap.h"
 #include "platform/Machine.h"
 #include "screens/Screens.h"
 #include "sound/SamplePlayback.h"
@@ -153,6 +154,6 @@ uint8_t MainMenu() {
     if (Game.CreaturesLeft == 0 && menu.cursor != LoadedChoice && menu.cursor != QuitEntry)
         menu.cursor = NewGameChoice;
     if (menu.cursor == NewGameChoice) Game.CurrentLevel = 0;
-    LogEvent("menu-choice", {{"choice", int{menu.cursor}}});
+    LogEvent("menu-choice", {{"choice", int{menu.cursor}}, {"heapFree", MemAvail()}, {"music", Game.MusicOn != 0}});
     return menu.cursor;
 }
