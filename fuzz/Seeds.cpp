@@ -54,6 +54,23 @@ Bytes TerrainMap(uint8_t seconds) {
     });
 }
 
+// A small module: one instrument, two patterns of notes and effects, an order list that jumps back.
+Bytes Module(uint8_t flags) {
+    Bytes m = Cat({{0x52, 0x41, 0x44, 0x20}, Bytes(12, ' '), {0x10, flags}});
+    if (flags & 0x80) m = Cat({m, Text("tune"), {0}});
+    m = Cat({m, {1, 0x01, 0x02, 0x8A, 0x04, 0xF5, 0xF6, 0x17, 0x18, 0x09, 0x01, 0x02, 0}, {3, 0, 1, 0x80}});
+    const size_t table = m.size();
+    m.resize(table + 4);
+    const Bytes patterns[2] = {{0x00, 0x00, 0x41, 0x10, 0x82, 0x35, 0x13, 0x05, 0x84, 0x80, 0x4C, 0x1A, 0x08},
+                               {0x80, 0x81, 0x2A, 0x13, 0x02}};
+    for (size_t n = 0; n < 2; ++n) {
+        m[table + 2 * n] = static_cast<uint8_t>(m.size());
+        m[table + 2 * n + 1] = static_cast<uint8_t>(m.size() >> 8);
+        m = Cat({m, patterns[n]});
+    }
+    return m;
+}
+
 Bytes Animation() {
     std::vector<FliFrame> frames(3);
     for (size_t f = 0; f < frames.size(); ++f) {
@@ -83,6 +100,9 @@ void HandMade(Corpus& c) {
                    Bytes(20, 0)};
     c["soundcfg"] = {Text("2 5 1\r\n"), Text("1 7 3"), Text("2 5 0\r\n"), Text("-9 99 1"), Text("x"), Text("")};
     c["settings"] = {{}, {0}, {0, 1}, {1, 0, 7}, {0xFF, 0x80}};
+    const Bytes module = Module(0x03);
+    c["music"] = {module, Module(0xC1), Bytes(module.begin(), module.begin() + 30), Bytes(module.begin(), module.begin() + 18)};
+    c["savedgame"] = {{}, {1}, {2, 25}, {0, 3, 9}};
     c["replay"] = {Text("pibbets-replay 1\ntime-of-day 10:00:00\nparams\nfile Settings.Set 0101\n"
                         "k 3000000 1c\nk 3100000 9c\nk 3500000 01\nk 3600000 81\nend 4000000\n"),
                    Text("pibbets-replay 1\ndata 3f2a\nsound-card none\nparams PurpleKettle\nfile SAVEFILE.DAT -\n"
@@ -110,8 +130,7 @@ Bytes ReadFile(const fs::path& path) {
     return Bytes(std::istreambuf_iterator<char>(in), {});
 }
 
-// A built data folder's files, each to the target that reads its kind. Later readers add
-// their kinds here (music modules, the saved game).
+// A built data folder's files, each to the target that reads its kind.
 void FromContent(Corpus& c, const fs::path& dir) {
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(dir, ec)) {
@@ -122,6 +141,7 @@ void FromContent(Corpus& c, const fs::path& dir) {
         if (ext == ".pal") c["palette"].push_back(bytes);
         if (ext == ".spr") c["sprites"].push_back(JoinParts({{39, 0, 0, 100, 0, 9, 0xFF, 0, 0, 0, 0, 9, 1}, bytes}));
         if (ext == ".gld") c["sample"].push_back(bytes);
+        if (ext == ".mus") c["music"].push_back(bytes);
         if (name == "achtbaan.gfx") c["animation"].push_back(JoinParts({{0, 0, 0, 0, 0}, bytes}));
         if (name == "sound.cfg") c["soundcfg"].push_back(bytes);
         if (name.rfind("blevel", 0) == 0 && ext == ".gfx") {
