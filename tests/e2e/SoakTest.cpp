@@ -111,8 +111,11 @@ TEST_F(SoakTest, AnHourOfRandomKeysLeaksNothingAndLosesNoFrame) {
         EXPECT_EQ(hour.heapFreeAtMenus[i], first) << "menu " << i;
     }
     // Ten times the play, the same peak: a leak of even a few bytes a frame would show in
-    // megabytes.
+    // megabytes. The address sanitizer keeps freed memory in quarantine, so there the peak
+    // grows with the play itself and says nothing of leaks (its own leak check does).
+#if !defined(__SANITIZE_ADDRESS__)
     EXPECT_LT(hour.peakHostKb, warmUp.peakHostKb + 4096);
+#endif
 }
 
 } // namespace
