@@ -31,6 +31,16 @@ bool AudioOut::Open() {
         std::fprintf(stderr, "pibbets: no sound: no audio device\n");
         return false;
     }
+    if (!OpenDevice()) {
+        std::fprintf(stderr, "pibbets: no sound: %s\n", SDL_GetError());
+        return false;
+    }
+    wanted = true;
+    pulled.resize(static_cast<size_t>(DeviceBufferFrames) * 2);
+    return true;
+}
+
+bool AudioOut::OpenDevice() {
     SDL_AudioSpec want{};
     want.freq = static_cast<int>(MixerRateHz);
     want.format = AUDIO_S16SYS;
@@ -40,16 +50,27 @@ bool AudioOut::Open() {
     want.userdata = this;
     SDL_AudioSpec have{};
     device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (!device) {
-        std::fprintf(stderr, "pibbets: no sound: %s\n", SDL_GetError());
-        return false;
-    }
-    pulled.resize(static_cast<size_t>(DeviceBufferFrames) * 2);
+    if (!device) return false;
+    MixerOutput.Clear(); // what queued while no one listened is stale
+    SDL_PauseAudioDevice(device, paused ? 1 : 0);
     return true;
 }
 
-void AudioOut::Pause(bool paused) {
+void AudioOut::Pause(bool pause) {
+    paused = pause;
     if (device) SDL_PauseAudioDevice(device, paused ? 1 : 0);
+}
+
+void AudioOut::Handle(const SDL_AudioDeviceEvent& e) {
+    if (e.iscapture || !wanted) return;
+    if (e.type == SDL_AUDIODEVICEREMOVED && e.which == device) {
+        SDL_CloseAudioDevice(device);
+        device = 0;
+        if (OpenDevice()) std::fprintf(stderr, "pibbets: sound device lost; sound goes to the default device\n");
+        else std::fprintf(stderr, "pibbets: sound device lost; playing on without sound\n");
+    } else if (e.type == SDL_AUDIODEVICEADDED && !device && OpenDevice()) {
+        std::fprintf(stderr, "pibbets: sound is back\n");
+    }
 }
 
 // SDL's audio thread: the frames pulled are spread over the device's by linear steps.

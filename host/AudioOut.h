@@ -1,7 +1,8 @@
 // The audio device, pulled from the mixer's live output on SDL's audio thread. The device
 // plays the mixer's rate (SDL converts to what the hardware takes); the only drift, between
 // the device's clock and machine time, is taken up here by pulling slightly more or fewer
-// frames than the device asks for, so the queue stays near its target.
+// frames than the device asks for, so the queue stays near its target. A device that goes
+// away (headphones pulled) is given up for the default one, or for the next that comes.
 #pragma once
 
 #include <SDL.h>
@@ -18,10 +19,16 @@ public:
     // False (with one line on standard error) when there is no device: play goes on silent.
     bool Open();
     void Pause(bool paused);
+    // SDL's news of an audio device added or removed.
+    void Handle(const SDL_AudioDeviceEvent& e);
+    SDL_AudioDeviceID Device() const { return device; } // 0: none
 
 private:
+    bool OpenDevice();
     static void Fill(void* self, Uint8* stream, int bytes);
 
     SDL_AudioDeviceID device = 0;
+    bool wanted = false; // a device was opened once: play goes on silent only while none is back
+    bool paused = true;
     std::vector<int16_t> pulled;
 };

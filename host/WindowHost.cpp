@@ -152,6 +152,8 @@ void WindowHost::Handle(const SDL_Event& e) {
     case SDL_WINDOWEVENT: HandleWindow(e.window); break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: HandleKey(e.key); break;
+    case SDL_AUDIODEVICEADDED:
+    case SDL_AUDIODEVICEREMOVED: sound.Handle(e.adevice); break;
     default: HandleController(e); break;
     }
 }

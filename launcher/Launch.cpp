@@ -105,7 +105,6 @@ Replay StartState(const RunPlan& plan) {
     r.params = plan.settings.params;
     for (const char* name : ReplayStartFiles) {
         ReplayFile file{name, std::nullopt};
-        std::vector<uint8_t> bytes;
         const fs::path path = plan.settings.saveDir / name;
         std::ifstream in(path, std::ios::binary);
         if (in) file.contents = std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});

@@ -2,11 +2,38 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <random>
 
 #include "Fixture.h"
 #include "game/DataFiles.h"
 
 namespace fs = std::filesystem;
+
+const char* DamageName(Damage damage) {
+    static const char* const names[] = {"Missing", "Empty", "CutShort", "Random"};
+    return names[static_cast<int>(damage)];
+}
+
+std::vector<uint8_t> Damaged(std::vector<uint8_t> bytes, Damage damage, unsigned seed) {
+    switch (damage) {
+    case Damage::Missing:
+    case Damage::Empty: return {};
+    case Damage::CutShort: bytes.resize(bytes.size() / 2); break;
+    case Damage::Random: {
+        std::mt19937 random(seed);
+        bytes.resize(std::max<size_t>(bytes.size(), 2000));
+        for (uint8_t& b : bytes) b = static_cast<uint8_t>(random());
+        break;
+    }
+    }
+    return bytes;
+}
+
+std::string LevelReplay(int level) {
+    return "pibbets-replay 1\ntime-of-day 10:00:00\nparams\nlevel " + std::to_string(level) +
+           " 1\nk 1000000 39\nk 1100000 b9\nk 1500000 1d\nk 1600000 9d\nk 2000000 19\n"
+           "k 2100000 99\nk 2500000 19\nk 2600000 99\nk 5000000 01\nk 5100000 81\nend 6000000\n";
+}
 
 void WriteFaultData(const fs::path& d, int seconds) {
     fs::create_directories(d);

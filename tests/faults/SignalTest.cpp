@@ -2,6 +2,7 @@
 #include <chrono>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <set>
 #include <thread>
 
 #include "Fixture.h"
@@ -69,6 +70,35 @@ TEST_F(ShutdownFadeTest, RunEndingDuringTheFadeOutStillWritesTheSettings) {
     ASSERT_EQ(written.size(), 1u);
     EXPECT_NE(written[0].find("\"ok\":true"), std::string::npos);
     EXPECT_GT(std::stod(written[0].substr(5)), After(2)) << "the run's end came before the settings";
+}
+
+using QuitAroundSaveTest = ScreensRun;
+
+// The run ended (as a closed window or a signal ends it) at every moment around a save: the
+// saved game is the old one or the new one, never anything between, and the game ends as usual.
+TEST_F(QuitAroundSaveTest, SavedGameIsTheOldOrTheNewOne) {
+    WriteLevel(folder / "data", 3, 30);
+    const std::vector<uint8_t> old = {2, 5}, saved = {0, 3};
+    const fs::path save = folder / "save";
+    // From the level to the menu, down to save, Enter: the save is made when Enter goes up.
+    const std::vector<KeyStroke> keys = {{1.5, Scan::Esc}, {2.0, Scan::Down}, {2.5, Scan::Down}, {3.0, Scan::Enter}};
+    std::set<std::vector<uint8_t>> seen;
+    for (int us = -300; us <= 300; us += 20) {
+        SCOPED_TRACE(us);
+        fs::remove_all(save);
+        fs::create_directories(save);
+        WriteBytes(save / "SAVEFILE.DAT", old);
+        char stop[32];
+        std::snprintf(stop, sizeof stop, "%.6f", 3.06 + us * 1e-6);
+        const MenuRun run = RunKeys(keys, {}, {}, {"--level", "3", "--save-dir", save.string(), "--run-for", stop});
+        EXPECT_EQ(run.program.exitCode, 0) << run.program.err;
+        ExpectCleanEnd(run.program, folder / "ev.jsonl", save);
+        EXPECT_EQ(EventsOf(run.events, "settings-written").size(), 1u);
+        const std::vector<uint8_t> bytes = ReadBytes(save / "SAVEFILE.DAT");
+        EXPECT_TRUE(bytes == old || bytes == saved) << bytes.size();
+        seen.insert(bytes);
+    }
+    EXPECT_EQ(seen.size(), 2u) << "the stops do not straddle the save";
 }
 
 } // namespace
