@@ -45,14 +45,12 @@ class RecordingHost : public Host {
         if (paced) std::this_thread::sleep_until(start + std::chrono::nanoseconds(until));
         while (next < keys.size() && keys[next].timeNs <= until) {
             KbcArrive(until, keys[next].byte);
-            keyWall.push_back(std::chrono::steady_clock::now());
             ++next;
         }
         return until;
     }
 
     std::vector<PresentedScreen> shown;
-    std::vector<std::chrono::steady_clock::time_point> keyWall;
     const std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
 
   private:

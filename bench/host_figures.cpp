@@ -1,6 +1,7 @@
-// Start-up and input latency seen from a front end: the time from process start to the first
-// lit picture of a plain start with the machine paced to the wall clock, and from a key byte to the first presented screen that
-// differs from the same run without it, in machine time and in wall time.
+// Start-up and input latency seen from a front end, without a window: the time from process
+// start to the first lit picture of a plain start with the machine paced to the wall clock,
+// and the machine time from a key byte to the first presented screen that differs from the
+// same run without it.
 #include <algorithm>
 #include <cstdlib>
 #include <cstdio>
@@ -61,7 +62,6 @@ void Latency(const std::string& data, const std::string& saveDir, int64_t keyNs)
     for (const PresentedScreen& k : keyed.shown) {
         if (k.machineNs < keyNs || plainNear(k)) continue;
         std::printf("latency-machine-ms %.2f\n", (k.machineNs - keyNs) / 1e6);
-        std::printf("latency-wall-ms %.3f\n", Ms(k.wall - keyed.keyWall.front()));
         return;
     }
     std::printf("latency-machine-ms none (no screen changed within %.1f s)\n",

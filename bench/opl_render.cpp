@@ -1,6 +1,10 @@
 // The OPL2's cost: seconds of sound synthesized per wall second with all nine channels keyed
-// on, and machine seconds of music played (timer ticks, sequencer, port waits, the mix) per wall
+// on, through the game's synthesizer and by the library's chip alone, and machine seconds of music played (timer ticks, sequencer, port waits, the mix) per wall
 // second.
+extern "C" {
+#include <adplug/nukedopl.h>
+}
+
 #include <chrono>
 #include <cstdio>
 #include <vector>
@@ -58,6 +62,31 @@ void PlayBusyMusic() {
         Delay(100);
 }
 
+// The same nine notes straight into the library's chip: the floor of the synthesizer's cost.
+void GenerateOnBareChip() {
+    static opl3_chip chip;
+    OPL3_Reset(&chip, OplRateHz);
+    constexpr uint8_t Slot[9] = {0, 1, 2, 8, 9, 10, 16, 17, 18};
+    for (uint8_t c = 0; c < 9; ++c) {
+        for (const uint8_t slot : {Slot[c], static_cast<uint8_t>(Slot[c] + 3)}) {
+            OPL3_WriteReg(&chip, 0x20 + slot, 0x21);
+            OPL3_WriteReg(&chip, 0x40 + slot, 0x10);
+            OPL3_WriteReg(&chip, 0x60 + slot, 0xF2);
+            OPL3_WriteReg(&chip, 0x80 + slot, 0x54);
+        }
+        OPL3_WriteReg(&chip, 0xC0 + c, 0x06);
+        OPL3_WriteReg(&chip, 0xA0 + c, static_cast<uint8_t>(0x41 + 16 * c));
+        OPL3_WriteReg(&chip, 0xB0 + c, 0x31);
+    }
+    int64_t sum = 0;
+    Bit16s frame[2];
+    for (int64_t i = 0; i < int64_t{OplRateHz} * SoundSeconds; ++i) {
+        OPL3_Generate(&chip, frame);
+        sum += frame[0];
+    }
+    if (sum == 1) std::puts(""); // keeps the loop from being thrown away
+}
+
 } // namespace
 
 int main() {
@@ -77,6 +106,9 @@ int main() {
     const double synthWall = WallSecondsOf(SynthesizeNineChannels);
     std::printf("synthesizer: %d s of nine channels in %.3f wall s: %.0f sound s per wall s\n",
                 SoundSeconds, synthWall, SoundSeconds / synthWall);
+    const double chipWall = WallSecondsOf(GenerateOnBareChip);
+    std::printf("the chip alone: %d s of nine channels in %.3f wall s: %.0f sound s per wall s\n",
+                SoundSeconds, chipWall, SoundSeconds / chipWall);
 
     return 0;
 }

@@ -98,8 +98,13 @@ void Schedule(int64_t timeNs, void (*fire)(uint64_t), uint64_t arg) {
     Machine.events.push(ScheduledEvent{timeNs, Machine.nextSequence++, fire, arg});
 }
 
-void AdvanceTo(int64_t targetNs, bool waiting) {
+namespace {
+
+// Up to targetNs; a wait for an interrupt also ends at the first one taken, as one raised by
+// input the host hands in during the wait is as good as one that was scheduled.
+void Advance(int64_t targetNs, bool waiting, bool untilInterrupt) {
     MachineState& m = Machine;
+    const uint64_t taken = m.interruptsTaken;
     if (waiting) PresentIfChanged();
     while (true) {
         int64_t stop = targetNs;
@@ -119,9 +124,13 @@ void AdvanceTo(int64_t targetNs, bool waiting) {
         if (m.quitFlag && *m.quitFlag && !m.quitRequested) RequestQuit();
         ThrowIfQuitRequested();
         if (waiting && m.presentDeferred && RetraceIndexAt(m.nowNs) > m.lastPresentRetrace) PresentIfChanged();
-        if (m.nowNs >= targetNs) break;
+        if (m.nowNs >= targetNs || (untilInterrupt && m.interruptsTaken != taken)) break;
     }
 }
+
+} // namespace
+
+void AdvanceTo(int64_t targetNs, bool waiting) { Advance(targetNs, waiting, false); }
 
 void AdvanceBy(int64_t ns) { AdvanceTo(Machine.nowNs + ns); }
 
@@ -129,7 +138,7 @@ void WaitForInterrupt() {
     MachineState& m = Machine;
     int64_t target = m.nowNs + NsPerMs; // nothing scheduled: look again a little later
     if (!m.events.empty()) target = std::max(m.events.top().timeNs, m.nowNs);
-    AdvanceTo(target, true);
+    Advance(target, true, true);
 }
 
 void Delay(uint32_t ms) { AdvanceTo(Machine.nowNs + int64_t{ms} * NsPerMs, true); }
@@ -148,6 +157,7 @@ void DeliverInterrupts() {
     while (m.interruptsEnabled) {
         const int line = PendingIrq();
         if (line < 0) return;
+        ++m.interruptsTaken;
         CallInterruptHandler(m.vectors[AcknowledgeIrq(line)]);
     }
 }

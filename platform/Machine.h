@@ -59,6 +59,7 @@ struct MachineState {
     uint64_t nextSequence = 0;
     std::priority_queue<ScheduledEvent, std::vector<ScheduledEvent>, std::greater<>> events;
     bool interruptsEnabled = true;
+    uint64_t interruptsTaken = 0; // hardware interrupts delivered so far
     int handlerDepth = 0;
     std::array<InterruptHandler, 256> vectors{};
     Host* host = nullptr;

@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config dpkg-dev file
   libsdl2-dev libadplug-dev libpng-dev libgtest-dev
-  libx11-dev xvfb xdotool x11-utils imagemagick ffmpeg adplay
+  libx11-dev libxext-dev xvfb xdotool x11-utils imagemagick ffmpeg adplay
 )
 # Only the fuzz targets need these; a machine without them still builds and tests the rest.
 optional=(clang libclang-rt-dev) # libclang-rt-dev: the libFuzzer and sanitizer run-times

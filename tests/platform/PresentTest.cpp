@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "Fixture.h"
+#include "platform/Bios.h"
 #include "platform/Host.h"
+#include "platform/KeyboardController.h"
 #include "platform/Memory.h"
 #include "platform/Vga.h"
 
@@ -42,6 +44,34 @@ TEST_F(PresentTest, NothingChangedNothingPresented) {
     PokeByte(VgaWindowLinear, 0); // the same as before
     Delay(100);
     EXPECT_EQ(host.presented.size(), 1u);
+}
+
+// A key the host hands in while the program waits for an interrupt ends the wait when it
+// arrives, as the same key in a replay, scheduled before the wait began, does.
+TEST(WaitForInterruptTest, KeyHandedInDuringTheWaitEndsItAtItsArrival) {
+    constexpr int64_t TimerAt = 20 * NsPerMs, KeyAt = 5 * NsPerMs;
+    struct KeyHost : RecordingHost {
+        bool handed = false;
+        int64_t Pace(int64_t nowNs, int64_t targetNs) override {
+            if (handed || targetNs < KeyAt || nowNs >= KeyAt) return targetNs;
+            handed = true;
+            KbcArrive(KeyAt, 0x1E);
+            return KeyAt;
+        }
+    };
+    std::vector<int64_t> seenAt;
+    for (const bool live : {false, true}) {
+        ResetMachine({});
+        KeyHost host;
+        if (live) Machine.host = &host;
+        else KbcArrive(KeyAt, 0x1E);
+        Schedule(TimerAt, [](uint64_t) {}, 0);
+        while (!BiosKeyPressed()) WaitForInterrupt();
+        seenAt.push_back(MachineTimeNs());
+        Machine.host = nullptr;
+    }
+    EXPECT_LT(seenAt[0], KeyAt + NsPerMs);
+    EXPECT_EQ(seenAt[1], seenAt[0]);
 }
 
 } // namespace
