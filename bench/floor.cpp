@@ -9,10 +9,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "host/GraphicsCard.h"
 
 namespace {
 
@@ -29,26 +30,6 @@ struct Floor {
     uint8_t dac[768] = {};
 };
 
-bool SoftwareOpenGl(SDL_Renderer* renderer) {
-    SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0)
-        return false;
-    using GetString = const unsigned char* (*)(unsigned);
-    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-    const char* name = getString ? reinterpret_cast<const char*>(getString(0x1F01)) : nullptr;
-    for (const char* soft : {"llvmpipe", "softpipe", "swrast", "Software"})
-        if (name && std::strstr(name, soft)) return true;
-    return false;
-}
-
-// Without a render node there is no graphics card, and OpenGL would only be emulated.
-bool HasGraphicsCard() {
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec))
-        if (entry.path().filename().string().rfind("renderD", 0) == 0) return true;
-    return false;
-}
-
 // The same window size as the game's window; SDL's own software renderer unless a graphics
 // card draws faster.
 bool Open(Floor& f) {
@@ -61,7 +42,7 @@ bool Open(Floor& f) {
     f.window = SDL_CreateWindow("floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, 0);
     if (!f.window) return false;
     if (HasGraphicsCard()) f.renderer = SDL_CreateRenderer(f.window, -1, SDL_RENDERER_ACCELERATED);
-    if (f.renderer && SoftwareOpenGl(f.renderer)) {
+    if (f.renderer && RendersOpenGlInSoftware(f.renderer)) {
         SDL_DestroyRenderer(f.renderer);
         SDL_DestroyWindow(f.window);
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");

@@ -1,40 +1,16 @@
 #include "host/Display.h"
 
 #include <algorithm>
-#include <cstring>
-#include <filesystem>
+
+#include "host/GraphicsCard.h"
 
 namespace {
 
 constexpr int ScreenW = 320;
 constexpr int ScreenH = 200;
 constexpr int DecorationMarginPx = 48; // room left for the window's title bar
-constexpr unsigned GlRendererString = 0x1F01;
 
 int ShapeH(bool aspect) { return aspect ? 240 : ScreenH; }
-
-// A desktop without a graphics card gives OpenGL through a software rasteriser, which is
-// slower than SDL's own software renderer for this picture.
-bool RendersOpenGlInSoftware(SDL_Renderer* renderer) {
-    SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) return false;
-    using GetString = const unsigned char* (*)(unsigned);
-    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-    const unsigned char* name = getString ? getString(GlRendererString) : nullptr;
-    if (!name) return false;
-    const char* text = reinterpret_cast<const char*>(name);
-    for (const char* soft : {"llvmpipe", "softpipe", "swrast", "Software"})
-        if (std::strstr(text, soft)) return true;
-    return false;
-}
-
-// Without a render node there is no graphics card, and OpenGL would only be emulated.
-bool HasGraphicsCard() {
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec))
-        if (entry.path().filename().string().rfind("renderD", 0) == 0) return true;
-    return false;
-}
 
 void ColourTable(const uint8_t* dac, const SDL_PixelFormat* format, Uint32 (&colours)[256]) {
     for (int i = 0; i < 256; ++i) {
