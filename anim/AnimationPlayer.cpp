@@ -14,13 +14,9 @@ namespace {
 constexpr uint16_t ClassicFlags = 0xF000; // bits 12-15: always set on an 8086
 constexpr FineTime FineTimePerDay = static_cast<FineTime>(TicksPerDay * 256);
 
-uint16_t LittleWord(const uint8_t* bytes) {
-    return static_cast<uint16_t>(bytes[0] | (bytes[1] << 8));
-}
+uint16_t LittleWord(const uint8_t* bytes) { return static_cast<uint16_t>(bytes[0] | (bytes[1] << 8)); }
 
-uint32_t LittleDword(const uint8_t* bytes) {
-    return LittleWord(bytes) | (uint32_t{LittleWord(bytes + 2)} << 16);
-}
+uint32_t LittleDword(const uint8_t* bytes) { return LittleWord(bytes) | (uint32_t{LittleWord(bytes + 2)} << 16); }
 
 // The tick count restarts at midnight; a wait that spans it is measured as if it went on.
 void WaitPast(FineTime start, int16_t delay) {
@@ -62,8 +58,8 @@ FineTime ReadFineTime() {
     return static_cast<FineTime>((ticks & 0xFFFFFF) * 256 + ((256 - high) & 0xFF));
 }
 
-void PlayAnimation(const std::string& name, int16_t skipFrames, int16_t stopFrame,
-                   int16_t pauseFrame, uint16_t pauseMs) {
+void PlayAnimation(const std::string& name, int16_t skipFrames, int16_t stopFrame, int16_t pauseFrame,
+                   uint16_t pauseMs) {
     if (!CpuIs286OrLater() || !VgaPresent()) return;
     AnimationPlayer player;
     if (!player.Init()) return;
@@ -85,9 +81,7 @@ void AnimationPlayer::Done() {
     frameBuffer = Nil;
 }
 
-void AnimationPlayer::SetSpeed(int16_t n) {
-    frameDelay = static_cast<int16_t>(n * FineTimePerSpeedUnit);
-}
+void AnimationPlayer::SetSpeed(int16_t n) { frameDelay = static_cast<int16_t>(n * FineTimePerSpeedUnit); }
 
 void AnimationPlayer::UseFileSpeed() { frameDelay = -1; }
 
@@ -147,8 +141,7 @@ void AnimationPlayer::LoopingPlay(int16_t skipFrames, int16_t pauseFrame, uint16
     } while (!KeyPressed());
 }
 
-void AnimationPlayer::SinglePlay(int16_t skipFrames, int16_t stopFrame, int16_t pauseFrame,
-                                 uint16_t pauseMs) {
+void AnimationPlayer::SinglePlay(int16_t skipFrames, int16_t stopFrame, int16_t pauseFrame, uint16_t pauseMs) {
     auto k = static_cast<uint16_t>(skipFrames + 1);
     do {
         if (!TimedStep(k, pauseFrame, pauseMs)) return;
@@ -156,8 +149,8 @@ void AnimationPlayer::SinglePlay(int16_t skipFrames, int16_t stopFrame, int16_t 
 }
 
 // The key that ends the play is only tested, never read: it stays for the caller.
-void AnimationPlayer::Play(const std::string& name, int16_t skipFrames, int16_t stopFrame,
-                           int16_t pauseFrame, uint16_t pauseMs) {
+void AnimationPlayer::Play(const std::string& name, int16_t skipFrames, int16_t stopFrame, int16_t pauseFrame,
+                           uint16_t pauseMs) {
     Assign(file, name);
     SetIoChecking(false);
     Reset(file, 1);

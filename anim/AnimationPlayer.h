@@ -21,8 +21,8 @@ constexpr int16_t FineTimePerSpeedUnit = 65; // one 1/70 s of the file's speed
 // stopFrame 0 loops until a key is waiting; otherwise the play stops when the frame
 // counter reaches stopFrame. pauseMs is waited in the timed step that starts with the
 // counter at pauseFrame, or in every step when pauseFrame is 0.
-void PlayAnimation(const std::string& name, int16_t skipFrames, int16_t stopFrame,
-                   int16_t pauseFrame, uint16_t pauseMs);
+void PlayAnimation(const std::string& name, int16_t skipFrames, int16_t stopFrame, int16_t pauseFrame,
+                   uint16_t pauseMs);
 
 bool CpuIs286OrLater();
 bool VgaPresent();
@@ -37,18 +37,18 @@ struct FrameHeader {
 };
 
 class AnimationPlayer {
-public:
+  public:
     // Fails (the player is not usable) when no block of the frame buffer's size is free.
     bool Init();
 
     virtual void Done();              // releases the frame buffer
     virtual void SetSpeed(int16_t n); // n in 1/70 s per frame
     virtual void UseFileSpeed();
-    virtual void Play(const std::string& name, int16_t skipFrames, int16_t stopFrame,
-                      int16_t pauseFrame, uint16_t pauseMs);
+    virtual void Play(const std::string& name, int16_t skipFrames, int16_t stopFrame, int16_t pauseFrame,
+                      uint16_t pauseMs);
     virtual ~AnimationPlayer() = default;
 
-private:
+  private:
     bool ReadFrameHeader();
     void ShowFrameData();
     bool TimedStep(uint16_t& k, int16_t pauseFrame, uint16_t pauseMs);

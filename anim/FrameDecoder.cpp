@@ -153,7 +153,6 @@ bool DecodeChunk(FrameData& d) {
 void DecodeFrame(FarPtr data, uint16_t size, uint16_t chunks) {
     FrameData d{data.Linear(), size};
     DisableInterrupts();
-    for (uint16_t i = 0; i < chunks && DecodeChunk(d); ++i) {
-    }
+    for (uint16_t i = 0; i < chunks && DecodeChunk(d); ++i) {}
     EnableInterrupts();
 }

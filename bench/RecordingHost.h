@@ -34,14 +34,13 @@ class RecordingHost : public Host {
         bool lit = false;
         for (int i = 0; i < 64000 && !lit; ++i)
             lit = dac[screen[i] * 3] | dac[screen[i] * 3 + 1] | dac[screen[i] * 3 + 2];
-        shown.push_back({MachineTimeNs(), std::chrono::steady_clock::now(),
-                         std::vector<uint8_t>(screen, screen + 64000), lit});
+        shown.push_back(
+            {MachineTimeNs(), std::chrono::steady_clock::now(), std::vector<uint8_t>(screen, screen + 64000), lit});
     }
 
     int64_t Pace(int64_t nowNs, int64_t targetNs) override {
         int64_t until = targetNs;
-        if (next < keys.size() && keys[next].timeNs <= targetNs)
-            until = std::max(nowNs, keys[next].timeNs);
+        if (next < keys.size() && keys[next].timeNs <= targetNs) until = std::max(nowNs, keys[next].timeNs);
         if (paced) std::this_thread::sleep_until(start + std::chrono::nanoseconds(until));
         while (next < keys.size() && keys[next].timeNs <= until) {
             KbcArrive(until, keys[next].byte);

@@ -28,7 +28,8 @@ int main() {
         for (int p = 0; p < ScreenBytes; p += 61) screen[p] = static_cast<uint8_t>(frame + p);
         display.Draw(screen.data(), dac.data());
     }
-    const double draw = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() / Frames;
+    const double draw =
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() / Frames;
     std::printf("display-draw-us %.1f\n", draw);
     SDL_FreeSurface(surface);
     return 0;

@@ -35,8 +35,7 @@ struct Floor {
 bool Open(Floor& f) {
     SDL_Rect bounds{0, 0, 1024, 768};
     SDL_GetDisplayUsableBounds(0, &bounds);
-    const int scale =
-        std::max(1, std::min(bounds.w / ScreenW, (bounds.h - DecorationMarginPx) / ShapeH));
+    const int scale = std::max(1, std::min(bounds.w / ScreenW, (bounds.h - DecorationMarginPx) / ShapeH));
     const int w = ScreenW * scale, h = ShapeH * scale;
     if (!HasGraphicsCard()) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     f.window = SDL_CreateWindow("floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, 0);
@@ -46,24 +45,20 @@ bool Open(Floor& f) {
         SDL_DestroyRenderer(f.renderer);
         SDL_DestroyWindow(f.window);
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        f.window =
-            SDL_CreateWindow("floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, 0);
+        f.window = SDL_CreateWindow("floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, 0);
         f.renderer = nullptr;
     }
-    if (!f.renderer && f.window)
-        f.renderer = SDL_CreateRenderer(f.window, -1, SDL_RENDERER_SOFTWARE);
+    if (!f.renderer && f.window) f.renderer = SDL_CreateRenderer(f.window, -1, SDL_RENDERER_SOFTWARE);
     if (!f.renderer) return false;
-    f.source = SDL_CreateTexture(f.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                 ScreenW, ScreenH);
+    f.source = SDL_CreateTexture(f.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, ScreenW, ScreenH);
     f.area = {0, 0, w, h};
     const int fx = std::max(1, w / ScreenW), fy = std::max(1, h / ScreenH);
-    f.sharp = SDL_CreateTexture(f.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                ScreenW * fx, ScreenH * fy);
+    f.sharp =
+        SDL_CreateTexture(f.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, ScreenW * fx, ScreenH * fy);
     if (!f.source || !f.sharp) return false;
     SDL_SetTextureScaleMode(f.source, SDL_ScaleModeNearest);
     SDL_SetTextureScaleMode(f.sharp, SDL_ScaleModeLinear);
-    for (int i = 0; i < 768; ++i)
-        f.dac[i] = static_cast<uint8_t>((i * 7) & 0x3F);
+    for (int i = 0; i < 768; ++i) f.dac[i] = static_cast<uint8_t>((i * 7) & 0x3F);
     return true;
 }
 
@@ -82,8 +77,7 @@ void Upload(Floor& f) {
     if (SDL_LockTexture(f.source, nullptr, &pixels, &pitch) != 0) return;
     for (int y = 0; y < ScreenH; ++y) {
         Uint32* row = reinterpret_cast<Uint32*>(static_cast<uint8_t*>(pixels) + y * pitch);
-        for (int x = 0; x < ScreenW; ++x)
-            row[x] = colours[f.screen[y * ScreenW + x]];
+        for (int x = 0; x < ScreenW; ++x) row[x] = colours[f.screen[y * ScreenW + x]];
     }
     SDL_UnlockTexture(f.source);
 }
@@ -99,8 +93,7 @@ void Scale(Floor& f) {
 
 // Something new on the screen every frame, as a game's picture moves.
 void Animate(Floor& f, int frame) {
-    for (int y = 0; y < ScreenH; ++y)
-        std::memset(&f.screen[y * ScreenW], (y + frame) & 0xFF, ScreenW);
+    for (int y = 0; y < ScreenH; ++y) std::memset(&f.screen[y * ScreenW], (y + frame) & 0xFF, ScreenW);
 }
 
 bool Quit() {
@@ -126,12 +119,9 @@ void RunFor(Floor& f, double seconds) {
 
 double MicrosecondsPer(int frames, Floor& f, void (*step)(Floor&)) {
     const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < frames; ++i)
-        step(f);
+    for (int i = 0; i < frames; ++i) step(f);
     SDL_RenderFlush(f.renderer);
-    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
-               .count() /
-           frames;
+    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() / frames;
 }
 
 void Micro(Floor& f, int frames) {
@@ -140,16 +130,14 @@ void Micro(Floor& f, int frames) {
     std::printf("floor-renderer %s %dx%d\n", info.name, f.area.w, f.area.h);
     std::printf("palette-upload-us %.1f\n", MicrosecondsPer(frames, f, Upload));
     std::printf("scale-us %.1f\n", MicrosecondsPer(frames, f, Scale));
-    std::printf("present-us %.1f\n",
-                MicrosecondsPer(frames, f, [](Floor& g) { SDL_RenderPresent(g.renderer); }));
+    std::printf("present-us %.1f\n", MicrosecondsPer(frames, f, [](Floor& g) { SDL_RenderPresent(g.renderer); }));
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     const auto start = std::chrono::steady_clock::now();
-    if (argc != 3 ||
-        (std::strcmp(argv[1], "--seconds") != 0 && std::strcmp(argv[1], "--micro") != 0)) {
+    if (argc != 3 || (std::strcmp(argv[1], "--seconds") != 0 && std::strcmp(argv[1], "--micro") != 0)) {
         std::fprintf(stderr, "usage: %s --seconds S | --micro FRAMES\n", argv[0]);
         return 64;
     }
@@ -162,12 +150,9 @@ int main(int argc, char** argv) {
     Scale(f);
     SDL_RenderPresent(f.renderer);
     std::printf("floor-first-picture-ms %.1f\n",
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                    .count());
-    if (std::strcmp(argv[1], "--micro") == 0)
-        Micro(f, std::max(1, std::atoi(argv[2])));
-    else
-        RunFor(f, std::atof(argv[2]));
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    if (std::strcmp(argv[1], "--micro") == 0) Micro(f, std::max(1, std::atoi(argv[2])));
+    else RunFor(f, std::atof(argv[2]));
     SDL_Quit();
     return 0;
 }

@@ -36,13 +36,15 @@ int main() {
     for (int x = 0; x < 320; ++x) SetPixel(TerrainPage(), x, 150, Terrain::Rock);
     for (int y = 20; y < 120; ++y)
         for (int x = 0; x < 320; x += 2) SetPixel(TerrainPage(), x, y, Terrain::BridgeAir);
-    for (uint8_t k = 1; k <= 6; ++k) InitCreature(Game.Creatures[k], static_cast<int16_t>(20 + 40 * k), 139, FacingRight);
+    for (uint8_t k = 1; k <= 6; ++k)
+        InitCreature(Game.Creatures[k], static_cast<int16_t>(20 + 40 * k), 139, FacingRight);
     SetKindConstants();
     Game.SelectedCreature = 1;
     Game.CreaturesAtStart = Game.CreaturesLeft = 6;
     Game.TimeLeft = 65535;
     Keyboard.ArrowPad[6] = 1;
-    std::printf("frame step, six creatures walking: %.2f us per frame (a frame lasts 14286 us)\n", MicrosecondsPer(20000, Frame));
+    std::printf("frame step, six creatures walking: %.2f us per frame (a frame lasts 14286 us)\n",
+                MicrosecondsPer(20000, Frame));
     std::printf("bridge switch over the whole map: %.1f us\n", MicrosecondsPer(200, Switch));
     return 0;
 }

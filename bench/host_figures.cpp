@@ -20,11 +20,9 @@ const auto ProcessStart = std::chrono::steady_clock::now();
 
 std::string Level = "1"; // played for the latency
 
-RunPlan PlanFor(const std::string& data, const std::string& saveDir, bool atLevel,
-                const char* seconds) {
+RunPlan PlanFor(const std::string& data, const std::string& saveDir, bool atLevel, const char* seconds) {
     std::vector<std::string> args = {"--data", data, "--save-dir", saveDir, "--run-for", seconds};
-    if (atLevel)
-        args.insert(args.end(), {"--level", Level, "--difficulty", "0", "--sound-card", "none"});
+    if (atLevel) args.insert(args.end(), {"--level", Level, "--difficulty", "0", "--sound-card", "none"});
     const ParseResult parsed = ParseCommandLine(args);
     PlanResult prepared = PrepareRun(parsed.options, true);
     if (!parsed.error.empty() || !prepared.error.empty()) {
@@ -34,8 +32,8 @@ RunPlan PlanFor(const std::string& data, const std::string& saveDir, bool atLeve
     return prepared.plan;
 }
 
-RecordingHost Play(const std::string& data, const std::string& saveDir, std::vector<TimedKey> keys,
-                   bool paced, const char* seconds) {
+RecordingHost Play(const std::string& data, const std::string& saveDir, std::vector<TimedKey> keys, bool paced,
+                   const char* seconds) {
     RunPlan plan = PlanFor(data, saveDir, !paced, seconds);
     ResetProgramState();
     RecordingHost host(std::move(keys), paced);
@@ -43,15 +41,12 @@ RecordingHost Play(const std::string& data, const std::string& saveDir, std::vec
     return host;
 }
 
-double Ms(std::chrono::steady_clock::duration d) {
-    return std::chrono::duration<double, std::milli>(d).count();
-}
+double Ms(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 // The first screen after the key that the run without it did not show at the same time.
 void Latency(const std::string& data, const std::string& saveDir, int64_t keyNs) {
     const RecordingHost plain = Play(data, saveDir, {}, false, "3");
-    const RecordingHost keyed =
-        Play(data, saveDir, {{keyNs, SpaceDown}, {keyNs + 100'000'000, SpaceUp}}, false, "3");
+    const RecordingHost keyed = Play(data, saveDir, {{keyNs, SpaceDown}, {keyNs + 100'000'000, SpaceUp}}, false, "3");
     // A key's wait (its sound starting) may present a screen early; only a screen the plain run
     // shows nowhere within a retrace of it is the key's effect.
     const auto plainNear = [&](const PresentedScreen& k) {
@@ -77,10 +72,9 @@ int main(int argc, char** argv) {
     }
     if (argc == 4) Level = argv[3];
     const RecordingHost paced = Play(argv[1], argv[2], {}, true, "3");
-    const auto first = std::find_if(paced.shown.begin(), paced.shown.end(),
-                                    [](const PresentedScreen& s) { return s.lit; });
-    if (first == paced.shown.end())
-        std::printf("startup-first-picture-ms none\n");
+    const auto first =
+        std::find_if(paced.shown.begin(), paced.shown.end(), [](const PresentedScreen& s) { return s.lit; });
+    if (first == paced.shown.end()) std::printf("startup-first-picture-ms none\n");
     else
         std::printf("startup-first-picture-ms %.1f (machine %.1f)\n", Ms(first->wall - ProcessStart),
                     first->machineNs / 1e6);

@@ -12,8 +12,7 @@ class Tone : public AudioSource {
   public:
     uint32_t RateHz() const override { return 49'716; }
     void Render(int64_t first, int count, int16_t* out) override {
-        for (int i = 0; i < count; ++i)
-            out[i] = static_cast<int16_t>((first + i) % 113 * 200 - 11'000);
+        for (int i = 0; i < count; ++i) out[i] = static_cast<int16_t>((first + i) % 113 * 200 - 11'000);
     }
 };
 
@@ -26,8 +25,7 @@ int main() {
     Tone tone;
     AttachAudioSource(&tone);
     std::vector<int16_t> samples(4000);
-    for (size_t i = 0; i < samples.size(); ++i)
-        samples[i] = static_cast<int16_t>(i % 37 * 800 - 14'000);
+    for (size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<int16_t>(i % 37 * 800 - 14'000);
     const auto start = std::chrono::steady_clock::now();
     while (MachineTimeNs() < MachineNs) {
         PcmSegment s;
@@ -37,8 +35,7 @@ int main() {
         MixerPlayPcm(s);
         AdvanceBy(PeriodNs * static_cast<int64_t>(samples.size()));
     }
-    const double wall =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const double machine = static_cast<double>(MachineTimeNs()) / NsPerSecond;
     std::printf("mixer: %lld frames, %.1f machine s in %.3f wall s: %.0f machine s per wall s\n",
                 static_cast<long long>(Mixer.mixedFrames), machine, wall, machine / wall);

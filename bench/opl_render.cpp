@@ -1,6 +1,6 @@
 // The OPL2's cost: seconds of sound synthesized per wall second with all nine channels keyed
-// on, through the game's synthesizer and by the library's chip alone, and machine seconds of music played (timer ticks, sequencer, port waits, the mix) per wall
-// second.
+// on, through the game's synthesizer and by the library's chip alone, and machine seconds of music played (timer ticks,
+// sequencer, port waits, the mix) per wall second.
 extern "C" {
 #include <adplug/nukedopl.h>
 }
@@ -27,15 +27,13 @@ constexpr int SoundSeconds = 60;
 
 void SynthesizeNineChannels() {
     for (uint8_t c = 0; c < 9; ++c) {
-        ProgramInstrument(
-            c, InstrumentRecord{0x21, 0x21, 0x10, 0x10, 0xF2, 0xF2, 0x54, 0x54, 0x06, 0, 0});
+        ProgramInstrument(c, InstrumentRecord{0x21, 0x21, 0x10, 0x10, 0xF2, 0xF2, 0x54, 0x54, 0x06, 0, 0});
         KeyOn(c, static_cast<uint8_t>(1 + c), 4);
     }
     std::vector<int16_t> block(4096);
     const int64_t total = int64_t{OplRateHz} * SoundSeconds;
     int64_t first = OplSynthesizer::SampleIndexAt(MachineTimeNs());
-    for (const int64_t end = first + total; first < end;
-         first += static_cast<int64_t>(block.size()))
+    for (const int64_t end = first + total; first < end; first += static_cast<int64_t>(block.size()))
         OplSynth.Render(first, static_cast<int>(block.size()), block.data());
 }
 
@@ -49,8 +47,8 @@ std::vector<uint8_t> BusyModule() {
     for (uint8_t line = 0; line < 64; ++line) {
         b.push_back(static_cast<uint8_t>(line | (line == 63 ? 0x80 : 0)));
         for (uint8_t c = 0; c < 9; ++c)
-            b.insert(b.end(), {static_cast<uint8_t>(c | (c == 8 ? 0x80 : 0)),
-                               static_cast<uint8_t>(0x41 + c), 0x1A, 0x02});
+            b.insert(b.end(),
+                     {static_cast<uint8_t>(c | (c == 8 ? 0x80 : 0)), static_cast<uint8_t>(0x41 + c), 0x1A, 0x02});
     }
     return b;
 }
@@ -58,8 +56,7 @@ std::vector<uint8_t> BusyModule() {
 constexpr int MusicSeconds = 600;
 
 void PlayBusyMusic() {
-    while (MachineTimeNs() < MusicSeconds * NsPerSecond)
-        Delay(100);
+    while (MachineTimeNs() < MusicSeconds * NsPerSecond) Delay(100);
 }
 
 // The same nine notes straight into the library's chip: the floor of the synthesizer's cost.
@@ -104,11 +101,11 @@ int main() {
                 MusicSeconds, musicWall, MusicSeconds / musicWall);
     DetachAudioSource(&OplSynth); // rendered here in the mixer's place
     const double synthWall = WallSecondsOf(SynthesizeNineChannels);
-    std::printf("synthesizer: %d s of nine channels in %.3f wall s: %.0f sound s per wall s\n",
-                SoundSeconds, synthWall, SoundSeconds / synthWall);
+    std::printf("synthesizer: %d s of nine channels in %.3f wall s: %.0f sound s per wall s\n", SoundSeconds, synthWall,
+                SoundSeconds / synthWall);
     const double chipWall = WallSecondsOf(GenerateOnBareChip);
-    std::printf("the chip alone: %d s of nine channels in %.3f wall s: %.0f sound s per wall s\n",
-                SoundSeconds, chipWall, SoundSeconds / chipWall);
+    std::printf("the chip alone: %d s of nine channels in %.3f wall s: %.0f sound s per wall s\n", SoundSeconds,
+                chipWall, SoundSeconds / chipWall);
 
     return 0;
 }

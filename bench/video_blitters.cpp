@@ -16,8 +16,7 @@
 
 namespace {
 
-template <typename F>
-double NsPerCall(long calls, F f) {
+template <typename F> double NsPerCall(long calls, F f) {
     const auto start = std::chrono::steady_clock::now();
     for (long i = 0; i < calls; ++i) {
         f(i);
@@ -83,18 +82,19 @@ int main() {
     std::printf("%-28s %10.2f (goal: at most 1.5)\n", "CopyPage / memcpy", copy / plain);
     Report("FillPage", NsPerCall(200000, [](long i) { FillPage(static_cast<uint8_t>(i), Video.PageTable[3]); }));
     Report("DrawSpriteClipped 16x16", NsPerCall(2000000, [&](long i) {
-               DrawSpriteClipped(static_cast<int16_t>(i % 330 - 5), static_cast<int16_t>(i % 190), frame, Video.PageTable[1]);
+               DrawSpriteClipped(static_cast<int16_t>(i % 330 - 5), static_cast<int16_t>(i % 190), frame,
+                                 Video.PageTable[1]);
            }));
     Report("StampSpriteInSet 16x16", NsPerCall(2000000, [&](long i) {
                StampSpriteInSet(static_cast<int16_t>(i % 330 - 5), static_cast<int16_t>(i % 190), 0, diggable, frame,
                                 Video.PageTable[2], Video.PageTable[2]);
            }));
     Palette palette{};
-    Report("LoadPicture 320x200", NsPerCall(2000, [&](long) { LoadPicture(0, 0, "screen.gfx", palette, Video.PageTable[4]); }));
+    Report("LoadPicture 320x200",
+           NsPerCall(2000, [&](long) { LoadPicture(0, 0, "screen.gfx", palette, Video.PageTable[4]); }));
     const std::vector<uint8_t> picture = FullScreenPicture();
-    Report("  of which decoding", NsPerCall(2000, [&](long) {
-               ReadPictureBytes(picture, 0, 0, palette, Video.PageTable[4], false);
-           }));
+    Report("  of which decoding",
+           NsPerCall(2000, [&](long) { ReadPictureBytes(picture, 0, 0, palette, Video.PageTable[4], false); }));
     std::filesystem::remove_all(dir);
     return 0;
 }

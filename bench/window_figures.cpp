@@ -35,7 +35,7 @@ using Clock = std::chrono::steady_clock;
 double MsSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
 
 class Watcher {
-public:
+  public:
     Watcher(Display* display, pid_t pid) : display(display), pid(pid) {}
 
     // The game's mapped top-level window, known by its process id.
@@ -52,8 +52,8 @@ public:
             unsigned long items, after;
             unsigned char* value = nullptr;
             if (XGetWindowProperty(display, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items,
-                                   &after, &value) == Success && value && items == 1 &&
-                static_cast<pid_t>(*reinterpret_cast<unsigned long*>(value)) == pid) {
+                                   &after, &value) == Success &&
+                value && items == 1 && static_cast<pid_t>(*reinterpret_cast<unsigned long*>(value)) == pid) {
                 window = children[i];
                 width = a.width;
                 height = a.height;
@@ -101,11 +101,12 @@ public:
         return false;
     }
 
-private:
+  private:
     bool Share() {
         const int screen = DefaultScreen(display);
-        image = XShmCreateImage(display, DefaultVisual(display, screen), static_cast<unsigned>(DefaultDepth(display, screen)),
-                                ZPixmap, nullptr, &shm, static_cast<unsigned>(width), static_cast<unsigned>(height));
+        image = XShmCreateImage(display, DefaultVisual(display, screen),
+                                static_cast<unsigned>(DefaultDepth(display, screen)), ZPixmap, nullptr, &shm,
+                                static_cast<unsigned>(width), static_cast<unsigned>(height));
         if (!image) return false;
         shm.shmid = shmget(IPC_PRIVATE, static_cast<size_t>(image->bytes_per_line) * height, IPC_CREAT | 0600);
         shm.shmaddr = image->data = static_cast<char*>(shmat(shm.shmid, nullptr, 0));
@@ -208,7 +209,8 @@ int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
     const bool latency = mode == "latency";
     if ((mode != "startup" && !latency) || argc < (latency ? 4 : 3) || (latency && std::atoi(argv[2]) < 1)) {
-        std::fprintf(stderr, "usage: %s startup GAME [ARGS...]\n       %s latency KEYS GAME [ARGS...]\n", argv[0], argv[0]);
+        std::fprintf(stderr, "usage: %s startup GAME [ARGS...]\n       %s latency KEYS GAME [ARGS...]\n", argv[0],
+                     argv[0]);
         return 64;
     }
     XClient client(""); // the keys and the close, as the tests send them; it also ignores X errors of vanished windows
@@ -217,7 +219,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench-window-figures: no X display\n");
         return 1;
     }
-    const int status = latency ? Latency(display, client, std::atoi(argv[2]), argv + 3) : Startup(display, client, argv + 2);
+    const int status =
+        latency ? Latency(display, client, std::atoi(argv[2]), argv + 3) : Startup(display, client, argv + 2);
     XCloseDisplay(display);
     return status;
 }

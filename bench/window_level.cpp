@@ -31,8 +31,7 @@ int PlayLevel(RunPlan& plan, Host* host) {
             for (uint32_t x = 0; x < PageBytes; x += 97) PokeByte(picture + x, static_cast<uint8_t>(frame + x));
             FrameLoop();
         }
-    } catch (const QuitSignal&) {
-    }
+    } catch (const QuitSignal&) {}
     return 0;
 }
 

@@ -23,7 +23,7 @@ std::string RunTimeErrorMessage(int errorNumber);
 struct FrameState {
     uint8_t MenuChoice = 0;
     void (*PreviousErrorExitStep)() = nullptr;
-    bool introDone = false; // what a closed window must release and write exists
+    bool introDone = false;    // what a closed window must release and write exists
     bool settingsRead = false; // so a closed window may write them back
     // Set by the launcher: start straight at this level (0: none), skipping the notice, the
     // intro and the first main menu.

@@ -25,8 +25,7 @@ void WriteSettings() {
     FileVar f;
     Assign(f, "Settings.Set");
     Rewrite(f, 1);
-    const uint8_t bytes[2] = {static_cast<uint8_t>(Game.SoundOn ? 1 : 0),
-                              static_cast<uint8_t>(Game.MusicOn ? 1 : 0)};
+    const uint8_t bytes[2] = {static_cast<uint8_t>(Game.SoundOn ? 1 : 0), static_cast<uint8_t>(Game.MusicOn ? 1 : 0)};
     BlockWrite(f, bytes, 2);
     Close(f);
     const bool ok = IOResult() == 0;

@@ -89,19 +89,21 @@ void HandMade(Corpus& c) {
                     JoinParts({{10, 0, 0xF6, 0xFF, 0}, Bytes(pcx.begin(), pcx.begin() + 900)}),
                     JoinParts({{0, 0, 0, 0, 0}, Bytes(pcx.begin(), pcx.begin() + 128)})};
     c["palette"] = {Bytes(768, 63), Bytes(10, 1), Bytes(), Bytes(800, 7)};
-    c["sprites"] = {JoinParts({{5, 0, 0, 20, 0, 9, 0, 0, 0, 0, 0x10, 200, 7, 1}, SprFile({{11, 11, 3}, {5, 4, 9}, {1, 1, 0}})}),
-                    JoinParts({{2, 0xFA, 0xFF, 0xF0, 0, 3, 0xFF, 0, 0, 0, 0, 9, 2, 0}, SprFile({{40, 30, 5}})}),
-                    JoinParts({{0}, {3, 0, 3, 0, 0, 0xFF, 0xFF, 1, 2}})};
+    c["sprites"] = {
+        JoinParts({{5, 0, 0, 20, 0, 9, 0, 0, 0, 0, 0x10, 200, 7, 1}, SprFile({{11, 11, 3}, {5, 4, 9}, {1, 1, 0}})}),
+        JoinParts({{2, 0xFA, 0xFF, 0xF0, 0, 3, 0xFF, 0, 0, 0, 0, 9, 2, 0}, SprFile({{40, 30, 5}})}),
+        JoinParts({{0}, {3, 0, 3, 0, 0, 0xFF, 0xFF, 1, 2}})};
     const Bytes tone(600, 0x90);
-    c["sample"] = {SampleFile(Block(1, Cat({{166, 0}, tone}))),
-                   SampleFile(Cat({Block(6, {2, 0}), Block(1, Cat({{166, 1}, tone})), Block(3, {0xE7, 0x03, 166}), Block(7, {})})),
-                   SampleFile(Cat({Block(1, Cat({{200, 2}, tone})), Block(2, tone), Block(5, Text("hi\0"))})),
-                   SampleFile(Block(9, Cat({{0x40, 0x1F, 0, 0, 8, 1, 0, 0, 0, 0, 0, 0}, tone}))),
-                   Bytes(20, 0)};
+    c["sample"] = {
+        SampleFile(Block(1, Cat({{166, 0}, tone}))),
+        SampleFile(Cat({Block(6, {2, 0}), Block(1, Cat({{166, 1}, tone})), Block(3, {0xE7, 0x03, 166}), Block(7, {})})),
+        SampleFile(Cat({Block(1, Cat({{200, 2}, tone})), Block(2, tone), Block(5, Text("hi\0"))})),
+        SampleFile(Block(9, Cat({{0x40, 0x1F, 0, 0, 8, 1, 0, 0, 0, 0, 0, 0}, tone}))), Bytes(20, 0)};
     c["soundcfg"] = {Text("2 5 1\r\n"), Text("1 7 3"), Text("2 5 0\r\n"), Text("-9 99 1"), Text("x"), Text("")};
     c["settings"] = {{}, {0}, {0, 1}, {1, 0, 7}, {0xFF, 0x80}};
     const Bytes module = Module(0x03);
-    c["music"] = {module, Module(0xC1), Bytes(module.begin(), module.begin() + 30), Bytes(module.begin(), module.begin() + 18)};
+    c["music"] = {module, Module(0xC1), Bytes(module.begin(), module.begin() + 30),
+                  Bytes(module.begin(), module.begin() + 18)};
     c["savedgame"] = {{}, {1}, {2, 25}, {0, 3, 9}};
     c["replay"] = {Text("pibbets-replay 1\ntime-of-day 10:00:00\nparams\nfile Settings.Set 0101\n"
                         "k 3000000 1c\nk 3100000 9c\nk 3500000 01\nk 3600000 81\nend 4000000\n"),
@@ -136,7 +138,8 @@ void FromContent(Corpus& c, const fs::path& dir) {
     for (const auto& entry : fs::directory_iterator(dir, ec)) {
         const std::string name = Lower(entry.path().filename().string());
         const Bytes bytes = ReadFile(entry.path());
-        const std::string ext = entry.path().extension().string().empty() ? "" : Lower(entry.path().extension().string());
+        const std::string ext =
+            entry.path().extension().string().empty() ? "" : Lower(entry.path().extension().string());
         if (ext == ".gfx") c["picture"].push_back(JoinParts({{0, 0, 0, 0, 0}, bytes}));
         if (ext == ".pal") c["palette"].push_back(bytes);
         if (ext == ".spr") c["sprites"].push_back(JoinParts({{39, 0, 0, 100, 0, 9, 0xFF, 0, 0, 0, 0, 9, 1}, bytes}));

@@ -22,7 +22,8 @@ const fs::path& LevelData() {
         const char* sets[] = {"GPibbet.Spr", "PPibbet.Spr", "BPibbet.Spr", "DPibbet.Spr", "LPibbet.Spr", "NPibbet.Spr"};
         const size_t counts[] = {20, 24, 24, 24, 28, 24};
         for (int k = 0; k < 6; ++k)
-            WriteRigFile(d / sets[k], SprFile(std::vector<SprFrame>(counts[k], {11, 11, static_cast<uint8_t>(100 + k)})));
+            WriteRigFile(d / sets[k],
+                         SprFile(std::vector<SprFrame>(counts[k], {11, 11, static_cast<uint8_t>(100 + k)})));
         WriteRigFile(d / "Objects.Spr", SprFile(std::vector<SprFrame>(6, {11, 11, 1})));
         WriteRigFile(d / "Font.Spr", SprFile(std::vector<SprFrame>(10, {3, 5, 90})));
         WriteRigFile(d / "arrows.spr", SprFile(std::vector<SprFrame>(5, {5, 4, 91})));

@@ -8,8 +8,8 @@
 
 namespace {
 
-constexpr uint8_t CraterShape = 0, TunnelRightShape = 1, TunnelLeftShape = 2, DigShape = 3,
-                  BridgeRightShape = 4, BridgeLeftShape = 5;
+constexpr uint8_t CraterShape = 0, TunnelRightShape = 1, TunnelLeftShape = 2, DigShape = 3, BridgeRightShape = 4,
+                  BridgeLeftShape = 5;
 constexpr uint8_t BridgePictureColour = 15;
 
 int16_t Plus(int16_t value, int by) { return static_cast<int16_t>(value + by); }
@@ -25,8 +25,7 @@ void Build(uint8_t shape, int16_t px, int16_t py) {
     const SpriteFrame& frame = Game.ObjectSprites[shape];
     StampSpriteInRange(px, py, BridgePictureColour, Terrain::Lift, Terrain::SoftAir, frame, TerrainPage(),
                        PicturePage());
-    StampSpriteInRange(px, py, Terrain::Earth, Terrain::Lift, Terrain::SoftAir, frame, TerrainPage(),
-                       TerrainPage());
+    StampSpriteInRange(px, py, Terrain::Earth, Terrain::Lift, Terrain::SoftAir, frame, TerrainPage(), TerrainPage());
 }
 
 void LayBridgePiece(Creature& c) {

@@ -99,8 +99,7 @@ void WorkSwitches(uint8_t k, uint8_t ground) {
 
 void TakeKeys(const Creature& c, bool enabled, uint8_t ground) {
     const uint8_t s = Game.SelectedCreature;
-    if (Keyboard.KeyCtrl && enabled && ground != Terrain::Water && c.state == Normal && s >= Tunneller &&
-        s <= Blaster)
+    if (Keyboard.KeyCtrl && enabled && ground != Terrain::Water && c.state == Normal && s >= Tunneller && s <= Blaster)
         SetCreatureState(s, Action);
     if (Keyboard.FunctionKeys[10]) {
         Game.CreaturesLeft = 0;

@@ -33,9 +33,7 @@ void SetCreatureState(uint8_t k, uint8_t state) {
     else if (state == Leaving) SetFrames(c, LeavingFrames);
 }
 
-void SetWalkingFrames(Creature& c) {
-    SetFrames(c, c.facing == FacingRight ? FrameRange{0, 3} : FrameRange{5, 8});
-}
+void SetWalkingFrames(Creature& c) { SetFrames(c, c.facing == FacingRight ? FrameRange{0, 3} : FrameRange{5, 8}); }
 
 void PlayGameSample(int number) {
     if (Game.SoundOn) PlaySample(Game.Samples[number]);

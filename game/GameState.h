@@ -35,15 +35,13 @@ struct Creature {
 
 // Terrain colours.
 namespace Terrain {
-constexpr uint8_t Air = 0, Exit = 1, BridgeAir = 2, Lift = 3, WallSwitch = 7, Earth = 8, Rock = 9,
-                  Water = 10, BridgeSwitch = 11, SwitchWall = 12, Deadly = 13, FirstMarker = 15,
-                  LastMarker = 20, SoftAir = 30;
+constexpr uint8_t Air = 0, Exit = 1, BridgeAir = 2, Lift = 3, WallSwitch = 7, Earth = 8, Rock = 9, Water = 10,
+                  BridgeSwitch = 11, SwitchWall = 12, Deadly = 13, FirstMarker = 15, LastMarker = 20, SoftAir = 30;
 }
 
 // Sample numbers.
 namespace SampleNo {
-constexpr int Splat = 1, Splash = 2, Yahoo = 3, Land = 4, Boom = 5, Bridge = 6, Auw = 7, Space = 8,
-              Tick = 9;
+constexpr int Splat = 1, Splash = 2, Yahoo = 3, Land = 4, Boom = 5, Bridge = 6, Auw = 7, Space = 8, Tick = 9;
 }
 
 struct GameStateData {
@@ -75,9 +73,8 @@ struct GameStateData {
     }();
     uint8_t GaveUp = 0; // the give-up key ended the level: only the level-end event reads it
     // Each set has room for one frame more than its file holds.
-    std::array<SpriteSet, 7> CreatureSpriteSets{SpriteSet{}, SpriteSet(21), SpriteSet(25),
-                                                SpriteSet(25), SpriteSet(25), SpriteSet(29),
-                                                SpriteSet(25)};
+    std::array<SpriteSet, 7> CreatureSpriteSets{SpriteSet{},   SpriteSet(21), SpriteSet(25), SpriteSet(25),
+                                                SpriteSet(25), SpriteSet(29), SpriteSet(25)};
     SpriteSet ObjectSprites = SpriteSet(7);
     SpriteSet FontSprites = SpriteSet(11);
     SpriteSet ArrowSprites = SpriteSet(6);

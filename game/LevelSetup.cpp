@@ -22,18 +22,18 @@ struct LevelRange {
 };
 
 constexpr LevelRange Backgrounds[] = {
-    {1, 6, "BGround1.gfx"}, {7, 16, "BGround2.gfx"}, {17, 17, "BGround1.gfx"},
+    {1, 6, "BGround1.gfx"},   {7, 16, "BGround2.gfx"},  {17, 17, "BGround1.gfx"},
     {18, 23, "BGround3.gfx"}, {24, 26, "BGround1.gfx"},
 };
 
 // The first level of each range starts its group's music.
 constexpr LevelRange MusicGroups[] = {
-    {1, 6, "Music1.mus"}, {7, 12, "Music2.mus"}, {13, 17, "Music3.mus"},
-    {18, 23, "Music4.mus"}, {24, 26, "Music5.mus"},
+    {1, 6, "Music1.mus"}, {7, 12, "Music2.mus"}, {13, 17, "Music3.mus"}, {18, 23, "Music4.mus"}, {24, 26, "Music5.mus"},
 };
 
 const LevelRange* RangeOf(const LevelRange* begin, const LevelRange* end, int level) {
-    const LevelRange* r = std::find_if(begin, end, [&](const LevelRange& g) { return level >= g.first && level <= g.last; });
+    const LevelRange* r =
+        std::find_if(begin, end, [&](const LevelRange& g) { return level >= g.first && level <= g.last; });
     return r == end ? nullptr : r;
 }
 
@@ -92,8 +92,8 @@ void SetClockAndBadge() {
 }
 
 void ResetCounters() {
-    const auto inPlay = std::count_if(Game.Creatures.begin() + 1, Game.Creatures.end(),
-                                      [](const Creature& c) { return c.life > 0; });
+    const auto inPlay =
+        std::count_if(Game.Creatures.begin() + 1, Game.Creatures.end(), [](const Creature& c) { return c.life > 0; });
     Game.CreaturesLeft = static_cast<uint8_t>(inPlay);
     Game.GameStarting = 0;
     Game.CreaturesAtStart = Game.CreaturesLeft;
@@ -132,7 +132,8 @@ void ScanMarkers() {
         for (int x = 0; x < 320; ++x) {
             const uint8_t c = PixelAt(TerrainPage(), x, y);
             if (c < Terrain::FirstMarker || c > Terrain::LastMarker) continue;
-            InitCreature(Game.Creatures[c - 14], static_cast<int16_t>(x - 5), static_cast<int16_t>(y - 10), FacingRight);
+            InitCreature(Game.Creatures[c - 14], static_cast<int16_t>(x - 5), static_cast<int16_t>(y - 10),
+                         FacingRight);
             SetPixel(TerrainPage(), x, y, Terrain::Air);
         }
     }
@@ -194,6 +195,8 @@ void ChangeLevel(bool advance) {
     CopyPage(PicturePage(), WorkPage());
     CopyPage(PicturePage(), VgaScreen);
     FadeIn(Game.GamePalette);
-    LogEvent("level-start", {{"level", int{Game.CurrentLevel}}, {"difficulty", int{Game.Difficulty}},
-                             {"time", unsigned{Game.TimeLeft}}, {"creatures", int{Game.CreaturesAtStart}}});
+    LogEvent("level-start", {{"level", int{Game.CurrentLevel}},
+                             {"difficulty", int{Game.Difficulty}},
+                             {"time", unsigned{Game.TimeLeft}},
+                             {"creatures", int{Game.CreaturesAtStart}}});
 }

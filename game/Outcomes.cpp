@@ -12,8 +12,11 @@
 namespace {
 
 void LogLevelEnd(const char* reason, bool passed) {
-    LogEvent("level-end", {{"level", int{Game.CurrentLevel}}, {"saved", int{Game.CreaturesSaved}},
-                           {"atStart", int{Game.CreaturesAtStart}}, {"passed", passed}, {"reason", reason}});
+    LogEvent("level-end", {{"level", int{Game.CurrentLevel}},
+                           {"saved", int{Game.CreaturesSaved}},
+                           {"atStart", int{Game.CreaturesAtStart}},
+                           {"passed", passed},
+                           {"reason", reason}});
 }
 
 void OverlayOnScreen(const char* picture, PageHandle page) {

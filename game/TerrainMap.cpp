@@ -17,17 +17,15 @@ constexpr std::array<uint8_t, 256> TerrainClasses = [] {
     std::array<uint8_t, 256> classes{};
     for (uint8_t c : {Terrain::Air, Terrain::Exit, Terrain::BridgeAir, Terrain::SoftAir}) classes[c] = Open;
     classes[Terrain::Lift] = StepOpenOnly;
-    for (uint8_t c : {Terrain::WallSwitch, Terrain::Earth, Terrain::Rock, Terrain::BridgeSwitch,
-                      Terrain::SwitchWall, Terrain::Deadly})
+    for (uint8_t c : {Terrain::WallSwitch, Terrain::Earth, Terrain::Rock, Terrain::BridgeSwitch, Terrain::SwitchWall,
+                      Terrain::Deadly})
         classes[c] = Landing;
     return classes;
 }();
 
 bool InsideMap(int x, int y) { return x >= 0 && x < PageWidth && y >= 0 && y < PageHeight; }
 
-uint32_t PixelAddress(PageHandle page, int position) {
-    return PageAddress(page) + static_cast<uint32_t>(position);
-}
+uint32_t PixelAddress(PageHandle page, int position) { return PageAddress(page) + static_cast<uint32_t>(position); }
 
 } // namespace
 
@@ -54,8 +52,8 @@ void RecolourTerrain(uint8_t match, uint8_t pictureColour, uint8_t newColour, Pa
     }
 }
 
-void RemoveTerrainColour(uint8_t match, uint8_t newColour, PageHandle terrainPage,
-                         PageHandle backgroundPage, PageHandle picturePage) {
+void RemoveTerrainColour(uint8_t match, uint8_t newColour, PageHandle terrainPage, PageHandle backgroundPage,
+                         PageHandle picturePage) {
     for (int i = 0; i < PageBytes; ++i) {
         if (PeekByte(PixelAddress(terrainPage, i)) != match) continue;
         const uint8_t shown = PeekByte(PixelAddress(backgroundPage, i));

@@ -19,5 +19,5 @@ bool IsLandingColour(uint8_t colour);
 
 void RecolourTerrain(uint8_t match, uint8_t pictureColour, uint8_t newColour, PageHandle terrainPage,
                      PageHandle picturePage);
-void RemoveTerrainColour(uint8_t match, uint8_t newColour, PageHandle terrainPage,
-                         PageHandle backgroundPage, PageHandle picturePage);
+void RemoveTerrainColour(uint8_t match, uint8_t newColour, PageHandle terrainPage, PageHandle backgroundPage,
+                         PageHandle picturePage);

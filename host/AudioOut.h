@@ -14,7 +14,7 @@
 int FramesToPull(int deviceFrames, int64_t queued);
 
 class AudioOut {
-public:
+  public:
     ~AudioOut();
     // False (with one line on standard error) when there is no device: play goes on silent.
     bool Open();
@@ -23,7 +23,7 @@ public:
     void Handle(const SDL_AudioDeviceEvent& e);
     SDL_AudioDeviceID Device() const { return device; } // 0: none
 
-private:
+  private:
     bool OpenDevice();
     static void Fill(void* self, Uint8* stream, int bytes);
 

@@ -14,7 +14,9 @@ int ShapeH(bool aspect) { return aspect ? 240 : ScreenH; }
 
 void ColourTable(const uint8_t* dac, const SDL_PixelFormat* format, Uint32 (&colours)[256]) {
     for (int i = 0; i < 256; ++i) {
-        const auto widen = [&](int c) { return static_cast<Uint8>(((dac[i * 3 + c] & 0x3F) << 2) | ((dac[i * 3 + c] & 0x3F) >> 4)); };
+        const auto widen = [&](int c) {
+            return static_cast<Uint8>(((dac[i * 3 + c] & 0x3F) << 2) | ((dac[i * 3 + c] & 0x3F) >> 4));
+        };
         colours[i] = SDL_MapRGBA(format, widen(0), widen(1), widen(2), 255);
     }
 }
@@ -64,7 +66,8 @@ bool Display::Open(const DisplayOptions& o, std::string& error) {
 // A renderer on the graphics card; one that turns out to draw in software is given up for
 // scaling on the processor, which costs less for this picture.
 bool Display::OpenRenderer(const DisplayOptions& o, Uint32 flags, int w, int h) {
-    SDL_Renderer* created = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | (o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
+    SDL_Renderer* created =
+        SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | (o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
     if (created && (SDL_GetHint(SDL_HINT_RENDER_DRIVER) || !RendersOpenGlInSoftware(created))) {
         renderer = created;
         ownsRenderer = true;

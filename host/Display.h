@@ -24,7 +24,7 @@ SDL_Rect PictureArea(int outputW, int outputH, bool aspect);
 int FittingScale(int boundsW, int boundsH, bool aspect);
 
 class Display {
-public:
+  public:
     ~Display();
     // A hidden window; false with a reason when there is none to be had.
     bool Open(const DisplayOptions& options, std::string& error);
@@ -38,7 +38,7 @@ public:
     void Draw(const uint8_t* screen, const uint8_t* dac);
     SDL_Window* Window() const { return window; }
 
-private:
+  private:
     bool OpenRenderer(const DisplayOptions& o, Uint32 flags, int w, int h);
     void Upload(const uint8_t* screen, const uint8_t* dac);
     bool EnsureSharp(int factorX, int factorY);

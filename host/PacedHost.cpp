@@ -9,7 +9,8 @@
 #include "platform/Mixer.h"
 
 int64_t PacedHost::SteadyClockNs() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 void PacedHost::VideoModeChanged(uint8_t mode) {
@@ -62,7 +63,8 @@ int64_t PacedHost::PaceWithLink(int64_t nowNs, int64_t targetNs) {
             if (!link.keys.empty()) arrivalNs = pacer.ArrivalTime(nowNs, targetNs, link.closed ? 0 : wallNs);
             if (arrivalNs >= 0) break;
             if (!step.wait || link.closed) return targetNs;
-            link.wake.wait_until(lock, std::chrono::steady_clock::time_point(std::chrono::nanoseconds(step.untilWallNs)));
+            link.wake.wait_until(lock,
+                                 std::chrono::steady_clock::time_point(std::chrono::nanoseconds(step.untilWallNs)));
         }
         keys.swap(link.keys);
         link.Changed();

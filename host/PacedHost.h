@@ -9,8 +9,9 @@
 #include "platform/Host.h"
 
 class PacedHost : public Host {
-public:
-    explicit PacedHost(HostLink& link, int64_t (*wallClockNs)() = SteadyClockNs) : link(link), wallClockNs(wallClockNs) {}
+  public:
+    explicit PacedHost(HostLink& link, int64_t (*wallClockNs)() = SteadyClockNs)
+        : link(link), wallClockNs(wallClockNs) {}
 
     void VideoModeChanged(uint8_t mode) override;
     void Present(const uint8_t* screen, const uint8_t* dac) override;
@@ -18,7 +19,7 @@ public:
 
     static int64_t SteadyClockNs();
 
-private:
+  private:
     int64_t PaceWithLink(int64_t nowNs, int64_t targetNs);
     int64_t EndRun(int64_t nowNs, int64_t targetNs);
 

@@ -23,6 +23,6 @@ struct PadKeyboard {
     // The controller went away: whatever it held is let go.
     std::vector<uint8_t> Removed(SDL_JoystickID pad);
 
-private:
+  private:
     std::vector<uint8_t> Set(SDL_JoystickID pad, int input, bool down);
 };

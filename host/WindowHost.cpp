@@ -25,12 +25,12 @@ constexpr uint8_t GraphicsMode = 0x13;
 constexpr int FocusLookMs = 50;
 
 class WindowHost {
-public:
+  public:
     WindowHost(RunPlan& plan, RunOnHost run) : plan(plan), run(run), machineSide(link) {}
     bool Open();
     int Run();
 
-private:
+  private:
     void Wake();
     void Handle(const SDL_Event& e);
     void HandleWindow(const SDL_WindowEvent& e);
@@ -238,7 +238,8 @@ void WindowHost::Screenshot() const {
     std::filesystem::create_directories(dir, ec);
     const std::string path = (dir / name).string();
     // On standard error, as the host's other notes: standard output is the game's console.
-    if (WritePng(path, 320, 200, ScreenToRgb(screen.data(), dac.data()))) std::fprintf(stderr, "pibbets: screenshot %s\n", path.c_str());
+    if (WritePng(path, 320, 200, ScreenToRgb(screen.data(), dac.data())))
+        std::fprintf(stderr, "pibbets: screenshot %s\n", path.c_str());
     else std::fprintf(stderr, "pibbets: cannot write %s\n", path.c_str());
 }
 

@@ -21,11 +21,11 @@ struct ScanRow {
     FlagOf flag;
 };
 
-template <std::array<uint8_t, 10> KeyboardState::*Pad, int Index>
-uint8_t& PadFlag(KeyboardState& k) { return (k.*Pad)[Index]; }
+template <std::array<uint8_t, 10> KeyboardState::*Pad, int Index> uint8_t& PadFlag(KeyboardState& k) {
+    return (k.*Pad)[Index];
+}
 
-template <int Index>
-uint8_t& FunctionKey(KeyboardState& k) { return k.FunctionKeys[Index]; }
+template <int Index> uint8_t& FunctionKey(KeyboardState& k) { return k.FunctionKeys[Index]; }
 
 // Make codes of scan code set 1; a key's break code is its make code + 0x80. The 0xE0
 // prefix has no row, so the separate cursor keys, right Ctrl and Alt and the keypad's
@@ -51,10 +51,18 @@ constexpr ScanRow ScanRows[] = {
     {0x1E, PadFlag<&KeyboardState::LetterPad, 4>},
     {0x20, PadFlag<&KeyboardState::LetterPad, 6>},
     {0x11, PadFlag<&KeyboardState::LetterPad, 8>},
-    {0x3B, FunctionKey<1>}, {0x3C, FunctionKey<2>}, {0x3D, FunctionKey<3>},
-    {0x3E, FunctionKey<4>}, {0x3F, FunctionKey<5>}, {0x40, FunctionKey<6>},
-    {0x41, FunctionKey<7>}, {0x42, FunctionKey<8>}, {0x43, FunctionKey<9>},
-    {0x44, FunctionKey<10>}, {0x57, FunctionKey<11>}, {0x58, FunctionKey<12>},
+    {0x3B, FunctionKey<1>},
+    {0x3C, FunctionKey<2>},
+    {0x3D, FunctionKey<3>},
+    {0x3E, FunctionKey<4>},
+    {0x3F, FunctionKey<5>},
+    {0x40, FunctionKey<6>},
+    {0x41, FunctionKey<7>},
+    {0x42, FunctionKey<8>},
+    {0x43, FunctionKey<9>},
+    {0x44, FunctionKey<10>},
+    {0x57, FunctionKey<11>},
+    {0x58, FunctionKey<12>},
 };
 
 // The rows indexed by make code, so each byte is one look-up.

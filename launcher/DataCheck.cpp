@@ -31,34 +31,58 @@ struct DataFile {
 constexpr DataFile GameFiles[] = {
     {"sound.cfg", Format::SoundConfig, 0, 0, true}, // written by the program when absent
     {"Pibbets.pal", Format::Palette},
-    {"GPibbet.Spr", Format::SpriteSet, 20}, {"PPibbet.Spr", Format::SpriteSet, 24},
-    {"BPibbet.Spr", Format::SpriteSet, 24}, {"DPibbet.Spr", Format::SpriteSet, 24},
-    {"LPibbet.Spr", Format::SpriteSet, 28}, {"NPibbet.Spr", Format::SpriteSet, 24},
-    {"Objects.Spr", Format::SpriteSet, 6},  {"Font.Spr", Format::SpriteSet, 10},
-    {"Menu.spr", Format::SpriteSet, 3},     {"arrows.spr", Format::SpriteSet, 5},
-    {"nocopy.gfx", Format::Picture},        {"rozu.gfx", Format::Picture},
-    {"Rozu.gld", Format::Sample},           {"Intro.gld", Format::Sample},
+    {"GPibbet.Spr", Format::SpriteSet, 20},
+    {"PPibbet.Spr", Format::SpriteSet, 24},
+    {"BPibbet.Spr", Format::SpriteSet, 24},
+    {"DPibbet.Spr", Format::SpriteSet, 24},
+    {"LPibbet.Spr", Format::SpriteSet, 28},
+    {"NPibbet.Spr", Format::SpriteSet, 24},
+    {"Objects.Spr", Format::SpriteSet, 6},
+    {"Font.Spr", Format::SpriteSet, 10},
+    {"Menu.spr", Format::SpriteSet, 3},
+    {"arrows.spr", Format::SpriteSet, 5},
+    {"nocopy.gfx", Format::Picture},
+    {"rozu.gfx", Format::Picture},
+    {"Rozu.gld", Format::Sample},
+    {"Intro.gld", Format::Sample},
     {"achtbaan.gfx", Format::Animation},
-    {"Splat1.gld", Format::Sample},         {"Splash4.gld", Format::Sample},
-    {"Yahoo.gld", Format::Sample},          {"Land1.gld", Format::Sample},
-    {"Boom.gld", Format::Sample},           {"Bridge1.gld", Format::Sample},
-    {"auw.gld", Format::Sample},            {"Space.gld", Format::Sample},
+    {"Splat1.gld", Format::Sample},
+    {"Splash4.gld", Format::Sample},
+    {"Yahoo.gld", Format::Sample},
+    {"Land1.gld", Format::Sample},
+    {"Boom.gld", Format::Sample},
+    {"Bridge1.gld", Format::Sample},
+    {"auw.gld", Format::Sample},
+    {"Space.gld", Format::Sample},
     {"Tick.gld", Format::Sample},
-    {"Music1.mus", Format::Module},         {"Music2.mus", Format::Module},
-    {"Music3.mus", Format::Module},         {"Music4.mus", Format::Module},
+    {"Music1.mus", Format::Module},
+    {"Music2.mus", Format::Module},
+    {"Music3.mus", Format::Module},
+    {"Music4.mus", Format::Module},
     {"Music5.mus", Format::Module},
-    {"BackMenu.gfx", Format::Picture},      {"MainMenu.gfx", Format::Picture},
-    {"bewaard.gfx", Format::Picture},       {"keuze.gfx", Format::Picture},
-    {"HelpMenu.gfx", Format::Picture},      {"story.gfx", Format::Picture},
-    {"Thegame.gfx", Format::Picture},       {"Thegame1.gfx", Format::Picture},
-    {"Thegame2.gfx", Format::Picture},      {"controls.gfx", Format::Picture},
-    {"BGround1.gfx", Format::Picture},      {"BGround2.gfx", Format::Picture},
+    {"BackMenu.gfx", Format::Picture},
+    {"MainMenu.gfx", Format::Picture},
+    {"bewaard.gfx", Format::Picture},
+    {"keuze.gfx", Format::Picture},
+    {"HelpMenu.gfx", Format::Picture},
+    {"story.gfx", Format::Picture},
+    {"Thegame.gfx", Format::Picture},
+    {"Thegame1.gfx", Format::Picture},
+    {"Thegame2.gfx", Format::Picture},
+    {"controls.gfx", Format::Picture},
+    {"BGround1.gfx", Format::Picture},
+    {"BGround2.gfx", Format::Picture},
     {"BGround3.gfx", Format::Picture},
-    {"Level%02d.gfx", Format::Picture, 0, 25}, {"Blevel%02d.gfx", Format::Picture, 0, 25},
-    {"endFrame.gfx", Format::Picture},      {"Wat.gfx", Format::Picture},
-    {"Jammer.gfx", Format::Picture},        {"SpelUit.gfx", Format::Picture},
-    {"TimeOver.gfx", Format::Picture},      {"Whoops.gfx", Format::Picture},
-    {"Pause.gfx", Format::Picture},         {"Quit.gfx", Format::Picture},
+    {"Level%02d.gfx", Format::Picture, 0, 25},
+    {"Blevel%02d.gfx", Format::Picture, 0, 25},
+    {"endFrame.gfx", Format::Picture},
+    {"Wat.gfx", Format::Picture},
+    {"Jammer.gfx", Format::Picture},
+    {"SpelUit.gfx", Format::Picture},
+    {"TimeOver.gfx", Format::Picture},
+    {"Whoops.gfx", Format::Picture},
+    {"Pause.gfx", Format::Picture},
+    {"Quit.gfx", Format::Picture},
 };
 
 std::vector<uint8_t> ReadAll(const fs::path& path) {
@@ -114,8 +138,14 @@ std::string CheckSample(const std::string& name, const std::vector<uint8_t>&, co
 
 // Started by the game's own driver and sequencer, which read the whole module's layout.
 std::string CheckModule(const std::string& name, const std::vector<uint8_t>&, const DataFile&) {
-    static const char* const Problems[] = {"", "", "", "not a playable music module", "a music module of another version",
-                                           "", "cannot be read", "too large for the music driver"};
+    static const char* const Problems[] = {"",
+                                           "",
+                                           "",
+                                           "not a playable music module",
+                                           "a music module of another version",
+                                           "",
+                                           "cannot be read",
+                                           "too large for the music driver"};
     InitMusic();
     const MusicStatus status = PlayMusicFile(name, 0, 0);
     StopMusic();
@@ -158,8 +188,12 @@ struct FormatInfo {
 
 // By Format.
 constexpr FormatInfo Formats[] = {
-    {"palette", CheckPalette},        {"sprite set", CheckSpriteSet}, {"picture", CheckPicture},
-    {"sound", CheckSample},           {"music", CheckModule},         {"animation", CheckAnimation},
+    {"palette", CheckPalette},
+    {"sprite set", CheckSpriteSet},
+    {"picture", CheckPicture},
+    {"sound", CheckSample},
+    {"music", CheckModule},
+    {"animation", CheckAnimation},
     {"sound card settings", CheckSoundConfig},
 };
 
@@ -206,8 +240,8 @@ int ReportDataCheck(const fs::path& dir, std::FILE* out) {
     const std::vector<DataFileCheck> results = CheckDataFolder(dir);
     for (const DataFileCheck& r : results) {
         const char* state = !r.present ? (r.optional ? "absent" : "MISSING") : r.problem.empty() ? "ok" : "BAD";
-        std::fprintf(out, "%-8s %-14s %s%s%s\n", state, r.name.c_str(), r.kind.c_str(),
-                     r.problem.empty() ? "" : ": ", r.problem.c_str());
+        std::fprintf(out, "%-8s %-14s %s%s%s\n", state, r.name.c_str(), r.kind.c_str(), r.problem.empty() ? "" : ": ",
+                     r.problem.c_str());
         if (!r.present && !r.optional) ++missing;
         if (r.present && !r.problem.empty()) ++unreadable;
     }

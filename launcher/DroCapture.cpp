@@ -20,8 +20,7 @@ bool IsSoundRegister(uint8_t reg) {
     if (group == 0x20 || group == 0x40 || group == 0x60 || group == 0x80 || group == 0xE0)
         return offset < 0x16 && (offset & 7) < 6;
     const unsigned channelGroup = reg & 0xF0;
-    return (channelGroup == 0xA0 || channelGroup == 0xB0 || channelGroup == 0xC0) &&
-           (reg & 0x0F) < 9;
+    return (channelGroup == 0xA0 || channelGroup == 0xB0 || channelGroup == 0xC0) && (reg & 0x0F) < 9;
 }
 
 void Pair(uint8_t code, uint8_t value) {
@@ -41,8 +40,7 @@ void DelayTo(int64_t timeMs) {
 }
 
 void PutLittle(std::vector<uint8_t>& out, uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i)
-        out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
 }
 
 } // namespace
@@ -66,8 +64,7 @@ std::vector<uint8_t> FinishDro(int64_t endNs) {
     PutLittle(out, 0, 2);
     PutLittle(out, static_cast<uint32_t>(d.pairs.size() / 2), 4);
     PutLittle(out, static_cast<uint32_t>(d.writtenMs), 4);
-    out.insert(out.end(), {HardwareOpl2, 0, 0, ShortDelayCode, LongDelayCode,
-                           static_cast<uint8_t>(d.codemap.size())});
+    out.insert(out.end(), {HardwareOpl2, 0, 0, ShortDelayCode, LongDelayCode, static_cast<uint8_t>(d.codemap.size())});
     out.insert(out.end(), d.codemap.begin(), d.codemap.end());
     out.insert(out.end(), d.pairs.begin(), d.pairs.end());
     return out;

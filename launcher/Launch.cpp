@@ -60,9 +60,7 @@ void CaptureAtRetrace(int64_t retraceIndex) {
 
 void CaptureAtTime(uint64_t) { CaptureScreen(); }
 
-void RecordArrival(int64_t timeNs, uint8_t byte) {
-    Capture.recorded.push_back(ReplayKey{timeNs / NsPerUs, byte});
-}
+void RecordArrival(int64_t timeNs, uint8_t byte) { Capture.recorded.push_back(ReplayKey{timeNs / NsPerUs, byte}); }
 
 int64_t LocalTimeOfDayMs() {
     const auto now = std::chrono::system_clock::now();

@@ -18,7 +18,7 @@ struct RunPlan {
     std::optional<int> startLevel;
     std::optional<int> startDifficulty;
     int64_t stopAtNs = -1;
-    bool describeCard = false; // sound.cfg is written for the machine's card
+    bool describeCard = false;              // sound.cfg is written for the machine's card
     std::filesystem::path temporarySaveDir; // removed after the run
 };
 

@@ -13,7 +13,7 @@ using Apply = std::function<std::string(Options&, const std::string&)>;
 struct OptionEntry {
     const char* name;
     const char* value; // shown in the usage; nullptr for a flag
-    const char* help; // nullptr: shown on the line of the option before
+    const char* help;  // nullptr: shown on the line of the option before
     Apply apply;
     bool inSettingsFile = false; // may also be given in the settings file
     bool valueOptional = false;  // the value may be left out (then it is empty)
@@ -22,8 +22,7 @@ struct OptionEntry {
 std::optional<long> ParseWhole(const std::string& text, long low, long high) {
     long value = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc{} || end != text.data() + text.size() || value < low || value > high)
-        return std::nullopt;
+    if (ec != std::errc{} || end != text.data() + text.size() || value < low || value > high) return std::nullopt;
     return value;
 }
 
@@ -45,7 +44,10 @@ const std::vector<OptionEntry>& Entries() {
         {"save-dir", "DIR", "where the game's own files are written",
          [](Options& o, const std::string& v) { return SetText(&Options::saveDir, v, o); }, true},
         {"headless", nullptr, "no window, no audio device, no pacing",
-         [](Options& o, const std::string&) { o.headless = true; return std::string{}; }},
+         [](Options& o, const std::string&) {
+             o.headless = true;
+             return std::string{};
+         }},
         {"run-for", "S", "end the run at machine second S",
          [](Options& o, const std::string& v) {
              o.runForSeconds = ParseSeconds(v);
@@ -81,8 +83,10 @@ const std::vector<OptionEntry>& Entries() {
         {"sound-card", "P,I,D|none", "virtual card: base port (hex), line, DMA; or none",
          [](Options& o, const std::string& v) {
              o.soundCard = ParseSoundCard(v);
-             return o.soundCard ? std::string{} : "--sound-card takes PORT,IRQ,DMA (port 200-2f0 hex) or none, not '" + v + "'";
-         }, true},
+             return o.soundCard ? std::string{}
+                                : "--sound-card takes PORT,IRQ,DMA (port 200-2f0 hex) or none, not '" + v + "'";
+         },
+         true},
         {"capture-opl", "FILE", "the OPL register writes in the DRO 2.0 format",
          [](Options& o, const std::string& v) { return SetText(&Options::captureOplFile, v, o); }},
         {"time-of-day", "HH:MM:SS", "the machine's clock at power-on; its heap",
@@ -101,15 +105,24 @@ const std::vector<OptionEntry>& Entries() {
              const auto n = ParseWhole(v, 1, 16);
              if (n) o.scale = static_cast<int>(*n);
              return n ? std::string{} : "--scale takes 1 to 16, not '" + v + "'";
-         }, true},
+         },
+         true},
         {"fullscreen", nullptr, "start in full screen (F11 or Alt+Enter toggles)",
-         [](Options& o, const std::string&) { o.fullscreen = true; return std::string{}; }, true},
+         [](Options& o, const std::string&) {
+             o.fullscreen = true;
+             return std::string{};
+         },
+         true},
         {"aspect", "on|off", "show the 4:3 shape of the display (default on)",
          [](Options& o, const std::string& v) { return SetSwitch(&Options::aspect, "aspect", v, o); }, true},
         {"vsync", "on|off", "present at each display refresh (default on)",
          [](Options& o, const std::string& v) { return SetSwitch(&Options::vsync, "vsync", v, o); }, true},
         {"keep-running", nullptr, "machine time goes on while the window has lost focus",
-         [](Options& o, const std::string&) { o.keepRunning = true; return std::string{}; }, true},
+         [](Options& o, const std::string&) {
+             o.keepRunning = true;
+             return std::string{};
+         },
+         true},
         {"level", "N", "start straight at level N (1-25), difficulty 0-2",
          [](Options& o, const std::string& v) {
              const auto n = ParseWhole(v, 1, 25);
@@ -130,18 +143,28 @@ const std::vector<OptionEntry>& Entries() {
          },
          false, true},
         {"verify", nullptr, "play the replays given as parameters: PASSED/FAILED",
-         [](Options& o, const std::string&) { o.verify = o.headless = true; return std::string{}; }},
+         [](Options& o, const std::string&) {
+             o.verify = o.headless = true;
+             return std::string{};
+         }},
         {"help", nullptr, "this text; the version and the data folder in use",
-         [](Options& o, const std::string&) { o.help = true; return std::string{}; }},
+         [](Options& o, const std::string&) {
+             o.help = true;
+             return std::string{};
+         }},
         {"version", nullptr, nullptr,
-         [](Options& o, const std::string&) { o.version = true; return std::string{}; }},
+         [](Options& o, const std::string&) {
+             o.version = true;
+             return std::string{};
+         }},
     };
     return entries;
 }
 
 const OptionEntry* FindEntry(const std::string& name) {
     const auto& entries = Entries();
-    const auto entry = std::find_if(entries.begin(), entries.end(), [&](const OptionEntry& s) { return name == s.name; });
+    const auto entry =
+        std::find_if(entries.begin(), entries.end(), [&](const OptionEntry& s) { return name == s.name; });
     return entry == entries.end() ? nullptr : &*entry;
 }
 
@@ -183,8 +206,8 @@ std::optional<int64_t> ParseTimeOfDay(const std::string& text) {
 std::optional<double> ParseSeconds(const std::string& text) {
     double value = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || ec != std::errc{} || end != text.data() + text.size() || !std::isfinite(value) ||
-        value < 0 || value > 1e7)
+    if (text.empty() || ec != std::errc{} || end != text.data() + text.size() || !std::isfinite(value) || value < 0 ||
+        value > 1e7)
         return std::nullopt;
     return value;
 }
@@ -211,8 +234,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args, Options start
         result.error = "--capture-frames needs --capture-every or --capture-at";
     if (o.verify && (o.params.empty() || !o.replayFile.empty() || !o.recordFile.empty()))
         result.error = "--verify takes replays as its parameters, and no --replay or --record";
-    if (!o.recordFile.empty() && !o.replayFile.empty())
-        result.error = "--record and --replay cannot be used together";
+    if (!o.recordFile.empty() && !o.replayFile.empty()) result.error = "--record and --replay cannot be used together";
     return result;
 }
 

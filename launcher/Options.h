@@ -24,16 +24,16 @@ struct Options {
     std::string captureOplFile;
     std::optional<int64_t> timeOfDayMs;
     std::optional<uint32_t> heapKb;
-    std::optional<int> scale;  // whole factor of 320 x 240 (or 320 x 200 without aspect)
+    std::optional<int> scale; // whole factor of 320 x 240 (or 320 x 200 without aspect)
     bool fullscreen = false;
-    bool aspect = true;       // show 320 x 200 in the display's 4:3 shape
+    bool aspect = true; // show 320 x 200 in the display's 4:3 shape
     bool vsync = true;
-    bool keepRunning = false; // machine time goes on while the window lacks focus
+    bool keepRunning = false;      // machine time goes on while the window lacks focus
     std::optional<int> level;      // start straight at this level
     std::optional<int> difficulty; // with this difficulty
     bool checkData = false;
     std::string checkDataDir; // empty: the data folder in use
-    bool verify = false;           // the parameters are replays to check
+    bool verify = false;      // the parameters are replays to check
     bool help = false;
     bool version = false;
     std::vector<std::string> params;

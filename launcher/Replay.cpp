@@ -10,8 +10,7 @@ namespace {
 // they still fit the machine's clock.
 constexpr int64_t MaxReplayUs = 10'000'000LL * 1'000'000;
 
-template <typename T>
-bool ParseNumber(const std::string& text, T& value, int base = 10) {
+template <typename T> bool ParseNumber(const std::string& text, T& value, int base = 10) {
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, base);
     return !text.empty() && ec == std::errc{} && end == text.data() + text.size();
 }
@@ -79,8 +78,8 @@ std::string ParseLine(const std::vector<std::string>& w, Replay& r, bool& ended)
         r.files.push_back(file);
     } else if (key == "level" && w.size() == 3) {
         int level = 0, difficulty = 0;
-        if (!ParseNumber(w[1], level) || !ParseNumber(w[2], difficulty) || level < 1 || level > 255 ||
-            difficulty < 0 || difficulty > 255)
+        if (!ParseNumber(w[1], level) || !ParseNumber(w[2], difficulty) || level < 1 || level > 255 || difficulty < 0 ||
+            difficulty > 255)
             return "level takes a level number and a difficulty";
         r.level = level;
         r.difficulty = difficulty;
@@ -91,7 +90,8 @@ std::string ParseLine(const std::vector<std::string>& w, Replay& r, bool& ended)
         if (!r.keys.empty() && k.timeUs < r.keys.back().timeUs) return "key times must not go back";
         r.keys.push_back(k);
     } else if (key == "end" && w.size() == 2) {
-        if (!ParseNumber(w[1], r.endUs) || r.endUs < 0 || r.endUs > MaxReplayUs) return "end takes a machine microsecond";
+        if (!ParseNumber(w[1], r.endUs) || r.endUs < 0 || r.endUs > MaxReplayUs)
+            return "end takes a machine microsecond";
         ended = true;
     } else {
         return "unknown line '" + key + "'";
@@ -139,7 +139,8 @@ ReplayParse ParseReplay(const std::string& text) {
         if (words.empty()) continue;
         std::string error;
         if (!headerSeen) {
-            if (words.size() != 2 || words[0] != "pibbets-replay" || words[1] != "1") error = "not a pibbets replay (version 1)";
+            if (words.size() != 2 || words[0] != "pibbets-replay" || words[1] != "1")
+                error = "not a pibbets replay (version 1)";
             headerSeen = true;
         } else {
             error = ParseLine(words, result.replay, ended);
@@ -162,7 +163,8 @@ std::string FormatReplay(const Replay& r) {
     text += "params";
     for (const std::string& p : r.params) text += " " + p;
     text += "\n";
-    for (const ReplayFile& f : r.files) text += "file " + f.name + " " + (!f.contents ? "-" : f.contents->empty() ? "empty" : Hex(*f.contents)) + "\n";
+    for (const ReplayFile& f : r.files)
+        text += "file " + f.name + " " + (!f.contents ? "-" : f.contents->empty() ? "empty" : Hex(*f.contents)) + "\n";
     if (r.level) text += "level " + std::to_string(*r.level) + " " + std::to_string(r.difficulty.value_or(0)) + "\n";
     for (const ReplayKey& k : r.keys) {
         char line[48];

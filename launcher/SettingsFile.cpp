@@ -26,8 +26,10 @@ std::string WithoutComment(const std::string& line) {
 } // namespace
 
 fs::path SettingsFilePath() {
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg) return fs::path(xdg) / "pibbets" / "pibbets.conf";
-    if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".config" / "pibbets" / "pibbets.conf";
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg)
+        return fs::path(xdg) / "pibbets" / "pibbets.conf";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return fs::path(home) / ".config" / "pibbets" / "pibbets.conf";
     return {};
 }
 
@@ -47,8 +49,7 @@ std::vector<SettingsProblem> ApplySettingsText(const std::string& text, Options&
         Options tried = options;
         if (std::string reason = ApplySettingsOption(tried, name, value); !reason.empty())
             problems.push_back({number, std::move(reason)});
-        else
-            options = std::move(tried);
+        else options = std::move(tried);
     }
     return problems;
 }

@@ -88,8 +88,8 @@ int VerifyReplays(const Options& options) {
         if (!prepared.error.empty()) std::printf("FAILED %s: %s\n", replay.c_str(), prepared.error.c_str());
         else if (!run.ended) std::printf("FAILED %s: no level was finished\n", replay.c_str());
         else
-            std::printf("%s %s: level %d, saved %d of %d, %ld seconds left (%s)\n", passed ? "PASSED" : "FAILED", replay.c_str(),
-                        run.level, run.saved, run.atStart, run.framesLeft / 70, run.reason.c_str());
+            std::printf("%s %s: level %d, saved %d of %d, %ld seconds left (%s)\n", passed ? "PASSED" : "FAILED",
+                        replay.c_str(), run.level, run.saved, run.atStart, run.framesLeft / 70, run.reason.c_str());
     }
     std::error_code ec;
     fs::remove_all(folder, ec);

@@ -15,8 +15,7 @@ constexpr uint8_t TimerControl = 0x04;
 constexpr uint8_t KeyOnBit = 0x20;
 
 void WaitByStatusReads(int reads) {
-    for (int i = 0; i < reads; ++i)
-        PortIn(FmDriver.FmPort);
+    for (int i = 0; i < reads; ++i) PortIn(FmDriver.FmPort);
 }
 
 void WriteWithWaits(uint8_t reg, uint8_t value, int readsAfterValue) {
@@ -27,13 +26,9 @@ void WriteWithWaits(uint8_t reg, uint8_t value, int readsAfterValue) {
     WaitByStatusReads(readsAfterValue);
 }
 
-void WriteKeyBlock(uint8_t c) {
-    WriteFmRegister(static_cast<uint8_t>(0xB0 + c), FmDriver.Shadows[c].keyBlock);
-}
+void WriteKeyBlock(uint8_t c) { WriteFmRegister(static_cast<uint8_t>(0xB0 + c), FmDriver.Shadows[c].keyBlock); }
 
-void WriteFNumberLow(uint8_t c) {
-    WriteFmRegister(static_cast<uint8_t>(0xA0 + c), FmDriver.Shadows[c].fNumberLow);
-}
+void WriteFNumberLow(uint8_t c) { WriteFmRegister(static_cast<uint8_t>(0xA0 + c), FmDriver.Shadows[c].fNumberLow); }
 
 struct InstrumentWrite {
     uint8_t offset; // from the channel's modulator register in the 0x20 group
@@ -55,17 +50,11 @@ constexpr std::array<InstrumentWrite, 10> InstrumentWrites{{
 
 } // namespace
 
-void WriteFmRegister(uint8_t reg, uint8_t value) {
-    WriteWithWaits(reg, value, ReadsAfterValue);
-}
+void WriteFmRegister(uint8_t reg, uint8_t value) { WriteWithWaits(reg, value, ReadsAfterValue); }
 
-void WriteFmTestRegister(uint8_t reg, uint8_t value) {
-    WriteWithWaits(reg, value, ReadsAfterTestValue);
-}
+void WriteFmTestRegister(uint8_t reg, uint8_t value) { WriteWithWaits(reg, value, ReadsAfterTestValue); }
 
-uint8_t ReadFmStatus() {
-    return PortIn(FmDriver.FmPort);
-}
+uint8_t ReadFmStatus() { return PortIn(FmDriver.FmPort); }
 
 void DetectFmChip() {
     WriteFmTestRegister(TimerControl, 0x60); // mask both timers
@@ -92,8 +81,7 @@ void ProgramInstrument(uint8_t c, const InstrumentRecord& r) {
     FmDriver.Shadows[c].carrierLevel = r[2];
     FmDriver.PresentLevels[c] = static_cast<uint8_t>(63 - (r[2] & 0x3F));
     const uint8_t base = OperatorRegisterBase[c];
-    for (const InstrumentWrite& w : InstrumentWrites)
-        WriteFmRegister(static_cast<uint8_t>(base + w.offset), r[w.byte]);
+    for (const InstrumentWrite& w : InstrumentWrites) WriteFmRegister(static_cast<uint8_t>(base + w.offset), r[w.byte]);
     WriteFmRegister(static_cast<uint8_t>(0xC0 + c), r[8]);
 }
 
@@ -141,11 +129,8 @@ void SetChannelLevel(uint8_t c, uint8_t level) {
     WriteFmRegister(static_cast<uint8_t>(OperatorRegisterBase[c] + 0x23), s.carrierLevel);
 }
 
-void ReapplyChannelLevel(uint8_t c) {
-    SetChannelLevel(c, FmDriver.PresentLevels[c]);
-}
+void ReapplyChannelLevel(uint8_t c) { SetChannelLevel(c, FmDriver.PresentLevels[c]); }
 
 void ReapplyAllLevels() {
-    for (int c = FmChannels - 1; c >= 0; --c)
-        ReapplyChannelLevel(static_cast<uint8_t>(c));
+    for (int c = FmChannels - 1; c >= 0; --c) ReapplyChannelLevel(static_cast<uint8_t>(c));
 }

@@ -40,11 +40,9 @@ struct FmDriverState {
 
 inline FmDriverState FmDriver;
 
-constexpr std::array<uint8_t, FmChannels> OperatorRegisterBase{0x20, 0x21, 0x22, 0x28, 0x29,
-                                                               0x2A, 0x30, 0x31, 0x32};
+constexpr std::array<uint8_t, FmChannels> OperatorRegisterBase{0x20, 0x21, 0x22, 0x28, 0x29, 0x2A, 0x30, 0x31, 0x32};
 // F-numbers of note values 1..12; 12 is the next octave's first note within the same block.
-constexpr std::array<uint16_t, 12> NoteFNumbers{363, 385, 408, 432, 458, 485,
-                                                514, 544, 577, 611, 647, 686};
+constexpr std::array<uint16_t, 12> NoteFNumbers{363, 385, 408, 432, 458, 485, 514, 544, 577, 611, 647, 686};
 
 constexpr LinearPitch NotePitch(uint8_t note, uint8_t octave) {
     return static_cast<LinearPitch>(octave * 344 + NoteFNumbers[note - 1] - 342);

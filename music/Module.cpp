@@ -52,15 +52,13 @@ bool ReadLayout(const ModuleBlock& m, uint8_t flags) {
     uint32_t p = InstrumentListAt;
     uint8_t b = 0;
     if (flags & DescriptionFlag) {
-        while (ByteOf(m, p, b) && b != 0)
-            ++p;
+        while (ByteOf(m, p, b) && b != 0) ++p;
         ++p;
     }
     if (!ReadInstruments(m, p) || !ByteOf(m, p, Sequencer.OrderLength)) return false;
     const uint32_t orderList = p + 1, patternTable = orderList + Sequencer.OrderLength;
     uint8_t first = 0;
-    if (Sequencer.OrderLength == 0 || patternTable > m.size || !ByteOf(m, orderList, first) ||
-        first >= 0x80)
+    if (Sequencer.OrderLength == 0 || patternTable > m.size || !ByteOf(m, orderList, first) || first >= 0x80)
         return false;
     Sequencer.OrderList = static_cast<uint16_t>(orderList); // both inside the block, below 65528
     Sequencer.PatternTable = static_cast<uint16_t>(patternTable);
@@ -81,12 +79,10 @@ struct FileRead {
 MusicStatus CheckRange(FileVar& f, int32_t offset, int32_t& count) {
     const int32_t size = FileSize(f);
     if (count == 0) count = std::min<int32_t>(size - offset, MaxModuleBytes);
-    if (count <= 0 || offset < 0 || offset >= size || count > size - offset)
-        return MusicStatus::CannotRead;
+    if (count <= 0 || offset < 0 || offset >= size || count > size - offset) return MusicStatus::CannotRead;
     Seek(f, offset);
     if (IOResult() != 0) return MusicStatus::CannotRead;
-    if (count > MaxModuleBytes || static_cast<int32_t>(MaxAvail()) < count)
-        return MusicStatus::NoMemory;
+    if (count > MaxModuleBytes || static_cast<int32_t>(MaxAvail()) < count) return MusicStatus::NoMemory;
     return MusicStatus::Playing;
 }
 
@@ -131,9 +127,7 @@ MusicStatus LoadAndStart(const std::string& name, int32_t offset, int32_t count)
 
 } // namespace
 
-bool ModuleByte(uint32_t position, uint8_t& value) {
-    return ByteOf(Sequencer.Module, position, value);
-}
+bool ModuleByte(uint32_t position, uint8_t& value) { return ByteOf(Sequencer.Module, position, value); }
 
 bool ModuleWord(uint32_t position, uint16_t& value) {
     uint8_t low = 0, high = 0;

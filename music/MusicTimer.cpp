@@ -46,8 +46,7 @@ void SelectMusicRate(bool fast) {
 // At the fast rate the standard clock is reached on each tick whose addition wraps, so it
 // keeps its 18.2 ticks per second.
 void MusicTimerInterrupt() {
-    MusicTimer.TickAccumulator =
-        static_cast<uint16_t>(MusicTimer.TickAccumulator + MusicTimer.TimerDivisor);
+    MusicTimer.TickAccumulator = static_cast<uint16_t>(MusicTimer.TickAccumulator + MusicTimer.TimerDivisor);
     MusicTick();
     if (MusicTimer.FastTimer && MusicTimer.TickAccumulator >= MusicTimer.TimerDivisor) {
         PortOut(InterruptCommandPort, EndOfInterrupt);

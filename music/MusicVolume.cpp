@@ -27,13 +27,11 @@ void FadeTickStep() {
     FmDriverState& d = FmDriver;
     if (d.FadeStep == 0) return;
     const bool rising = d.FadeStep < 0;
-    const auto sum =
-        static_cast<uint16_t>(rising ? d.FadeFraction - d.FadeStep : d.FadeFraction + d.FadeStep);
+    const auto sum = static_cast<uint16_t>(rising ? d.FadeFraction - d.FadeStep : d.FadeFraction + d.FadeStep);
     d.FadeFraction = static_cast<uint8_t>(sum);
     const int change = sum >> 8;
     const int volume = rising ? d.MusicVolume + change : d.MusicVolume - change;
-    const bool passed =
-        rising ? (volume > 255 || volume > d.FadeTarget) : (volume < 0 || volume < d.FadeTarget);
+    const bool passed = rising ? (volume > 255 || volume > d.FadeTarget) : (volume < 0 || volume < d.FadeTarget);
     if (passed) {
         d.MusicVolume = d.FadeTarget;
         d.FadeStep = 0;

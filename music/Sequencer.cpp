@@ -16,23 +16,18 @@ struct ChannelEntry {
     uint8_t parameter = 0;
 };
 
-ChannelEffects& Effects(uint8_t c) {
-    return Sequencer.Channels[c];
-}
+ChannelEffects& Effects(uint8_t c) { return Sequencer.Channels[c]; }
 
 // The entry at p, moving p past it: 3 bytes, 4 when the effect is not 0.
 bool ReadEntry(uint32_t& p, ChannelEntry& e) {
-    if (!ModuleByte(p, e.channel) || !ModuleByte(p + 1, e.note) || !ModuleByte(p + 2, e.instEffect))
-        return false;
+    if (!ModuleByte(p, e.channel) || !ModuleByte(p + 1, e.note) || !ModuleByte(p + 2, e.instEffect)) return false;
     p += 3;
     e.parameter = 0;
     if ((e.instEffect & 0x0F) == 0) return true;
     return ModuleByte(p++, e.parameter);
 }
 
-int NoEffect(uint8_t, uint8_t) {
-    return NoBreak;
-}
+int NoEffect(uint8_t, uint8_t) { return NoBreak; }
 
 int SlideUp(uint8_t c, uint8_t parameter) {
     Effects(c).frequencySlide = static_cast<int8_t>(parameter);
@@ -52,8 +47,7 @@ int Portamento(uint8_t c, uint8_t parameter) {
 
 // 1..49 lower the level by that much per tick, 51..99 raise it by (parameter - 50).
 int VolumeSlide(uint8_t c, uint8_t parameter) {
-    Effects(c).volumeSlide =
-        static_cast<int8_t>(parameter < 50 ? parameter : static_cast<uint8_t>(50 - parameter));
+    Effects(c).volumeSlide = static_cast<int8_t>(parameter < 50 ? parameter : static_cast<uint8_t>(50 - parameter));
     return NoBreak;
 }
 
@@ -68,9 +62,7 @@ int Level(uint8_t c, uint8_t parameter) {
     return NoBreak;
 }
 
-int PatternBreak(uint8_t, uint8_t parameter) {
-    return parameter < LinesPerPattern ? parameter : NoBreak;
-}
+int PatternBreak(uint8_t, uint8_t parameter) { return parameter < LinesPerPattern ? parameter : NoBreak; }
 
 int SetSpeed(uint8_t, uint8_t parameter) {
     Sequencer.Speed = parameter;
@@ -81,22 +73,18 @@ using EffectHandler = int (*)(uint8_t channel, uint8_t parameter);
 
 // By effect number 0..15.
 constexpr std::array<EffectHandler, 16> EffectTable{
-    NoEffect, SlideUp,      SlideDown, Portamento, NoEffect,    PortamentoVolumeSlide,
-    NoEffect, NoEffect,     NoEffect,  NoEffect,   VolumeSlide, NoEffect,
-    Level,    PatternBreak, NoEffect,  SetSpeed,
+    NoEffect, SlideUp,  SlideDown,   Portamento, NoEffect, PortamentoVolumeSlide, NoEffect, NoEffect,
+    NoEffect, NoEffect, VolumeSlide, NoEffect,   Level,    PatternBreak,          NoEffect, SetSpeed,
 };
 
 // Inside the block: every record's place was checked when the module started.
 InstrumentRecord RecordAt(uint16_t position) {
     InstrumentRecord r{};
-    for (uint32_t i = 0; i < r.size(); ++i)
-        ModuleByte(position + i, r[i]);
+    for (uint32_t i = 0; i < r.size(); ++i) ModuleByte(position + i, r[i]);
     return r;
 }
 
-bool IsNote(uint8_t note) {
-    return note >= 1 && note <= 12;
-}
+bool IsNote(uint8_t note) { return note >= 1 && note <= 12; }
 
 // The line to break to, or NoBreak. Notes 0, 13 and 14 have no F-number: like 15, they only
 // key off.

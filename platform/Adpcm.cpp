@@ -29,20 +29,16 @@ void ApplyCode(uint8_t code, uint8_t bits, uint8_t shift, AdpcmState& s) {
     const int delta = magnitude << (s.step + shift);
     const int level = (code & signBit) ? s.level - delta : s.level + delta;
     s.level = static_cast<uint8_t>(std::clamp(level, 0, 255));
-    if (magnitude >= GrowFrom[bits] && s.step < MaxStep)
-        ++s.step;
-    else if (magnitude == 0 && s.step > 0)
-        --s.step;
+    if (magnitude >= GrowFrom[bits] && s.step < MaxStep) ++s.step;
+    else if (magnitude == 0 && s.step > 0) --s.step;
 }
 
 } // namespace
 
-int AdpcmCodesPerByte(AdpcmPacking packing) {
-    return Layouts[static_cast<int>(packing)].codes;
-}
+int AdpcmCodesPerByte(AdpcmPacking packing) { return Layouts[static_cast<int>(packing)].codes; }
 
-std::vector<uint8_t> DecodeAdpcm(AdpcmPacking packing, bool reference,
-                                 const std::vector<uint8_t>& bytes, AdpcmState& state) {
+std::vector<uint8_t> DecodeAdpcm(AdpcmPacking packing, bool reference, const std::vector<uint8_t>& bytes,
+                                 AdpcmState& state) {
     const PackingLayout& layout = Layouts[static_cast<int>(packing)];
     std::vector<uint8_t> samples;
     samples.reserve(bytes.size() * layout.codes);
@@ -57,8 +53,7 @@ std::vector<uint8_t> DecodeAdpcm(AdpcmPacking packing, bool reference,
         for (int c = 0; c < layout.codes; ++c) {
             const uint8_t bits = layout.codeBits[c];
             used += bits;
-            const uint8_t code =
-                static_cast<uint8_t>((bytes[i] >> (8 - used)) & ((1u << bits) - 1));
+            const uint8_t code = static_cast<uint8_t>((bytes[i] >> (8 - used)) & ((1u << bits) - 1));
             ApplyCode(code, bits, layout.shift, state);
             samples.push_back(state.level);
         }

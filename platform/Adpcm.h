@@ -20,5 +20,5 @@ struct AdpcmState {
 int AdpcmCodesPerByte(AdpcmPacking packing);
 
 // Decodes `bytes` into 8-bit unsigned samples.
-std::vector<uint8_t> DecodeAdpcm(AdpcmPacking packing, bool reference,
-                                 const std::vector<uint8_t>& bytes, AdpcmState& state);
+std::vector<uint8_t> DecodeAdpcm(AdpcmPacking packing, bool reference, const std::vector<uint8_t>& bytes,
+                                 AdpcmState& state);

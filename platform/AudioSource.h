@@ -5,7 +5,7 @@
 #include <cstdint>
 
 class AudioSource {
-public:
+  public:
     virtual ~AudioSource() = default;
     virtual uint32_t RateHz() const = 0;
     // Writes the samples with indexes first .. first + count - 1 (mono, signed 16-bit). The

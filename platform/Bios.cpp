@@ -11,16 +11,14 @@
 namespace {
 
 // US layout: the character of each make code without and with Shift (0: none).
-constexpr char Plain[0x3A] = {
-    0, 27, '1', '2', '3', '4', '5', '6', '7', '8', '9', '0', '-', '=', 8, 9,
-    'q', 'w', 'e', 'r', 't', 'y', 'u', 'i', 'o', 'p', '[', ']', 13, 0, 'a', 's',
-    'd', 'f', 'g', 'h', 'j', 'k', 'l', ';', '\'', '`', 0, '\\', 'z', 'x', 'c', 'v',
-    'b', 'n', 'm', ',', '.', '/', 0, '*', 0, ' '};
-constexpr char Shifted[0x3A] = {
-    0, 27, '!', '@', '#', '$', '%', '^', '&', '*', '(', ')', '_', '+', 8, 0,
-    'Q', 'W', 'E', 'R', 'T', 'Y', 'U', 'I', 'O', 'P', '{', '}', 13, 0, 'A', 'S',
-    'D', 'F', 'G', 'H', 'J', 'K', 'L', ':', '"', '~', 0, '|', 'Z', 'X', 'C', 'V',
-    'B', 'N', 'M', '<', '>', '?', 0, '*', 0, ' '};
+constexpr char Plain[0x3A] = {0,   27,  '1', '2', '3', '4', '5', '6', '7', '8', '9',  '0', '-', '=',  8,
+                              9,   'q', 'w', 'e', 'r', 't', 'y', 'u', 'i', 'o', 'p',  '[', ']', 13,   0,
+                              'a', 's', 'd', 'f', 'g', 'h', 'j', 'k', 'l', ';', '\'', '`', 0,   '\\', 'z',
+                              'x', 'c', 'v', 'b', 'n', 'm', ',', '.', '/', 0,   '*',  0,   ' '};
+constexpr char Shifted[0x3A] = {0,   27,  '!', '@', '#', '$', '%', '^', '&', '*', '(', ')', '_', '+', 8,
+                                0,   'Q', 'W', 'E', 'R', 'T', 'Y', 'U', 'I', 'O', 'P', '{', '}', 13,  0,
+                                'A', 'S', 'D', 'F', 'G', 'H', 'J', 'K', 'L', ':', '"', '~', 0,   '|', 'Z',
+                                'X', 'C', 'V', 'B', 'N', 'M', '<', '>', '?', 0,   '*', 0,   ' '};
 // Keypad 0x47..0x53 with Num Lock on.
 constexpr char Keypad[13] = {'7', '8', '9', '-', '4', '5', '6', '+', '1', '2', '3', '0', '.'};
 
@@ -41,13 +39,11 @@ bool IsLetter(char c) { return c >= 'a' && c <= 'z'; }
 
 // The key word for a make code, or 0 when the key gives none.
 uint16_t KeyWord(uint8_t code, bool extended, uint8_t shifts) {
-    const auto word = [code](int character) {
-        return static_cast<uint16_t>((code << 8) | (character & 0xFF));
-    };
+    const auto word = [code](int character) { return static_cast<uint16_t>((code << 8) | (character & 0xFF)); };
     if (extended) {
-        if (code == 0x1C) return word(13);                     // keypad Enter
-        if (code == 0x35) return word('/');                    // keypad slash
-        if (code >= 0x47 && code <= 0x53) return word(0xE0);   // separate cursor block
+        if (code == 0x1C) return word(13);                   // keypad Enter
+        if (code == 0x35) return word('/');                  // keypad slash
+        if (code >= 0x47 && code <= 0x53) return word(0xE0); // separate cursor block
         return 0;
     }
     if (code >= 0x47 && code <= 0x53) {

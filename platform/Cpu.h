@@ -15,5 +15,5 @@ struct CpuState {
 
 inline CpuState Cpu;
 
-uint16_t ReadFlags();             // PUSHF
+uint16_t ReadFlags();            // PUSHF
 void WriteFlags(uint16_t value); // POPF

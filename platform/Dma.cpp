@@ -9,9 +9,7 @@ constexpr uint8_t ModeAutoInit = 0x10;
 constexpr uint8_t ModeDecrement = 0x20;
 constexpr uint8_t TransferTypeShift = 2;
 
-uint8_t& PageOf(uint8_t channel) {
-    return Dma.pageRegisters[DmaPagePorts[channel] - DmaFirstPagePort];
-}
+uint8_t& PageOf(uint8_t channel) { return Dma.pageRegisters[DmaPagePorts[channel] - DmaFirstPagePort]; }
 
 // Registers take and give their low byte, then their high byte, as the flip-flop selects.
 uint8_t NextHalf(uint16_t value) {
@@ -29,39 +27,27 @@ uint16_t WithHalf(uint16_t value, uint8_t byte) {
 
 void WriteChannelRegister(uint16_t port, uint8_t value) {
     DmaChannel& c = Dma.channels[port >> 1];
-    if (port & 1)
-        c.baseCount = c.currentCount = WithHalf(c.baseCount, value);
-    else
-        c.baseAddress = c.currentAddress = WithHalf(c.baseAddress, value);
+    if (port & 1) c.baseCount = c.currentCount = WithHalf(c.baseCount, value);
+    else c.baseAddress = c.currentAddress = WithHalf(c.baseAddress, value);
 }
 
 void WriteControl(uint16_t port, uint8_t value) {
     switch (port) {
-    case DmaSingleMaskPort:
-        Dma.channels[value & 3].masked = (value & 4) != 0;
-        break;
-    case DmaModePort:
-        Dma.channels[value & 3].mode = value;
-        break;
-    case DmaFlipFlopPort:
-        Dma.flipFlopHigh = false;
-        break;
+    case DmaSingleMaskPort: Dma.channels[value & 3].masked = (value & 4) != 0; break;
+    case DmaModePort: Dma.channels[value & 3].mode = value; break;
+    case DmaFlipFlopPort: Dma.flipFlopHigh = false; break;
     case DmaMasterClearPort:
-        for (DmaChannel& c : Dma.channels)
-            c.masked = true;
+        for (DmaChannel& c : Dma.channels) c.masked = true;
         Dma.flipFlopHigh = false;
         Dma.status = 0;
         break;
     case DmaClearMasksPort:
-        for (DmaChannel& c : Dma.channels)
-            c.masked = false;
+        for (DmaChannel& c : Dma.channels) c.masked = false;
         break;
     case DmaAllMasksPort:
-        for (int i = 0; i < 4; ++i)
-            Dma.channels[i].masked = (value >> i) & 1;
+        for (int i = 0; i < 4; ++i) Dma.channels[i].masked = (value >> i) & 1;
         break;
-    default:
-        break; // command and request registers: nothing to model
+    default: break; // command and request registers: nothing to model
     }
 }
 
@@ -80,12 +66,9 @@ uint8_t ReadPort(uint16_t port) {
 }
 
 void WritePort(uint16_t port, uint8_t value) {
-    if (port >= DmaFirstPagePort)
-        Dma.pageRegisters[port - DmaFirstPagePort] = value;
-    else if (port < DmaStatusPort)
-        WriteChannelRegister(port, value);
-    else
-        WriteControl(port, value);
+    if (port >= DmaFirstPagePort) Dma.pageRegisters[port - DmaFirstPagePort] = value;
+    else if (port < DmaStatusPort) WriteChannelRegister(port, value);
+    else WriteControl(port, value);
 }
 
 } // namespace
@@ -103,8 +86,8 @@ std::vector<uint8_t> DmaReadBytes(uint8_t channel, uint32_t wanted) {
     bytes.reserve(wanted);
     while (bytes.size() < wanted && !c.masked) {
         bytes.push_back(PeekByte(page | c.currentAddress));
-        c.currentAddress = static_cast<uint16_t>((c.mode & ModeDecrement) ? c.currentAddress - 1
-                                                                          : c.currentAddress + 1);
+        c.currentAddress =
+            static_cast<uint16_t>((c.mode & ModeDecrement) ? c.currentAddress - 1 : c.currentAddress + 1);
         if (c.currentCount-- != 0) continue;
         Dma.status |= static_cast<uint8_t>(1u << (channel & 3)); // terminal count
         if (c.mode & ModeAutoInit) {

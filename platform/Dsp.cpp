@@ -15,19 +15,14 @@ constexpr uint8_t StatusFlag = 0x80;
 
 enum class Format : uint8_t { Pcm8, Adpcm4, Adpcm26, Adpcm2 };
 
-int16_t FromUnsigned8(uint8_t v) {
-    return static_cast<int16_t>((v - 128) * 256);
-}
+int16_t FromUnsigned8(uint8_t v) { return static_cast<int16_t>((v - 128) * 256); }
 
-int64_t PeriodNs() {
-    return (256 - int64_t{Dsp.timeConstant}) * NsPerUs;
-}
+int64_t PeriodNs() { return (256 - int64_t{Dsp.timeConstant}) * NsPerUs; }
 
 // The index of the first sample that has not started by nowNs.
 size_t SamplesBegun(const DspTransfer& t, int64_t nowNs) {
     const int64_t begun = (nowNs - t.startNs + t.periodNs - 1) / t.periodNs;
-    return static_cast<size_t>(
-        std::clamp<int64_t>(begun, 0, static_cast<int64_t>(t.samples.size())));
+    return static_cast<size_t>(std::clamp<int64_t>(begun, 0, static_cast<int64_t>(t.samples.size())));
 }
 
 void TransferEnds(uint64_t generation) {
@@ -59,21 +54,17 @@ void Start(std::vector<int16_t> samples, bool endsWithIrq) {
     ++t.generation;
     if (Dsp.speakerOn) Sound(t.startNs, t, 0);
     if (endsWithIrq)
-        Schedule(t.startNs + t.periodNs * static_cast<int64_t>(t.samples.size()), TransferEnds,
-                 t.generation);
+        Schedule(t.startNs + t.periodNs * static_cast<int64_t>(t.samples.size()), TransferEnds, t.generation);
 }
 
-uint32_t Length(const uint8_t* args) {
-    return (args[0] | (uint32_t{args[1]} << 8)) + 1u;
-}
+uint32_t Length(const uint8_t* args) { return (args[0] | (uint32_t{args[1]} << 8)) + 1u; }
 
 void Output(Format format, bool reference, const uint8_t* args) {
     const uint32_t wanted = Length(args);
     const std::vector<uint8_t> bytes = DmaReadBytes(Dsp.dmaChannel, wanted);
     std::vector<uint8_t> levels = bytes;
     if (format != Format::Pcm8)
-        levels = DecodeAdpcm(static_cast<AdpcmPacking>(static_cast<int>(format) - 1), reference,
-                             bytes, Dsp.adpcm);
+        levels = DecodeAdpcm(static_cast<AdpcmPacking>(static_cast<int>(format) - 1), reference, bytes, Dsp.adpcm);
     std::vector<int16_t> samples(levels.size());
     std::transform(levels.begin(), levels.end(), samples.begin(), FromUnsigned8);
     Start(std::move(samples), bytes.size() == wanted);
@@ -195,29 +186,20 @@ uint8_t ReadData() {
 
 uint8_t ReadPort(uint16_t port) {
     switch (port - Dsp.basePort) {
-    case DspReadOffset:
-        return ReadData();
-    case DspWriteOffset:
-        return StatusReady;
+    case DspReadOffset: return ReadData();
+    case DspWriteOffset: return StatusReady;
     case DspStatusOffset:
         Dsp.irqPending = false;
-        return Dsp.readBuffer.empty() ? StatusReady
-                                      : static_cast<uint8_t>(StatusReady | StatusFlag);
-    default:
-        return 0xFF;
+        return Dsp.readBuffer.empty() ? StatusReady : static_cast<uint8_t>(StatusReady | StatusFlag);
+    default: return 0xFF;
     }
 }
 
 void WritePort(uint16_t port, uint8_t value) {
     switch (port - Dsp.basePort) {
-    case DspResetOffset:
-        WriteReset(value);
-        break;
-    case DspWriteOffset:
-        WriteCommandPort(value);
-        break;
-    default:
-        break;
+    case DspResetOffset: WriteReset(value); break;
+    case DspWriteOffset: WriteCommandPort(value); break;
+    default: break;
     }
 }
 

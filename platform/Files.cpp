@@ -32,14 +32,11 @@ bool Fail(int error) {
     return false;
 }
 
-
 fs::path FindIn(const fs::path& folder, const std::string& name) {
     if (folder.empty()) return {};
     std::error_code ec;
     for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec)) {
-        if (NamesMatch(entry.path().filename().string(), name) &&
-            entry.is_regular_file(ec))
-            return entry.path();
+        if (NamesMatch(entry.path().filename().string(), name) && entry.is_regular_file(ec)) return entry.path();
     }
     return {};
 }
@@ -73,8 +70,8 @@ bool NamesMatch(const std::string& a, const std::string& b) {
 }
 
 bool IsPlainFileName(const std::string& name) {
-    return !name.empty() && name != "." && name != ".." &&
-           name.find_first_of("/\\") == std::string::npos && name.find('\0') == std::string::npos;
+    return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string::npos &&
+           name.find('\0') == std::string::npos;
 }
 
 fs::path ResolveForReading(const std::string& name) {
@@ -200,8 +197,8 @@ void BlockWrite(FileVar& f, const void* buffer, uint16_t count, uint16_t* result
 // Machine memory is reached through a span of at most 64 KiB, as a real-mode buffer is.
 void BlockRead(FileVar& f, FarPtr buffer, uint16_t count, uint16_t* result) {
     const uint32_t fit = MemoryGuard / RecordBytes(f);
-    BlockRead(f, static_cast<void*>(MemoryAt(buffer.Linear())),
-              static_cast<uint16_t>(std::min<uint32_t>(count, fit)), result);
+    BlockRead(f, static_cast<void*>(MemoryAt(buffer.Linear())), static_cast<uint16_t>(std::min<uint32_t>(count, fit)),
+              result);
 }
 
 void BlockWrite(FileVar& f, FarPtr buffer, uint16_t count, uint16_t* result) {

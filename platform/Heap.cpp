@@ -43,11 +43,9 @@ void FreeMem(FarPtr block, uint32_t size) {
     auto next = std::lower_bound(Heap.free.begin(), Heap.free.end(), start,
                                  [](const HeapBlock& b, uint32_t s) { return b.start < s; });
     if (next != Heap.free.end() && start + length > next->start) RunError(204);
-    if (next != Heap.free.begin() && std::prev(next)->start + std::prev(next)->size > start)
-        RunError(204);
+    if (next != Heap.free.begin() && std::prev(next)->start + std::prev(next)->size > start) RunError(204);
     next = Heap.free.insert(next, HeapBlock{start, length});
-    if (auto after = std::next(next);
-        after != Heap.free.end() && next->start + next->size == after->start) {
+    if (auto after = std::next(next); after != Heap.free.end() && next->start + next->size == after->start) {
         next->size += after->size;
         Heap.free.erase(after);
     }

@@ -17,8 +17,8 @@ struct HeapBlock {
 struct HeapState {
     uint32_t origin = 0x18000;
     uint32_t end = 0xA0000;
-    uint32_t top = 0x18000;        // HeapPtr: everything from here to `end` is free
-    std::vector<HeapBlock> free;   // freed blocks below `top`, by address, never adjacent
+    uint32_t top = 0x18000;      // HeapPtr: everything from here to `end` is free
+    std::vector<HeapBlock> free; // freed blocks below `top`, by address, never adjacent
     bool operator==(const HeapState&) const = default;
 };
 
@@ -26,7 +26,7 @@ inline HeapState Heap;
 
 void ResetHeap(uint32_t origin, uint32_t sizeBytes);
 
-FarPtr GetMem(uint32_t size);               // run-time error 203 when it cannot be met
+FarPtr GetMem(uint32_t size);              // run-time error 203 when it cannot be met
 void FreeMem(FarPtr block, uint32_t size); // run-time error 204 for a block not allocated
 uint32_t MaxAvail();
 uint32_t MemAvail();

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 class Host {
-public:
+  public:
     virtual ~Host() = default;
 
     // The BIOS switched the video mode (0x13 graphics, 0x03 text).

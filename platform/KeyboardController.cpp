@@ -24,8 +24,8 @@ void Deliver(uint64_t) {
 void ScheduleDelivery() {
     KeyboardControllerState& kbc = KeyboardController;
     if (kbc.deliveryScheduled || kbc.queue.empty()) return;
-    const int64_t at = std::max({kbc.queue.front().timeNs,
-                                 kbc.lastDeliveryNs + KeyboardByteSpacingNs, MachineTimeNs()});
+    const int64_t at =
+        std::max({kbc.queue.front().timeNs, kbc.lastDeliveryNs + KeyboardByteSpacingNs, MachineTimeNs()});
     kbc.deliveryScheduled = true;
     Schedule(at, Deliver, 0);
 }

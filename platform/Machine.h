@@ -30,7 +30,7 @@ struct SoundCardSettings {
 };
 
 struct MachineSettings {
-    int64_t timeOfDayMs = 12 * 3600 * 1000;      // time of day at power-on
+    int64_t timeOfDayMs = 12 * 3600 * 1000;       // time of day at power-on
     uint32_t heapKb = (0xA0000 - 0x18000) / 1024; // heap from segment 0x1800 up to 0xA000
     int displayCode = 8;                          // VGA with colour display; -1: no such BIOS service
     std::vector<std::string> params;              // the program's own parameters

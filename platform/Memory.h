@@ -15,9 +15,7 @@ constexpr uint16_t VgaSegment = 0xA000;
 struct FarPtr {
     uint16_t segment = 0;
     uint16_t offset = 0;
-    constexpr uint32_t Linear() const {
-        return ((uint32_t{segment} << 4) + offset) & (MemorySize - 1);
-    }
+    constexpr uint32_t Linear() const { return ((uint32_t{segment} << 4) + offset) & (MemorySize - 1); }
     constexpr bool IsNil() const { return segment == 0 && offset == 0; }
     bool operator==(const FarPtr&) const = default;
 };
@@ -51,9 +49,7 @@ inline void PokeWord(uint32_t linear, uint16_t value) {
     PokeByte(linear, static_cast<uint8_t>(value));
     PokeByte(linear + 1, static_cast<uint8_t>(value >> 8));
 }
-inline uint32_t PeekDword(uint32_t linear) {
-    return PeekWord(linear) | (uint32_t{PeekWord(linear + 2)} << 16);
-}
+inline uint32_t PeekDword(uint32_t linear) { return PeekWord(linear) | (uint32_t{PeekWord(linear + 2)} << 16); }
 inline void PokeDword(uint32_t linear, uint32_t value) {
     PokeWord(linear, static_cast<uint16_t>(value));
     PokeWord(linear + 2, static_cast<uint16_t>(value >> 16));

@@ -48,8 +48,7 @@ void MixSource(SourceChannel& c, int64_t firstFrame, std::vector<int32_t>& mix) 
         int64_t sum = 0;
         for (int64_t i = a / MixerRateHz; i * MixerRateHz < b; ++i) {
             if (i < c.heldFirst) continue;
-            const int64_t overlap =
-                std::min(b, (i + 1) * MixerRateHz) - std::max(a, i * MixerRateHz);
+            const int64_t overlap = std::min(b, (i + 1) * MixerRateHz) - std::max(a, i * MixerRateHz);
             sum += c.held[static_cast<size_t>(i - c.heldFirst)] * overlap;
         }
         mix[static_cast<size_t>(k - firstFrame)] += static_cast<int32_t>(sum / rate);
@@ -89,22 +88,18 @@ void SkipSource(SourceChannel& c, int64_t endFrame) {
 
 void DropEndedPcm(int64_t doneFrames) {
     const int64_t doneTicks = doneFrames * FrameTicks;
-    while (!Mixer.pcm.empty() && Mixer.pcm.front().endNs * TicksPerNs <= doneTicks)
-        Mixer.pcm.pop_front();
+    while (!Mixer.pcm.empty() && Mixer.pcm.front().endNs * TicksPerNs <= doneTicks) Mixer.pcm.pop_front();
 }
 
 void MixChunk(int64_t firstFrame, int64_t frames) {
     if (!Mixer.live && !Mixer.capture) {
-        for (SourceChannel& c : Mixer.sources)
-            SkipSource(c, firstFrame + frames);
+        for (SourceChannel& c : Mixer.sources) SkipSource(c, firstFrame + frames);
         DropEndedPcm(firstFrame + frames);
         return;
     }
     std::vector<int32_t> mix(static_cast<size_t>(frames), 0);
-    for (SourceChannel& c : Mixer.sources)
-        MixSource(c, firstFrame, mix);
-    for (const PcmSegment& s : Mixer.pcm)
-        MixSegment(s, firstFrame, mix);
+    for (SourceChannel& c : Mixer.sources) MixSource(c, firstFrame, mix);
+    for (const PcmSegment& s : Mixer.pcm) MixSegment(s, firstFrame, mix);
     DropEndedPcm(firstFrame + frames);
     WriteMixed(mix);
 }
@@ -151,15 +146,13 @@ void DetachAudioSource(AudioSource* source) {
 
 void MixerPlayPcm(PcmSegment segment) {
     MixerCutPcm(segment.startNs);
-    segment.endNs =
-        segment.startNs + segment.periodNs * static_cast<int64_t>(segment.samples.size());
+    segment.endNs = segment.startNs + segment.periodNs * static_cast<int64_t>(segment.samples.size());
     if (!segment.samples.empty()) Mixer.pcm.push_back(std::move(segment));
 }
 
 void MixerCutPcm(int64_t atNs) {
     std::erase_if(Mixer.pcm, [atNs](const PcmSegment& s) { return s.startNs >= atNs; });
-    for (PcmSegment& s : Mixer.pcm)
-        s.endNs = std::min(s.endNs, atNs);
+    for (PcmSegment& s : Mixer.pcm) s.endNs = std::min(s.endNs, atNs);
 }
 
 void MixerRender(int64_t nowNs) {

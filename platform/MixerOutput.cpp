@@ -6,8 +6,7 @@
 namespace {
 
 void PutLe(std::FILE* f, uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i)
-        std::fputc(static_cast<int>((value >> (8 * i)) & 0xFF), f);
+    for (int i = 0; i < bytes; ++i) std::fputc(static_cast<int>((value >> (8 * i)) & 0xFF), f);
 }
 
 void WriteWavHeader(std::FILE* f, uint32_t frames) {
@@ -46,17 +45,11 @@ void MixerFinishCapture(int64_t nowNs) {
     Mixer.capture = nullptr;
 }
 
-void MixerStartLiveOutput() {
-    Mixer.live = true;
-}
+void MixerStartLiveOutput() { Mixer.live = true; }
 
-void MixerPull(int16_t* out, size_t frames) {
-    MixerOutput.Pull(out, frames);
-}
+void MixerPull(int16_t* out, size_t frames) { MixerOutput.Pull(out, frames); }
 
-size_t MixerQueuedFrames() {
-    return MixerOutput.Queued();
-}
+size_t MixerQueuedFrames() { return MixerOutput.Queued(); }
 
 void OutputRing::Clear() {
     const std::lock_guard lock(mutex);
@@ -82,8 +75,7 @@ void OutputRing::Pull(int16_t* out, size_t n) {
     size_t given = 0;
     if (primed) {
         given = std::min(n, count);
-        for (size_t i = 0; i < given; ++i)
-            out[i] = buffer[(head + i) % buffer.size()];
+        for (size_t i = 0; i < given; ++i) out[i] = buffer[(head + i) % buffer.size()];
         head = (head + given) % buffer.size();
         count -= given;
         if (given < n) primed = false; // ran dry: build the latency up again

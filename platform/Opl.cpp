@@ -32,14 +32,11 @@ int64_t OverflowsBy(const OplTimer& t, int64_t timeNs) {
 // Brings the flag up to the present: an unmasked running timer that overflowed since it
 // was last looked at has its flag set.
 void Settle(OplTimer& t, int64_t nowNs) {
-    if (t.running && !t.masked && OverflowsBy(t, nowNs) > OverflowsBy(t, t.watchedFromNs))
-        t.flag = true;
+    if (t.running && !t.masked && OverflowsBy(t, nowNs) > OverflowsBy(t, t.watchedFromNs)) t.flag = true;
     t.watchedFromNs = nowNs;
 }
 
-int64_t PeriodNs(const OplTimer& t, const TimerWiring& w) {
-    return (256 - t.preset) * w.unitNs;
-}
+int64_t PeriodNs(const OplTimer& t, const TimerWiring& w) { return (256 - t.preset) * w.unitNs; }
 
 // A new preset is loaded at the next overflow; the overflow already under way keeps its time.
 void WritePreset(OplTimer& t, const TimerWiring& w, uint8_t value, int64_t nowNs) {
@@ -85,15 +82,11 @@ void WriteData(uint8_t value) {
     if (Opl.writeObserver) Opl.writeObserver(nowNs, reg, value);
 }
 
-uint8_t ReadPort(uint16_t port) {
-    return port == OplIndexPort ? OplStatus() : 0xFF;
-}
+uint8_t ReadPort(uint16_t port) { return port == OplIndexPort ? OplStatus() : 0xFF; }
 
 void WritePort(uint16_t port, uint8_t value) {
-    if (port == OplIndexPort)
-        Opl.index = value;
-    else
-        WriteData(value);
+    if (port == OplIndexPort) Opl.index = value;
+    else WriteData(value);
 }
 
 } // namespace

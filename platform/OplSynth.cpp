@@ -29,9 +29,7 @@ constexpr int QuietLevel = 18;
 
 } // namespace
 
-OplSynthesizer::OplSynthesizer() : chip(std::make_unique<OplChip>()) {
-    Reset();
-}
+OplSynthesizer::OplSynthesizer() : chip(std::make_unique<OplChip>()) { Reset(); }
 
 OplSynthesizer::~OplSynthesizer() = default;
 
@@ -59,12 +57,10 @@ void OplSynthesizer::Apply(uint8_t reg, uint8_t value) {
     zeroRun = 0;
     const bool select = (registers[TestRegister] & WaveformSelectEnable) != 0;
     const auto waveform = [&](unsigned r) {
-        OPL3_WriteReg(&chip->chip, static_cast<Bit16u>(r),
-                      select ? static_cast<uint8_t>(registers[r] & 3) : 0);
+        OPL3_WriteReg(&chip->chip, static_cast<Bit16u>(r), select ? static_cast<uint8_t>(registers[r] & 3) : 0);
     };
     if (reg == TestRegister) {
-        for (unsigned r = FirstWaveform; r <= LastWaveform; ++r)
-            waveform(r);
+        for (unsigned r = FirstWaveform; r <= LastWaveform; ++r) waveform(r);
     } else if (reg >= FirstWaveform && reg <= LastWaveform) {
         waveform(reg);
     } else {
@@ -93,10 +89,8 @@ void OplSynthesizer::Render(int64_t, int count, int16_t* out) {
         ApplyDueBy(nextIndex);
         if (Quiet()) {
             // A resting chip stays silent until its next register write is due.
-            const int64_t due =
-                pending.empty() ? nextIndex + count : SampleIndexAt(pending.front().timeNs);
-            const int run = static_cast<int>(
-                std::min<int64_t>(count - i, std::max<int64_t>(due - nextIndex, 1)));
+            const int64_t due = pending.empty() ? nextIndex + count : SampleIndexAt(pending.front().timeNs);
+            const int run = static_cast<int>(std::min<int64_t>(count - i, std::max<int64_t>(due - nextIndex, 1)));
             std::fill_n(out + i, run, int16_t{0});
             nextIndex += run;
             i += run;

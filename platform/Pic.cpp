@@ -91,8 +91,7 @@ int PendingIrq() {
     const uint8_t cascade = slaveLine >= 0 ? (1u << PicCascadeLine) : 0;
     const int masterLine = ChipPending(Pic.chips[0], cascade);
     if (masterLine < 0) return -1;
-    if (masterLine == PicCascadeLine && slaveLine >= 0 &&
-        !(Pic.chips[0].request & (1u << PicCascadeLine)))
+    if (masterLine == PicCascadeLine && slaveLine >= 0 && !(Pic.chips[0].request & (1u << PicCascadeLine)))
         return 8 + slaveLine;
     return masterLine;
 }

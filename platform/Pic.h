@@ -14,8 +14,8 @@ struct PicChip {
     uint8_t mask = 0;
     uint8_t vectorBase = 0;
     bool readInService = false;
-    bool awaitingIcw2 = false;    // after ICW1: the vector base comes next
-    uint8_t initRemaining = 0;    // ICW3 / ICW4 still expected
+    bool awaitingIcw2 = false; // after ICW1: the vector base comes next
+    uint8_t initRemaining = 0; // ICW3 / ICW4 still expected
     bool operator==(const PicChip&) const = default;
 };
 

@@ -11,8 +11,7 @@ int64_t ClocksSince(int64_t startNs, int64_t nowNs) {
 }
 
 int64_t NsOfClocks(int64_t clocks) {
-    return static_cast<int64_t>((static_cast<__int128>(clocks) * NsPerSecond + PitClockHz - 1) /
-                                PitClockHz);
+    return static_cast<int64_t>((static_cast<__int128>(clocks) * NsPerSecond + PitClockHz - 1) / PitClockHz);
 }
 
 void ScheduleNextTick(int64_t periodIndex);
@@ -52,7 +51,7 @@ void WriteControl(uint8_t value) {
     Pit.access = access;
     Pit.mode = (value >> 1) & 7;
     if (Pit.mode > 5) Pit.mode &= 3; // 6 and 7 are 2 and 3
-    Pit.counting = false;             // waits for its count
+    Pit.counting = false;            // waits for its count
     ++Pit.generation;
     Pit.writeHigh = false;
     Pit.readHigh = false;
@@ -88,8 +87,14 @@ uint8_t ReadCount() {
     const uint16_t count = Pit.latched ? Pit.latch : PitCurrentCount();
     uint8_t value;
     switch (Pit.access) {
-    case 1: value = static_cast<uint8_t>(count); Pit.latched = false; break;
-    case 2: value = static_cast<uint8_t>(count >> 8); Pit.latched = false; break;
+    case 1:
+        value = static_cast<uint8_t>(count);
+        Pit.latched = false;
+        break;
+    case 2:
+        value = static_cast<uint8_t>(count >> 8);
+        Pit.latched = false;
+        break;
     default:
         value = Pit.readHigh ? static_cast<uint8_t>(count >> 8) : static_cast<uint8_t>(count);
         if (Pit.readHigh) Pit.latched = false;

@@ -13,11 +13,11 @@ constexpr uint16_t PitControlPort = 0x43;
 
 struct PitState {
     uint8_t mode = 3;
-    uint8_t access = 3;        // 1 low, 2 high, 3 low then high
+    uint8_t access = 3; // 1 low, 2 high, 3 low then high
     uint32_t divisor = 0x10000;
-    int64_t startNs = 0;       // when the present count began
+    int64_t startNs = 0; // when the present count began
     bool counting = true;
-    bool writeHigh = false;    // next write of a low-then-high pair is the high byte
+    bool writeHigh = false; // next write of a low-then-high pair is the high byte
     uint8_t writeLow = 0;
     bool readHigh = false;
     bool latched = false;

@@ -15,8 +15,7 @@ void RunExitChain() {
             step();
         } catch (const HaltSignal&) {
             // A Halt inside an exit step ends that step only; the chain goes on.
-        } catch (const QuitSignal&) {
-        }
+        } catch (const QuitSignal&) {}
     }
 }
 
@@ -38,13 +37,9 @@ int RunProgram(void (*program)()) {
     try {
         program();
     } catch (const HaltSignal&) {
-    } catch (const QuitSignal&) {
-        Runtime.exitCode = 0;
-    }
+    } catch (const QuitSignal&) { Runtime.exitCode = 0; }
     RunExitChain();
-    if (Runtime.errorAddressSet) {
-        std::printf("Runtime error %d at 0000:0000.\n", Runtime.exitCode);
-    }
+    if (Runtime.errorAddressSet) { std::printf("Runtime error %d at 0000:0000.\n", Runtime.exitCode); }
     std::fflush(stdout);
     LogEvent("exit", {{"code", Runtime.exitCode}});
     return Runtime.exitCode;

@@ -13,7 +13,7 @@ struct RuntimeState {
     int exitCode = 0;
     bool errorAddressSet = false; // the run ended through a run-time error
     uint32_t randSeed = 0;
-    int pendingScan = -1; // ReadKey's second byte still to give
+    int pendingScan = -1;     // ReadKey's second byte still to give
     bool keepConsole = false; // console text is kept in `console` instead of shown
     std::string console;
     bool operator==(const RuntimeState&) const = default;

@@ -9,9 +9,8 @@ namespace {
 
 // The first 16 colours of the BIOS's default palette; the rest start black.
 constexpr uint8_t DefaultColours[16][3] = {
-    {0, 0, 0},   {0, 0, 42},  {0, 42, 0},  {0, 42, 42},  {42, 0, 0},  {42, 0, 42},
-    {42, 21, 0}, {42, 42, 42}, {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
-    {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}};
+    {0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},  {42, 0, 0},   {42, 0, 42},  {42, 21, 0},  {42, 42, 42},
+    {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63}, {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}};
 
 uint8_t ReadStatus() {
     const int64_t now = MachineTimeNs();
@@ -62,9 +61,7 @@ void WritePort(uint16_t port, uint8_t value) {
 
 } // namespace
 
-bool InRetrace(int64_t timeNs) {
-    return timeNs - RetraceStartNs(RetraceIndexAt(timeNs)) < RetraceActiveNs;
-}
+bool InRetrace(int64_t timeNs) { return timeNs - RetraceStartNs(RetraceIndexAt(timeNs)) < RetraceActiveNs; }
 
 void SetVideoMode(uint8_t mode) {
     Vga.mode = mode;

@@ -43,8 +43,7 @@ void PlayTickIfSoundOn() {
 void RedrawCursorMenu(const CursorMenuLayout& menu, uint8_t cursor) {
     CopyPage(WorkPage(), ScratchPage());
     if (menu.tickBeforeCursor) PlayTickIfSoundOn();
-    DrawSprite(menu.cursorX, static_cast<int16_t>(menu.cursorTopY + 20 * cursor), Game.MenuSprites[0],
-               ScratchPage());
+    DrawSprite(menu.cursorX, static_cast<int16_t>(menu.cursorTopY + 20 * cursor), Game.MenuSprites[0], ScratchPage());
     if (!menu.tickBeforeCursor) PlayTickIfSoundOn();
     WaitRetrace();
     CopyPage(ScratchPage(), VgaScreen);

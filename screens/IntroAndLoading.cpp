@@ -38,9 +38,8 @@ constexpr std::array<SpriteFile, 10> SpriteFiles{{
     {"arrows.spr", &GameStateData::ArrowSprites, 0},
 }};
 
-constexpr std::array<const char*, 9> EffectFiles{"Splat1.gld", "Splash4.gld", "Yahoo.gld",
-                                                 "Land1.gld",  "Boom.gld",    "Bridge1.gld",
-                                                 "auw.gld",    "Space.gld",   "Tick.gld"};
+constexpr std::array<const char*, 9> EffectFiles{"Splat1.gld",  "Splash4.gld", "Yahoo.gld", "Land1.gld", "Boom.gld",
+                                                 "Bridge1.gld", "auw.gld",     "Space.gld", "Tick.gld"};
 
 void LoadWithProgress() {
     Write("Bezig met laden: ");

@@ -110,8 +110,8 @@ void Quit(MenuPass& menu) {
 void Nothing(MenuPass&) {}
 
 // By cursor: 0 and 8 come from Esc.
-constexpr std::array<void (*)(MenuPass&), 9> EntryActions{Nothing, NewGame, Load, Save, ToggleMusic,
-                                                          ToggleSound, Help, Quit, Nothing};
+constexpr std::array<void (*)(MenuPass&), 9> EntryActions{Nothing,     NewGame, Load, Save,   ToggleMusic,
+                                                          ToggleSound, Help,    Quit, Nothing};
 
 bool LeavesMenu(uint8_t cursor) {
     return cursor == ResumeChoice || cursor == NewGameChoice || cursor == LoadedChoice || cursor == QuitEntry;
@@ -146,13 +146,11 @@ uint8_t MainMenu() {
     SetPalette(Game.GamePalette);
     MenuPass menu;
     do {
-        while (!PollMenu(menu)) {
-        }
+        while (!PollMenu(menu)) {}
         ChooseEntry(menu);
     } while (!LeavesMenu(menu.cursor));
     // Resuming with no level in progress starts a new game.
-    if (Game.CreaturesLeft == 0 && menu.cursor != LoadedChoice && menu.cursor != QuitEntry)
-        menu.cursor = NewGameChoice;
+    if (Game.CreaturesLeft == 0 && menu.cursor != LoadedChoice && menu.cursor != QuitEntry) menu.cursor = NewGameChoice;
     if (menu.cursor == NewGameChoice) Game.CurrentLevel = 0;
     LogEvent("menu-choice", {{"choice", int{menu.cursor}}, {"heapFree", MemAvail()}, {"music", Game.MusicOn != 0}});
     return menu.cursor;

@@ -2,7 +2,7 @@
 # Installs the Debian packages that building and testing Pibbets needs.
 set -euo pipefail
 packages=(
-  build-essential cmake ninja-build pkg-config dpkg-dev file
+  build-essential cmake ninja-build pkg-config dpkg-dev file clang-format
   libsdl2-dev libadplug-dev libpng-dev libgtest-dev
   libx11-dev libxext-dev xvfb xdotool x11-utils imagemagick ffmpeg adplay
 )

@@ -31,8 +31,7 @@ bool OpenSampleFile(FileVar& f, const std::string& name) {
 }
 
 void ForgetName(FarPtr address) {
-    std::erase_if(SampleFiles.loadedNames,
-                  [address](const auto& entry) { return entry.first == address; });
+    std::erase_if(SampleFiles.loadedNames, [address](const auto& entry) { return entry.first == address; });
 }
 
 } // namespace
@@ -42,8 +41,7 @@ void LoadSample(const std::string& name, SoundSample& sample) {
     FileVar f;
     if (!OpenSampleFile(f, name)) return;
     // A file shorter than its header fails on the header's read below.
-    const auto remaining =
-        static_cast<uint32_t>(std::max<int32_t>(FileSize(f) - int32_t{SampleHeaderBytes}, 0));
+    const auto remaining = static_cast<uint32_t>(std::max<int32_t>(FileSize(f) - int32_t{SampleHeaderBytes}, 0));
     const FarPtr scratch = GetMem(SampleHeaderBytes);
     BlockRead(f, scratch, SampleHeaderBytes);
     FarPtr address;
@@ -100,9 +98,7 @@ void FreeSample(SoundSample& sample) {
     FreeMem(p, n);
 }
 
-uint32_t LinearAddress(FarPtr p) {
-    return p.Linear();
-}
+uint32_t LinearAddress(FarPtr p) { return p.Linear(); }
 
 void AdvancePointer(FarPtr& p, uint16_t n) {
     p.offset = static_cast<uint16_t>(p.offset + n);
@@ -114,8 +110,7 @@ void AdvancePointer(FarPtr& p, uint16_t n) {
 
 uint32_t BlockLength(FarPtr block) {
     const uint32_t at = LinearAddress(block);
-    return PeekByte(at + 1) | (uint32_t{PeekByte(at + 2)} << 8) |
-           (uint32_t{PeekByte(at + 3)} << 16);
+    return PeekByte(at + 1) | (uint32_t{PeekByte(at + 2)} << 8) | (uint32_t{PeekByte(at + 3)} << 16);
 }
 
 FarPtr BlockAfter(FarPtr block) {

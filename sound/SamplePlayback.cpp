@@ -23,12 +23,8 @@ void SamplePlaybackExitStep() {
     if (SoundConfig.SoundCard.irqHooked) UnhookSoundIrq();
 }
 
-uint8_t Lo(uint32_t v) {
-    return static_cast<uint8_t>(v);
-}
-uint8_t Hi(uint32_t v) {
-    return static_cast<uint8_t>(v >> 8);
-}
+uint8_t Lo(uint32_t v) { return static_cast<uint8_t>(v); }
+uint8_t Hi(uint32_t v) { return static_cast<uint8_t>(v >> 8); }
 
 // Bytes of the sample from `linear` on.
 int32_t BytesUpToEnd(uint32_t linear) {
@@ -67,8 +63,7 @@ bool EndRepeat() {
     if (!Playback.RepeatEndless) {
         if (--Playback.RepeatCount == 0) return false;
     }
-    if (Playback.RepeatSounded)
-        Playback.NextBlock = Playback.RepeatStart; // a loop with no sound in it would never end
+    if (Playback.RepeatSounded) Playback.NextBlock = Playback.RepeatStart; // a loop with no sound in it would never end
     Playback.RepeatSounded = false;
     return false;
 }
@@ -128,22 +123,17 @@ bool ProcessBlock(FarPtr block) {
         Playback.TimeConstant = PeekByte(at + 4);
         Playback.PackMethod = PeekByte(at + 5);
         return StartSound(at + 6, length - 2, false);
-    case 2:
-        return StartSound(at + 4, length, true);
-    case 3:
-        return StartSilence(at);
+    case 2: return StartSound(at + 4, length, true);
+    case 3: return StartSilence(at);
     case 6:
         Playback.RepeatStart = Playback.NextBlock;
         Playback.RepeatCount = static_cast<uint16_t>(PeekWord(at + 4) + 1);
         Playback.RepeatEndless = Playback.RepeatCount == 0 ? 1 : 0;
         Playback.RepeatSounded = false;
         return false;
-    case 7:
-        return EndRepeat();
-    case 9:
-        return FormattedSound(at, length);
-    default:
-        return false; // markers, text and kinds this player does not know
+    case 7: return EndRepeat();
+    case 9: return FormattedSound(at, length);
+    default: return false; // markers, text and kinds this player does not know
     }
 }
 
@@ -151,9 +141,8 @@ void StartDmaTransfer() {
     const SoundCardRecord& c = SoundConfig.SoundCard;
     const uint8_t page = static_cast<uint8_t>(Playback.DataPos >> 16);
     const uint32_t offset = Playback.DataPos & 0xFFFF;
-    const uint32_t count = Playback.DataEnd - 1 <= Playback.PageEnd
-                               ? static_cast<uint32_t>(Playback.BytesLeft - 1)
-                               : Playback.PageEnd - Playback.DataPos;
+    const uint32_t count = Playback.DataEnd - 1 <= Playback.PageEnd ? static_cast<uint32_t>(Playback.BytesLeft - 1)
+                                                                    : Playback.PageEnd - Playback.DataPos;
     Playback.DataPos += count + 1;
     Playback.BytesLeft -= static_cast<int32_t>(count + 1);
     Playback.PageEnd += 0x10000;
@@ -189,21 +178,13 @@ void SoundInterruptHandler() {
     PortOut(0x20, EndOfInterrupt);
 }
 
-void StopSample() {
-    WriteDsp(DspHalt);
-}
-void SpeakerOn() {
-    WriteDsp(DspSpeakerOn);
-}
-void SpeakerOff() {
-    WriteDsp(DspSpeakerOff);
-}
+void StopSample() { WriteDsp(DspHalt); }
+void SpeakerOn() { WriteDsp(DspSpeakerOn); }
+void SpeakerOff() { WriteDsp(DspSpeakerOff); }
 
 void SoundShutdown() {
     ResetDsp();
     UnhookSoundIrq();
 }
 
-uint8_t TimeConstantForRate(uint16_t rateHz) {
-    return static_cast<uint8_t>(256 - 1'000'000 / rateHz);
-}
+uint8_t TimeConstantForRate(uint16_t rateHz) { return static_cast<uint8_t>(256 - 1'000'000 / rateHz); }

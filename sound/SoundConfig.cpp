@@ -20,9 +20,7 @@ void WaitForBit7(uint16_t port, bool set) {
         if (((PortIn(port) & StatusBit) != 0) == set) return;
 }
 
-void TakePlaybackExitStepOut() {
-    Runtime.exitProc = SamplePlayback.PreviousExitStep;
-}
+void TakePlaybackExitStepOut() { Runtime.exitProc = SamplePlayback.PreviousExitStep; }
 
 struct ConfigValues {
     int16_t portCode = 0;
@@ -83,11 +81,9 @@ void ReadSoundConfig() {
     WriteLn();
     // A line or channel the card cannot have fails detection without touching the card.
     const bool inRange = v.irq >= 0 && v.irq <= 15 && v.dmaChannel >= 1 && v.dmaChannel <= 3;
-    if (inRange &&
-        DetectSoundCard(static_cast<uint8_t>(v.irq), basePort, static_cast<uint8_t>(v.dmaChannel)))
+    if (inRange && DetectSoundCard(static_cast<uint8_t>(v.irq), basePort, static_cast<uint8_t>(v.dmaChannel)))
         ReportCardFound();
-    else
-        ReportCardMissing();
+    else ReportCardMissing();
 }
 
 bool DetectSoundCard(uint8_t irq, uint16_t basePort, uint8_t dmaChannel) {

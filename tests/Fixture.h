@@ -13,7 +13,7 @@
 #include "video/Video.h"
 
 class MachineTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { Boot(MachineSettings{}); }
     void Boot(MachineSettings settings) {
         if (settings.saveDir.empty()) settings.saveDir = folder / "save";
@@ -40,7 +40,7 @@ protected:
 
 // A fresh machine on the free content the build writes, with the game's five pages.
 class ShippedDataTest : public MachineTest {
-protected:
+  protected:
     void SetUp() override {
         MachineTest::SetUp();
         MachineSettings settings;

@@ -24,18 +24,16 @@ Span Visible(int32_t origin, int32_t size, int32_t low, int32_t high) {
 // Calls row(source, pageOffset, count) for each row's run of positions that lie in the
 // given bounds (inclusive) and on the page, walking a `width` x `height` frame.
 template <typename Row>
-void WalkRows(int16_t x, int16_t y, FarPtr pixels, int32_t width, int32_t height,
-              ClipRectangle bounds, Row row) {
-    const Span rows = Visible(y, height, std::max<int32_t>(bounds.top, 0),
-                              std::min<int32_t>(bounds.bottom, PageHeight - 1));
-    const Span cols = Visible(x, width, std::max<int32_t>(bounds.left, 0),
-                              std::min<int32_t>(bounds.right, PageWidth - 1));
+void WalkRows(int16_t x, int16_t y, FarPtr pixels, int32_t width, int32_t height, ClipRectangle bounds, Row row) {
+    const Span rows =
+        Visible(y, height, std::max<int32_t>(bounds.top, 0), std::min<int32_t>(bounds.bottom, PageHeight - 1));
+    const Span cols =
+        Visible(x, width, std::max<int32_t>(bounds.left, 0), std::min<int32_t>(bounds.right, PageWidth - 1));
     if (rows.begin >= rows.end || cols.begin >= cols.end) return;
     const uint32_t pixelBase = pixels.Linear();
     const uint32_t count = static_cast<uint32_t>(cols.end - cols.begin);
     for (int32_t r = rows.begin; r < rows.end; ++r) {
-        const uint32_t k = static_cast<uint32_t>(r) * static_cast<uint32_t>(width) +
-                           static_cast<uint32_t>(cols.begin);
+        const uint32_t k = static_cast<uint32_t>(r) * static_cast<uint32_t>(width) + static_cast<uint32_t>(cols.begin);
         // At most 320 bytes from anywhere in memory: inside the array.
         const uint8_t* source = MemoryAt(pixelBase + k);
         row(source, static_cast<uint32_t>((y + r) * PageWidth + x + cols.begin), count);
@@ -44,13 +42,11 @@ void WalkRows(int16_t x, int16_t y, FarPtr pixels, int32_t width, int32_t height
 
 // Calls op(pixel, pageOffset) for each non-zero pixel of the walk inside the bounds.
 template <typename Op>
-void Walk(int16_t x, int16_t y, const SpriteFrame& frame, int32_t width, int32_t height,
-          ClipRectangle bounds, Op op) {
-    WalkRows(x, y, frame.pixels, width, height, bounds,
-             [&op](const uint8_t* source, uint32_t offset, uint32_t count) {
-                 for (uint32_t i = 0; i < count; ++i)
-                     if (source[i] != 0) op(source[i], offset + i);
-             });
+void Walk(int16_t x, int16_t y, const SpriteFrame& frame, int32_t width, int32_t height, ClipRectangle bounds, Op op) {
+    WalkRows(x, y, frame.pixels, width, height, bounds, [&op](const uint8_t* source, uint32_t offset, uint32_t count) {
+        for (uint32_t i = 0; i < count; ++i)
+            if (source[i] != 0) op(source[i], offset + i);
+    });
 }
 
 constexpr ClipRectangle WholePage{0, PageWidth - 1, 0, PageHeight - 1};
@@ -81,25 +77,23 @@ void DrawSpriteOpaque(int16_t x, int16_t y, const SpriteFrame& frame, PageHandle
              });
 }
 
-void StampSpriteInSet(int16_t x, int16_t y, uint8_t colour, const ColourSet& colourSet,
-                      const SpriteFrame& frame, PageHandle testPage, PageHandle destPage) {
+void StampSpriteInSet(int16_t x, int16_t y, uint8_t colour, const ColourSet& colourSet, const SpriteFrame& frame,
+                      PageHandle testPage, PageHandle destPage) {
     const uint8_t* test = PageBytesOf(testPage);
     uint8_t* dest = PageBytesOf(destPage);
-    Walk(x, y, frame, frame.width, frame.height, Video.ClipRect,
-         [&](uint8_t, uint32_t offset) {
-             if (colourSet.Contains(test[offset])) dest[offset] = colour;
-         });
+    Walk(x, y, frame, frame.width, frame.height, Video.ClipRect, [&](uint8_t, uint32_t offset) {
+        if (colourSet.Contains(test[offset])) dest[offset] = colour;
+    });
 }
 
 void StampSpriteInRange(int16_t x, int16_t y, uint8_t colour, uint8_t maxColour, uint8_t extraColour,
                         const SpriteFrame& frame, PageHandle testPage, PageHandle destPage) {
     const uint8_t* test = PageBytesOf(testPage);
     uint8_t* dest = PageBytesOf(destPage);
-    Walk(x, y, frame, frame.width, frame.height, Video.ClipRect,
-         [&](uint8_t, uint32_t offset) {
-             const uint8_t t = test[offset];
-             if (t <= maxColour || t == extraColour) dest[offset] = colour;
-         });
+    Walk(x, y, frame, frame.width, frame.height, Video.ClipRect, [&](uint8_t, uint32_t offset) {
+        const uint8_t t = test[offset];
+        if (t <= maxColour || t == extraColour) dest[offset] = colour;
+    });
 }
 
 void CopyThroughSpriteInSet(int16_t x, int16_t y, const ColourSet& colourSet, const SpriteFrame& frame,
@@ -107,8 +101,7 @@ void CopyThroughSpriteInSet(int16_t x, int16_t y, const ColourSet& colourSet, co
     const uint8_t* test = PageBytesOf(testPage);
     const uint8_t* source = PageBytesOf(sourcePage);
     uint8_t* dest = PageBytesOf(destPage);
-    Walk(x, y, frame, frame.width, frame.height, Video.ClipRect,
-         [&](uint8_t, uint32_t offset) {
-             if (colourSet.Contains(test[offset])) dest[offset] = source[offset];
-         });
+    Walk(x, y, frame, frame.width, frame.height, Video.ClipRect, [&](uint8_t, uint32_t offset) {
+        if (colourSet.Contains(test[offset])) dest[offset] = source[offset];
+    });
 }

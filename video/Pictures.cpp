@@ -17,17 +17,15 @@ constexpr uint8_t PaletteMarker = 12;
 constexpr int32_t PageWidth = 320;
 constexpr int32_t PageHeight = 200;
 
-int16_t HeaderWord(const uint8_t* header, int at) {
-    return static_cast<int16_t>(header[at] | (header[at + 1] << 8));
-}
+int16_t HeaderWord(const uint8_t* header, int at) { return static_cast<int16_t>(header[at] | (header[at + 1] << 8)); }
 
 // One pass over the pixel data, straight onto the page. Pixels off the page are decoded
 // and dropped.
 struct Decoder {
     uint8_t* page = nullptr;
     int32_t x = 0;
-    int16_t width = 0;   // 16-bit as the header gives it
-    int32_t rowEnd = 0;  // y + height
+    int16_t width = 0;  // 16-bit as the header gives it
+    int32_t rowEnd = 0; // y + height
     bool overlay = false;
     int32_t row = 0;
     int16_t col = 0;     // 16-bit: a run that crosses a line end wraps it, as the game's does
@@ -110,8 +108,8 @@ void ReadPicture(FileVar& f, int16_t x, int16_t y, Palette& palette, PageHandle 
     Close(f);
 }
 
-void OpenAndReadPicture(int16_t x, int16_t y, const std::string& name, Palette& palette,
-                        PageHandle page, bool overlay) {
+void OpenAndReadPicture(int16_t x, int16_t y, const std::string& name, Palette& palette, PageHandle page,
+                        bool overlay) {
     FileVar f;
     Assign(f, name);
     SetIoChecking(false);
@@ -147,8 +145,8 @@ void LoadPaletteFile(const std::string& name, Palette& palette) {
     ReadPaletteRecord(f, palette);
 }
 
-void ReadPictureBytes(const std::vector<uint8_t>& file, int16_t x, int16_t y, Palette& palette,
-                      PageHandle page, bool overlay) {
+void ReadPictureBytes(const std::vector<uint8_t>& file, int16_t x, int16_t y, Palette& palette, PageHandle page,
+                      bool overlay) {
     FileVar f;
     OpenBytes(f, file, 1);
     ReadPicture(f, x, y, palette, page, overlay);

@@ -17,6 +17,6 @@ void OverlayPicture(int16_t x, int16_t y, const std::string& name, Palette& pale
 void LoadPaletteFile(const std::string& name, Palette& palette);
 
 // The same readers on a file's bytes.
-void ReadPictureBytes(const std::vector<uint8_t>& file, int16_t x, int16_t y, Palette& palette,
-                      PageHandle page, bool overlay);
+void ReadPictureBytes(const std::vector<uint8_t>& file, int16_t x, int16_t y, Palette& palette, PageHandle page,
+                      bool overlay);
 void ReadPaletteBytes(const std::vector<uint8_t>& file, Palette& palette);

@@ -38,8 +38,8 @@ void FreeSpriteSet(SpriteSet& frames, uint16_t count);
 void DrawSprite(int16_t x, int16_t y, const SpriteFrame& frame, PageHandle page);
 void DrawSpriteClipped(int16_t x, int16_t y, const SpriteFrame& frame, PageHandle page);
 void DrawSpriteOpaque(int16_t x, int16_t y, const SpriteFrame& frame, PageHandle page);
-void StampSpriteInSet(int16_t x, int16_t y, uint8_t colour, const ColourSet& colourSet,
-                      const SpriteFrame& frame, PageHandle testPage, PageHandle destPage);
+void StampSpriteInSet(int16_t x, int16_t y, uint8_t colour, const ColourSet& colourSet, const SpriteFrame& frame,
+                      PageHandle testPage, PageHandle destPage);
 void StampSpriteInRange(int16_t x, int16_t y, uint8_t colour, uint8_t maxColour, uint8_t extraColour,
                         const SpriteFrame& frame, PageHandle testPage, PageHandle destPage);
 void CopyThroughSpriteInSet(int16_t x, int16_t y, const ColourSet& colourSet, const SpriteFrame& frame,

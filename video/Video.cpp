@@ -11,9 +11,7 @@ namespace {
 
 constexpr int FadeSteps = 64;
 
-bool IsVgaOrMcgaCode(uint8_t code) {
-    return code == 7 || code == 8 || code == 10 || code == 11 || code == 12;
-}
+bool IsVgaOrMcgaCode(uint8_t code) { return code == 7 || code == 8 || code == 10 || code == 11 || code == 12; }
 
 } // namespace
 
@@ -48,10 +46,8 @@ void EnterTextMode() {
 }
 
 void WaitRetrace() {
-    while (PortIn(InputStatusPort) & 0x08) {
-    }
-    while (!(PortIn(InputStatusPort) & 0x08)) {
-    }
+    while (PortIn(InputStatusPort) & 0x08) {}
+    while (!(PortIn(InputStatusPort) & 0x08)) {}
 }
 
 void AllocPages(uint8_t count) {
@@ -78,8 +74,7 @@ void FreePages() {
 uint32_t PageAddress(PageHandle page) {
     if (page == VgaScreen) return VgaWindowLinear;
     for (int i = 1; i <= MaxPages; ++i)
-        if (Video.PageTable[i] == page && !Video.PageBlocks[i].IsNil())
-            return Video.PageBlocks[i].Linear();
+        if (Video.PageTable[i] == page && !Video.PageBlocks[i].IsNil()) return Video.PageBlocks[i].Linear();
     return WrapLinear(uint32_t{page} << 4);
 }
 

@@ -7,7 +7,7 @@
 namespace {
 
 class AudioDeviceTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
         if (!out.Open()) GTEST_SKIP() << "no dummy audio driver: " << SDL_GetError();

@@ -22,7 +22,8 @@ TEST(DisplayTest, DefaultScaleIsTheLargestWholeOneThatFits) {
 // the output (plain nearest-pixel scaling to 720 rows would make some rows 3 and some 4 tall,
 // a difference of a whole 256).
 TEST(DisplayTest, ScaledAxisGivesEverySourcePixelTheSameShare) {
-    for (const auto& [source, output] : {std::pair{200, 720}, std::pair{320, 960}, std::pair{200, 700}, std::pair{320, 1366}}) {
+    for (const auto& [source, output] :
+         {std::pair{200, 720}, std::pair{320, 960}, std::pair{200, 700}, std::pair{320, 1366}}) {
         std::vector<int> share(source, 0);
         for (const AxisStep& s : ScaleAxis(source, output)) {
             share[s.first] += 256 - s.weight;
@@ -61,33 +62,33 @@ TEST(DisplayTest, EverySourcePixelShowsInItsOwnColourAtAnySize) {
         bool aspect;
     };
     for (const Case& c : {Case{960, 720, true}, Case{640, 400, false}, Case{1000, 700, true}, Case{1366, 768, true}}) {
-      for (const bool onProcessor : {false, true}) {
-        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, c.w, c.h, 32, SDL_PIXELFORMAT_ARGB8888);
-        SDL_Renderer* renderer = onProcessor ? nullptr : SDL_CreateSoftwareRenderer(surface);
-        ASSERT_TRUE(surface && (renderer || onProcessor)) << SDL_GetError();
-        {
-            Display display;
-            std::string error;
-            if (onProcessor) display.AttachSurface(surface, c.aspect);
-            else ASSERT_TRUE(display.Attach(renderer, c.aspect, error)) << error;
-            display.Draw(screen.data(), dac.data());
-        }
-        const SDL_Rect area = PictureArea(c.w, c.h, c.aspect);
-        const auto pixel = [&](int x, int y) { return static_cast<const Uint32*>(surface->pixels)[y * surface->pitch / 4 + x]; };
-        int wrong = 0;
-        for (int y = 0; y < 200; ++y)
-            for (int x = 0; x < 320; ++x) {
-                const Uint32 p = pixel(area.x + (2 * x + 1) * area.w / 640, area.y + (2 * y + 1) * area.h / 400);
-                const uint8_t* e = &expected[(y * 320 + x) * 3];
-                if (((p >> 16) & 0xFF) != e[0] || ((p >> 8) & 0xFF) != e[1] || (p & 0xFF) != e[2]) ++wrong;
+        for (const bool onProcessor : {false, true}) {
+            SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, c.w, c.h, 32, SDL_PIXELFORMAT_ARGB8888);
+            SDL_Renderer* renderer = onProcessor ? nullptr : SDL_CreateSoftwareRenderer(surface);
+            ASSERT_TRUE(surface && (renderer || onProcessor)) << SDL_GetError();
+            {
+                Display display;
+                std::string error;
+                if (onProcessor) display.AttachSurface(surface, c.aspect);
+                else ASSERT_TRUE(display.Attach(renderer, c.aspect, error)) << error;
+                display.Draw(screen.data(), dac.data());
             }
-        EXPECT_EQ(wrong, 0) << c.w << "x" << c.h << (onProcessor ? " on the processor" : "");
-        if (area.x > 0 || area.y > 0) {
-            EXPECT_EQ(pixel(0, 0) & 0xFFFFFF, 0u) << "the border is black";
+            const SDL_Rect area = PictureArea(c.w, c.h, c.aspect);
+            const auto pixel = [&](int x, int y) {
+                return static_cast<const Uint32*>(surface->pixels)[y * surface->pitch / 4 + x];
+            };
+            int wrong = 0;
+            for (int y = 0; y < 200; ++y)
+                for (int x = 0; x < 320; ++x) {
+                    const Uint32 p = pixel(area.x + (2 * x + 1) * area.w / 640, area.y + (2 * y + 1) * area.h / 400);
+                    const uint8_t* e = &expected[(y * 320 + x) * 3];
+                    if (((p >> 16) & 0xFF) != e[0] || ((p >> 8) & 0xFF) != e[1] || (p & 0xFF) != e[2]) ++wrong;
+                }
+            EXPECT_EQ(wrong, 0) << c.w << "x" << c.h << (onProcessor ? " on the processor" : "");
+            if (area.x > 0 || area.y > 0) { EXPECT_EQ(pixel(0, 0) & 0xFFFFFF, 0u) << "the border is black"; }
+            if (renderer) SDL_DestroyRenderer(renderer);
+            SDL_FreeSurface(surface);
         }
-        if (renderer) SDL_DestroyRenderer(renderer);
-        SDL_FreeSurface(surface);
-      }
     }
 }
 

@@ -20,12 +20,12 @@ TEST(PacerTest, WaitsUntilTheWallClockReachesTheTarget) {
     };
     // Anchored at machine 0 = wall 1000 ms.
     for (const Case& c : {
-             Case{0, 10 * Ms, 1000 * Ms, {true, 1010 * Ms}, 0},      // ahead: sleep
-             Case{5 * Ms, 10 * Ms, 1009 * Ms + 1, {}, 0},           // within the slack
-             Case{0, 100 * Ms, 1100 * Ms, {}, 0},                   // a long sleep is over
-             Case{20 * Ms, 30 * Ms, 1040 * Ms, {}, 0},              // behind: go on
-             Case{20 * Ms, 30 * Ms, 1080 * Ms, {}, 0},              // 50 ms behind: still catching up
-             Case{20 * Ms, 30 * Ms, 1081 * Ms, {}, 30 * Ms},        // more: start afresh from the target
+             Case{0, 10 * Ms, 1000 * Ms, {true, 1010 * Ms}, 0}, // ahead: sleep
+             Case{5 * Ms, 10 * Ms, 1009 * Ms + 1, {}, 0},       // within the slack
+             Case{0, 100 * Ms, 1100 * Ms, {}, 0},               // a long sleep is over
+             Case{20 * Ms, 30 * Ms, 1040 * Ms, {}, 0},          // behind: go on
+             Case{20 * Ms, 30 * Ms, 1080 * Ms, {}, 0},          // 50 ms behind: still catching up
+             Case{20 * Ms, 30 * Ms, 1081 * Ms, {}, 30 * Ms},    // more: start afresh from the target
          }) {
         Pacer pacer;
         pacer.Anchor(0, 1000 * Ms);
@@ -40,9 +40,9 @@ TEST(PacerTest, InputArrivesOnAWholeMicrosecondAfterNow) {
     Pacer pacer;
     pacer.Anchor(0, 0);
     EXPECT_EQ(pacer.ArrivalTime(1000, 5'000'000, 2'500'001), 2'501'000);
-    EXPECT_EQ(pacer.ArrivalTime(1000, 5'000'000, 0), 2000);           // never at now itself
+    EXPECT_EQ(pacer.ArrivalTime(1000, 5'000'000, 0), 2000);              // never at now itself
     EXPECT_EQ(pacer.ArrivalTime(1000, 5'000'000, 9'000'000), 5'000'000); // not past the target
-    EXPECT_EQ(pacer.ArrivalTime(1001, 1500, 0), -1);                 // no whole microsecond in reach
+    EXPECT_EQ(pacer.ArrivalTime(1001, 1500, 0), -1);                     // no whole microsecond in reach
 }
 
 // A wall clock that moves a millisecond at each look, so that no wait lasts.
@@ -55,7 +55,7 @@ std::vector<KeyboardArrival> Arrived;
 void Observe(int64_t timeNs, uint8_t byte) { Arrived.push_back({timeNs, byte}); }
 
 class PacedHostTest : public MachineTest {
-protected:
+  protected:
     HostLink link;
     PacedHost host{link, Ticking};
 
@@ -128,8 +128,7 @@ TEST(AudioOutTest, PullsMoreWhenTheQueueGrowsAndFewerWhenItShrinks) {
         int pulled;
     };
     for (const Case& c : {Case{MixerLatencyFrames, 1000}, Case{MixerLatencyFrames * 2, 1005},
-                          Case{MixerLatencyFrames * 10, 1005}, Case{MixerLatencyFrames / 2, 998},
-                          Case{0, 995}})
+                          Case{MixerLatencyFrames * 10, 1005}, Case{MixerLatencyFrames / 2, 998}, Case{0, 995}})
         EXPECT_EQ(FramesToPull(1000, c.queued), c.pulled) << c.queued;
 }
 

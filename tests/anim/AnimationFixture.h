@@ -71,7 +71,7 @@ inline void SampleScreen(uint64_t) {
 }
 
 class AnimationTest : public MachineTest {
-protected:
+  protected:
     void SetUp() override {
         MachineTest::SetUp();
         BiosSetVideoMode(0x13);
@@ -92,9 +92,7 @@ protected:
             if (speed >= 0) player.SetSpeed(speed);
             player.Play("anim.fli", skipFrames, stopFrame, 0, 0);
             player.Done();
-        } catch (const HaltSignal&) {
-            return Runtime.exitCode;
-        }
+        } catch (const HaltSignal&) { return Runtime.exitCode; }
         return 0;
     }
     // What the screen shows once the player has shown frames 1 to n of the file: the file

@@ -64,33 +64,39 @@ TEST_F(AnimationPlayerTest, HandMadeChunks) {
     std::vector<uint8_t> byteRun{2, 3, 7, 0xFE, 1, 2};
     byteRun.resize(byteRun.size() + 199, 0);
     const std::vector<Case> cases{
-        {"colour packets step on and wrap round", {{11, colours}}, [](ScreenShown& s) {
+        {"colour packets step on and wrap round",
+         {{11, colours}},
+         [](ScreenShown& s) {
              for (int i = 0; i < 6; ++i) s.dac[9 + i] = static_cast<uint8_t>(10 + i);
              for (int i = 0; i < 30; ++i) s.dac[(254 * 3 + i) % 768] = static_cast<uint8_t>(30 + i);
          }},
         {"a delta repeats for a negative size and copies for a positive one",
-         {{12, {10, 0, 1, 0, 2, 5, 0xFD, 9, 2, 2, 1, 2}}}, [](ScreenShown& s) {
+         {{12, {10, 0, 1, 0, 2, 5, 0xFD, 9, 2, 2, 1, 2}}},
+         [](ScreenShown& s) {
              for (int x : {5, 6, 7}) s.pixels[3200 + x] = 9;
              s.pixels[3210] = 1;
              s.pixels[3211] = 2;
          }},
-        {"a byte run repeats for a positive size and copies for a negative one", {{15, byteRun}},
+        {"a byte run repeats for a positive size and copies for a negative one",
+         {{15, byteRun}},
          [](ScreenShown& s) {
              for (uint8_t x : {0, 1, 2}) s.pixels[x] = 7;
              s.pixels[3] = 1;
              s.pixels[4] = 2;
          }},
-        {"an unknown chunk is passed over by its size", {{18, {1, 2, 3, 4, 5}}, {13, {}}},
+        {"an unknown chunk is passed over by its size",
+         {{18, {1, 2, 3, 4, 5}}, {13, {}}},
          [](ScreenShown& s) { std::fill(s.pixels.begin(), s.pixels.end(), 0); }},
         {"a chunk that runs past the frame's data ends the frame",
-         {{16, std::vector<uint8_t>(100, 1)}, {13, {}}}, [](ScreenShown&) {}},
+         {{16, std::vector<uint8_t>(100, 1)}, {13, {}}},
+         [](ScreenShown&) {}},
     };
     const FliFrame base = NumberedFrame(4);
     for (const Case& c : cases) {
         Boot(MachineSettings{});
         BiosSetVideoMode(0x13);
-        WriteAnimation(FliFileBytes(1, 0, {FliFrameBytes({FliColourTable(base.palette), FliCopy(base.pixels)}),
-                                           FliFrameBytes(c.chunks)}));
+        WriteAnimation(FliFileBytes(
+            1, 0, {FliFrameBytes({FliColourTable(base.palette), FliCopy(base.pixels)}), FliFrameBytes(c.chunks)}));
         PlayAnimation("anim.fli", 0, 1, 0, 0);
         ScreenShown expected = ShownBy(base);
         c.expect(expected);
@@ -128,7 +134,11 @@ TEST_F(AnimationPlayerTest, NothingIsShownWithoutWhatThePlayerNeeds) {
         {"no display combination service", {.displayCode = -1}, FliMagic, "anim.fli", nullptr},
         {"too little memory", {.heapKb = 63}, FliMagic, "anim.fli", nullptr},
         // Enough in all, but in no one block: no run-time error either.
-        {"a broken-up heap", {.heapKb = 128}, FliMagic, "anim.fli", [] {
+        {"a broken-up heap",
+         {.heapKb = 128},
+         FliMagic,
+         "anim.fli",
+         [] {
              const FarPtr first = GetMem(60000);
              GetMem(60000);
              FreeMem(first, 60000);
@@ -147,9 +157,7 @@ TEST_F(AnimationPlayerTest, NothingIsShownWithoutWhatThePlayerNeeds) {
         int error = 0;
         try {
             PlayAnimation(c.name, 0, 1, 0, 0);
-        } catch (const HaltSignal&) {
-            error = Runtime.exitCode;
-        }
+        } catch (const HaltSignal&) { error = Runtime.exitCode; }
         EXPECT_EQ(error, 0) << c.what;
         EXPECT_TRUE(CurrentScreen() == before) << c.what;
         EXPECT_EQ(Pit.mode, 3) << c.what << ": the timer is left alone";
@@ -178,7 +186,8 @@ TEST_F(AnimationPlayerTest, FileEndingEarlyStopsWithTheRunTimeErrorReport) {
     for (const Case& c : cases) {
         Boot(MachineSettings{});
         BiosSetVideoMode(0x13);
-        WriteAnimation(std::vector<uint8_t>(file.begin(), file.begin() + static_cast<long>(c.keep ? c.keep : file.size())));
+        WriteAnimation(
+            std::vector<uint8_t>(file.begin(), file.begin() + static_cast<long>(c.keep ? c.keep : file.size())));
         StopFrame = c.stopFrame;
         testing::internal::CaptureStdout();
         const int code = RunProgram([] {

@@ -23,9 +23,8 @@ TEST_F(AnimationTimingTest, SinglePlayMakesItsTimedStepsAtTheFileSpeed) {
         uint8_t lastShown;
     };
     const Case cases[] = {
-        {5, true, 0, 5, 4, 5}, {5, true, 0, 1, 1, 2}, {5, true, 2, 5, 2, 5},
-        {5, true, 0, -3, 1, 2}, {0, true, 0, 5, 4, 5},
-        {5, false, 0, 5, 4, 1}, // empty frames take their full time
+        {5, true, 0, 5, 4, 5},  {5, true, 0, 1, 1, 2}, {5, true, 2, 5, 2, 5},
+        {5, true, 0, -3, 1, 2}, {0, true, 0, 5, 4, 5}, {5, false, 0, 5, 4, 1}, // empty frames take their full time
     };
     for (const Case& c : cases) {
         Boot(MachineSettings{});

@@ -16,7 +16,8 @@ double TimeOf(const std::string& line) { return std::stod(line.substr(line.find(
 std::vector<double> Window(const std::vector<double>& samples, double rateHz, double fromS, double toS) {
     auto first = static_cast<size_t>(fromS * rateHz), end = static_cast<size_t>(toS * rateHz);
     end = std::min(end, samples.size());
-    return first < end ? std::vector<double>(samples.begin() + static_cast<long>(first), samples.begin() + static_cast<long>(end))
+    return first < end ? std::vector<double>(samples.begin() + static_cast<long>(first),
+                                             samples.begin() + static_cast<long>(end))
                        : std::vector<double>{};
 }
 
@@ -65,4 +66,4 @@ TEST_F(ContentAudioTest, IntroSoundsAndMenuMusicAreAudibleUnclippedAndAlike) {
     EXPECT_LT(rest.peakDb, -1.0);
 }
 
-}  // namespace
+} // namespace

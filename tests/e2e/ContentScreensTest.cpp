@@ -14,7 +14,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class ContentScreensTest : public MachineTest {
-protected:
+  protected:
     // The built content plus a plain first level to pause in.
     fs::path DataWithALevel() {
         const fs::path data = folder / "content";

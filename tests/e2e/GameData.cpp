@@ -32,7 +32,8 @@ std::vector<uint8_t> PcxBytes(const TestPicture& p, const std::vector<uint8_t>& 
         return x >= p.left && x <= p.right && y >= p.top && y <= p.bottom ? p.box : p.surround;
     });
     const std::vector<uint8_t> palette = DacPalette();
-    std::transform(palette.begin(), palette.end(), file.end() - 768, [](uint8_t c) { return static_cast<uint8_t>(c << 2); });
+    std::transform(palette.begin(), palette.end(), file.end() - 768,
+                   [](uint8_t c) { return static_cast<uint8_t>(c << 2); });
     return file;
 }
 
@@ -54,18 +55,23 @@ void WriteMenuData(const fs::path& dir) {
     WriteBytes(dir / "Pibbets.pal", DacPalette());
     const std::string card = "2 5 1\n"; // the card at 0x220, line 5, DMA channel 1
     WriteBytes(dir / "sound.cfg", std::vector<uint8_t>(card.begin(), card.end()));
-    const std::vector<TestPicture> pictures{
-        {"nocopy.gfx", Notice, Notice},        {"rozu.gfx", Rozu, Rozu},
-        {"BackMenu.gfx", BackMenu, BackMenu},  {"MainMenu.gfx", 0, MainMenu},
-        {"keuze.gfx", 0, Difficulty},          {"HelpMenu.gfx", 0, HelpMenu},
-        {"story.gfx", 0, Story},               {"Thegame.gfx", 0, TheGame},
-        {"Thegame1.gfx", TheGame1, TheGame1},  {"Thegame2.gfx", TheGame2, TheGame2},
-        {"controls.gfx", 0, Controls},         {"bewaard.gfx", 0, Saved, 120, 180, 200, 190},
-        {"Quit.gfx", 0, Quit, 120, 180, 200, 190}};
+    const std::vector<TestPicture> pictures{{"nocopy.gfx", Notice, Notice},
+                                            {"rozu.gfx", Rozu, Rozu},
+                                            {"BackMenu.gfx", BackMenu, BackMenu},
+                                            {"MainMenu.gfx", 0, MainMenu},
+                                            {"keuze.gfx", 0, Difficulty},
+                                            {"HelpMenu.gfx", 0, HelpMenu},
+                                            {"story.gfx", 0, Story},
+                                            {"Thegame.gfx", 0, TheGame},
+                                            {"Thegame1.gfx", TheGame1, TheGame1},
+                                            {"Thegame2.gfx", TheGame2, TheGame2},
+                                            {"controls.gfx", 0, Controls},
+                                            {"bewaard.gfx", 0, Saved, 120, 180, 200, 190},
+                                            {"Quit.gfx", 0, Quit, 120, 180, 200, 190}};
     for (const TestPicture& p : pictures) WriteBytes(dir / p.name, PcxBytes(p));
-    const std::vector<std::pair<const char*, int>> sets{
-        {"Objects.Spr", 6}, {"GPibbet.Spr", 20}, {"NPibbet.Spr", 24}, {"BPibbet.Spr", 24}, {"DPibbet.Spr", 24},
-        {"LPibbet.Spr", 28}, {"PPibbet.Spr", 24}, {"Font.Spr", 10}, {"arrows.spr", 5}};
+    const std::vector<std::pair<const char*, int>> sets{{"Objects.Spr", 6},  {"GPibbet.Spr", 20}, {"NPibbet.Spr", 24},
+                                                        {"BPibbet.Spr", 24}, {"DPibbet.Spr", 24}, {"LPibbet.Spr", 28},
+                                                        {"PPibbet.Spr", 24}, {"Font.Spr", 10},    {"arrows.spr", 5}};
     for (const auto& [name, count] : sets)
         WriteBytes(dir / name, SprFile(std::vector<SprFrame>(static_cast<size_t>(count), SprFrame{2, 2, 50})));
     WriteBytes(dir / "Menu.spr", SprFile({{6, 6, Cursor}, {4, 4, MarkOn}, {4, 4, MarkOff}}));

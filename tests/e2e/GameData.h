@@ -28,9 +28,9 @@ std::vector<uint8_t> GldBytes(uint32_t bytes, uint8_t timeConstant);
 
 // Colours the menu data uses, so that a capture tells the screens apart.
 namespace TestColours {
-constexpr uint8_t Notice = 10, Rozu = 11, BackMenu = 12, MainMenu = 13, Difficulty = 14, HelpMenu = 15,
-                  Story = 16, TheGame = 17, TheGame1 = 18, TheGame2 = 19, Controls = 20, Saved = 21,
-                  Quit = 22, Background = 23, Scenery = 24, Cursor = 40, MarkOn = 41, MarkOff = 42;
+constexpr uint8_t Notice = 10, Rozu = 11, BackMenu = 12, MainMenu = 13, Difficulty = 14, HelpMenu = 15, Story = 16,
+                  TheGame = 17, TheGame1 = 18, TheGame2 = 19, Controls = 20, Saved = 21, Quit = 22, Background = 23,
+                  Scenery = 24, Cursor = 40, MarkOn = 41, MarkOff = 42;
 }
 
 // Palette, the ten sprite sets and every picture of the intro and the menus.

@@ -28,7 +28,8 @@ TEST_F(HeadlessRunTest, RunsToItsEndAndSaysSoInTheEvents) {
 TEST_F(HeadlessRunTest, BadOptionOrReplayIsRefusedWithUsage) {
     WriteBytes(folder / "bad.replay", {'p', 'i', 'b', '\n'});
     for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"--bogus"}, std::vector<std::string>{"--headless", "--replay", (folder / "bad.replay").string()}}) {
+         {std::vector<std::string>{"--bogus"},
+          std::vector<std::string>{"--headless", "--replay", (folder / "bad.replay").string()}}) {
         const ProgramRun run = RunPibbets(args);
         EXPECT_EQ(run.exitCode, 64);
         EXPECT_EQ(run.err.rfind("pibbets: ", 0), 0u) << run.err;
@@ -47,8 +48,8 @@ TEST_F(HeadlessRunTest, SameReplayTwiceGivesTheSameEventsAndFrames) {
         const auto dir = folder / ("frames" + std::to_string(i));
         const auto events = folder / ("ev" + std::to_string(i) + ".jsonl");
         const ProgramRun run = RunPibbets({"--headless", "--replay", (folder / "run.replay").string(), "--data",
-                                           (folder / "data").string(), "--events", events.string(),
-                                           "--capture-frames", dir.string(), "--capture-every", "5"});
+                                           (folder / "data").string(), "--events", events.string(), "--capture-frames",
+                                           dir.string(), "--capture-every", "5"});
         ASSERT_EQ(run.exitCode, 0) << run.err;
         logs[i] = ReadLines(events);
         std::vector<std::filesystem::path> files;

@@ -15,7 +15,8 @@ std::string WithoutFirstLine(const std::string& text) { return text.substr(text.
 void ExpectInstalled(const std::filesystem::path& built, const std::filesystem::path& installed) {
     for (const auto& entry : std::filesystem::recursive_directory_iterator(built)) {
         if (!entry.is_regular_file()) continue;
-        EXPECT_TRUE(std::filesystem::exists(installed / std::filesystem::relative(entry.path(), built))) << entry.path();
+        EXPECT_TRUE(std::filesystem::exists(installed / std::filesystem::relative(entry.path(), built)))
+            << entry.path();
     }
 }
 

@@ -21,9 +21,9 @@ TEST_F(IntroTest, AccessCodeSkipsTheIntroOnlyWhenSpelledExactly) {
         std::vector<std::string> params;
         bool testMode;
     };
-    for (const Case& c : {Case{{"PurpleKettle"}, true}, Case{{"Purple", "Kettle"}, true}, Case{{"Pur", "ple", "Kettle"}, true},
-                          Case{{"purpleKettle"}, false}, Case{{"PurpleKettleX"}, false},
-                          Case{{"x", "PurpleKettle"}, false}, Case{{}, false}}) {
+    for (const Case& c : {Case{{"PurpleKettle"}, true}, Case{{"Purple", "Kettle"}, true},
+                          Case{{"Pur", "ple", "Kettle"}, true}, Case{{"purpleKettle"}, false},
+                          Case{{"PurpleKettleX"}, false}, Case{{"x", "PurpleKettle"}, false}, Case{{}, false}}) {
         const MenuRun run = Run({}, {c.params, {}, false}, {4.5});
         ASSERT_EQ(run.captures.size(), 1u);
         EXPECT_EQ(CapturedIndex(run.captures[0].rgb, 5, 5), c.testMode ? BackMenu : Rozu)
@@ -32,7 +32,9 @@ TEST_F(IntroTest, AccessCodeSkipsTheIntroOnlyWhenSpelledExactly) {
 }
 
 TEST_F(IntroTest, NoticeStaysTwoAndAHalfSecondsAndSilentRozuTwo) {
-    const MenuRun run = Run({}, {{}, {}, false}, {}, {"--capture-frames", (folder / "frames").string(), "--capture-every", "1", "--run-for", "5.6"});
+    const MenuRun run =
+        Run({}, {{}, {}, false}, {},
+            {"--capture-frames", (folder / "frames").string(), "--capture-every", "1", "--run-for", "5.6"});
     std::map<int, int> longest;
     int current = -1, length = 0;
     for (const Capture& c : run.captures) {
@@ -47,8 +49,9 @@ TEST_F(IntroTest, NoticeStaysTwoAndAHalfSecondsAndSilentRozuTwo) {
 
 TEST_F(IntroTest, WithACardTheRozuPictureLastsAsLongAsItsSampleWhateverTheSoundSwitch) {
     for (const char* name : {"Rozu.gld", "Intro.gld"}) WriteBytes(folder / "data" / name, GldBytes(10000, 156)); // 1 s
-    const MenuRun run = RunKeys({}, {{}, {{"Settings.Set", std::vector<uint8_t>{0, 0}}}, true}, {},
-                                {"--capture-frames", (folder / "frames").string(), "--capture-every", "2", "--run-for", "6"});
+    const MenuRun run =
+        RunKeys({}, {{}, {{"Settings.Set", std::vector<uint8_t>{0, 0}}}, true}, {},
+                {"--capture-frames", (folder / "frames").string(), "--capture-every", "2", "--run-for", "6"});
     int longest = 0, length = 0;
     for (const Capture& c : run.captures) {
         length = CapturedIndex(c.rgb, 5, 5) == Rozu ? length + 1 : 0;
@@ -72,7 +75,8 @@ TEST_F(IntroTest, KeysDuringThePicturesDoNotEndTheAnimation) {
     }
     WriteBytes(folder / "data" / "achtbaan.gfx", EncodeFli(frames, 5));
     // One key during the notice, one during the rozu picture, one to end the animation.
-    const MenuRun run = RunKeys({{1.0, Scan::X}, {4.0, Scan::X}, {9.0, Scan::X}}, {{}, {}, false}, {7.0, 8.0, 11.0}, {});
+    const MenuRun run =
+        RunKeys({{1.0, Scan::X}, {4.0, Scan::X}, {9.0, Scan::X}}, {{}, {}, false}, {7.0, 8.0, 11.0}, {});
     ASSERT_EQ(run.captures.size(), 3u);
     for (int i = 0; i < 2; ++i) {
         const int shown = CapturedIndex(run.captures[static_cast<size_t>(i)].rgb, 150, 100);

@@ -21,13 +21,15 @@ void WriteTwoLevels(const std::filesystem::path& data) {
     const char* sets[] = {"GPibbet.Spr", "PPibbet.Spr", "BPibbet.Spr", "DPibbet.Spr", "LPibbet.Spr", "NPibbet.Spr"};
     const int counts[] = {20, 24, 24, 24, 28, 24};
     for (int k = 0; k < 6; ++k)
-        WriteBytes(data / sets[k], SprFile(std::vector<SprFrame>(static_cast<size_t>(counts[k]), {11, 11, static_cast<uint8_t>(100 + k)})));
+        WriteBytes(data / sets[k], SprFile(std::vector<SprFrame>(static_cast<size_t>(counts[k]),
+                                                                 {11, 11, static_cast<uint8_t>(100 + k)})));
     WriteBytes(data / "Objects.Spr", SprFile(std::vector<SprFrame>(6, {11, 11, 1})));
     WriteBytes(data / "Font.Spr", SprFile(std::vector<SprFrame>(10, {3, 5, 90})));
     WriteBytes(data / "arrows.spr", SprFile(std::vector<SprFrame>(5, {5, 4, 91})));
     WriteBytes(data / "Menu.spr", SprFile(std::vector<SprFrame>(3, {8, 8, 92})));
     WriteBytes(data / "BGround1.gfx", PcxFile([](int, int y) { return static_cast<uint8_t>(y / 10 + 50); }));
-    WriteBytes(data / "Level01.gfx", PcxFile([](int x, int y) { return y == 104 && x > 80 && x < 120 ? uint8_t{9} : uint8_t{0}; }));
+    WriteBytes(data / "Level01.gfx",
+               PcxFile([](int x, int y) { return y == 104 && x > 80 && x < 120 ? uint8_t{9} : uint8_t{0}; }));
     WriteBytes(data / "Blevel01.gfx", PcxFile([](int x, int y) -> uint8_t {
                    if (x == 0 && y == 0) return 3; // seconds
                    if (x == 100 && y == 100) return 15;
@@ -75,17 +77,25 @@ TEST_F(LevelPlayTest, ReplayStartedAtLevel1PassesItThenLosesACreatureOnLevel2) {
 
 TEST_F(LevelPlayTest, VerifyJudgesEachReplayByItsFirstLevelAndFailsWhenOneFails) {
     WriteTwoLevels(folder / "data");
-    const std::string head = "pibbets-replay 1\ntime-of-day 10:00:00\nsound-card none\nparams\nfile Settings.Set 0000\n";
+    const std::string head =
+        "pibbets-replay 1\ntime-of-day 10:00:00\nsound-card none\nparams\nfile Settings.Set 0000\n";
     const std::string one = head + "level 1 2\nend 1000000\n", two = head + "level 2 2\nend 15000000\n";
     WriteBytes(folder / "one.replay", std::vector<uint8_t>(one.begin(), one.end()));
     WriteBytes(folder / "two.replay", std::vector<uint8_t>(two.begin(), two.end()));
     const std::string data = (folder / "data").string();
-    const ProgramRun both = RunPibbets({"--data", data, "--verify", (folder / "one.replay").string(), (folder / "two.replay").string(),
-                                        (folder / "absent.replay").string()});
+    const ProgramRun both = RunPibbets({"--data", data, "--verify", (folder / "one.replay").string(),
+                                        (folder / "two.replay").string(), (folder / "absent.replay").string()});
     EXPECT_EQ(both.exitCode, 1) << both.err;
-    EXPECT_NE(both.out.find("PASSED " + (folder / "one.replay").string() + ": level 1, saved 1 of 1"), std::string::npos) << both.out;
-    EXPECT_NE(both.out.find("FAILED " + (folder / "two.replay").string() + ": level 2, saved 0 of 2, 0 seconds left (time)"), std::string::npos) << both.out;
-    EXPECT_NE(both.out.find("FAILED " + (folder / "absent.replay").string() + ": cannot read replay"), std::string::npos) << both.out;
+    EXPECT_NE(both.out.find("PASSED " + (folder / "one.replay").string() + ": level 1, saved 1 of 1"),
+              std::string::npos)
+        << both.out;
+    EXPECT_NE(
+        both.out.find("FAILED " + (folder / "two.replay").string() + ": level 2, saved 0 of 2, 0 seconds left (time)"),
+        std::string::npos)
+        << both.out;
+    EXPECT_NE(both.out.find("FAILED " + (folder / "absent.replay").string() + ": cannot read replay"),
+              std::string::npos)
+        << both.out;
     EXPECT_EQ(RunPibbets({"--data", data, "--verify", (folder / "one.replay").string()}).exitCode, 0);
 }
 
@@ -94,15 +104,16 @@ TEST_F(LevelPlayTest, CommandLineStartLevelOverridesTheReplaysAndBadValuesAreRef
     const std::string replay = "pibbets-replay 1\ntime-of-day 10:00:00\nsound-card none\nparams\nlevel 1 2\nend 1000\n";
     WriteBytes(folder / "run.replay", std::vector<uint8_t>(replay.begin(), replay.end()));
     const auto events = folder / "ev.jsonl";
-    const ProgramRun run = RunPibbets({"--headless", "--replay", (folder / "run.replay").string(), "--data",
-                                       (folder / "data").string(), "--events", events.string(), "--run-for", "2",
-                                       "--level", "2", "--difficulty", "1"});
+    const ProgramRun run =
+        RunPibbets({"--headless", "--replay", (folder / "run.replay").string(), "--data", (folder / "data").string(),
+                    "--events", events.string(), "--run-for", "2", "--level", "2", "--difficulty", "1"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const auto starts = EventsOf(ReadLines(events), "level-start");
     ASSERT_FALSE(starts.empty());
     EXPECT_EQ(Body(starts[0]), "\"event\":\"level-start\",\"level\":2,\"difficulty\":1,\"time\":560,\"creatures\":2}");
-    for (const std::vector<std::string>& args : {std::vector<std::string>{"--level", "26"}, std::vector<std::string>{"--level", "0"},
-                                                 std::vector<std::string>{"--difficulty", "3"}}) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--level", "26"}, std::vector<std::string>{"--level", "0"},
+          std::vector<std::string>{"--difficulty", "3"}}) {
         const ProgramRun bad = RunPibbets(args);
         EXPECT_EQ(bad.exitCode, 64) << args[0] << " " << args[1];
         EXPECT_NE(bad.err.find(args[0] + " takes"), std::string::npos) << bad.err;

@@ -31,8 +31,8 @@ TEST_F(MenusTest, EscInTheFirstMenuGoesBackToTheFirstEntryAndStays) {
 
 TEST_F(MenusTest, CancelledDifficultyChoiceKeepsTheDifficulty) {
     // New game, down to the hardest, Esc; then save, which writes the difficulty in force.
-    const MenuRun run = Run({Scan::Enter, Scan::Down, Scan::Down, Scan::Esc, Scan::Down, Scan::Down, Scan::Enter},
-                            {}, {After(0), After(2), After(3)});
+    const MenuRun run = Run({Scan::Enter, Scan::Down, Scan::Down, Scan::Esc, Scan::Down, Scan::Down, Scan::Enter}, {},
+                            {After(0), After(2), After(3)});
     ASSERT_EQ(run.captures.size(), 3u);
     EXPECT_EQ(CapturedIndex(run.captures[0].rgb, 150, 30), Difficulty);
     EXPECT_EQ(CursorEntry(run.captures[0], 92, 89, 3), 1);
@@ -59,8 +59,8 @@ TEST_F(MenusTest, DifficultyWrapsAndEnterStartsANewGame) {
 }
 
 TEST_F(MenusTest, SavedMessageWaitsForAKeyOtherThanEnter) {
-    const MenuRun run = Run({Scan::Down, Scan::Down, Scan::Enter, Scan::Enter, Scan::X}, {},
-                            {After(2), After(3), After(4)});
+    const MenuRun run =
+        Run({Scan::Down, Scan::Down, Scan::Enter, Scan::Enter, Scan::X}, {}, {After(2), After(3), After(4)});
     ASSERT_EQ(run.captures.size(), 3u);
     EXPECT_EQ(CapturedIndex(run.captures[0].rgb, 150, 185), Saved);
     EXPECT_EQ(CapturedIndex(run.captures[1].rgb, 150, 185), Saved);
@@ -70,8 +70,8 @@ TEST_F(MenusTest, SavedMessageWaitsForAKeyOtherThanEnter) {
 
 TEST_F(MenusTest, SavedGameOutsideTheLevelsIsRefused) {
     for (const uint8_t level : {0, 26, 255}) {
-        const MenuRun run = Run({Scan::Down, Scan::Enter}, {{"PurpleKettle"}, {{"SAVEFILE.DAT", std::vector<uint8_t>{1, level}}}},
-                                {After(1)});
+        const MenuRun run = Run({Scan::Down, Scan::Enter},
+                                {{"PurpleKettle"}, {{"SAVEFILE.DAT", std::vector<uint8_t>{1, level}}}}, {After(1)});
         const auto loads = EventsOf(run.events, "load");
         ASSERT_EQ(loads.size(), 1u);
         EXPECT_NE(loads[0].find("\"ok\":false"), std::string::npos) << loads[0];
@@ -101,9 +101,7 @@ TEST_F(MenusTest, SwitchesToggleAndShowTheirMarks) {
         // Music on before any level: the first group's module, asked for once.
         const auto music = EventsOf(run.events, "music");
         ASSERT_EQ(music.size(), card ? 1u : 0u);
-        if (card) {
-            EXPECT_NE(music[0].find("\"module\":\"Music1.mus\""), std::string::npos) << music[0];
-        }
+        if (card) { EXPECT_NE(music[0].find("\"module\":\"Music1.mus\""), std::string::npos) << music[0]; }
         const auto written = EventsOf(run.events, "settings-written");
         ASSERT_EQ(written.size(), 1u);
         EXPECT_NE(written[0].find(card ? "\"sound\":1,\"music\":1" : "\"sound\":0,\"music\":0"), std::string::npos)
@@ -112,22 +110,24 @@ TEST_F(MenusTest, SwitchesToggleAndShowTheirMarks) {
 }
 
 TEST_F(MenusTest, EachHelpTopicShowsItsPages) {
-    const std::vector<uint8_t> script{Scan::Up,   Scan::Up,   Scan::Enter,            // the help menu
-                                      Scan::Enter, Scan::X,                           // story
-                                      Scan::Down, Scan::Enter, Scan::X, Scan::X, Scan::X, // the game: three pages
-                                      Scan::Down, Scan::Enter, Scan::X,               // controls
-                                      Scan::Up,   Scan::Up,   Scan::Up,   Scan::Down, Scan::Up, Scan::Enter};
+    const std::vector<uint8_t> script{
+        Scan::Up,    Scan::Up,    Scan::Enter,                      // the help menu
+        Scan::Enter, Scan::X,                                       // story
+        Scan::Down,  Scan::Enter, Scan::X,     Scan::X,    Scan::X, // the game: three pages
+        Scan::Down,  Scan::Enter, Scan::X,                          // controls
+        Scan::Up,    Scan::Up,    Scan::Up,    Scan::Down, Scan::Up, Scan::Enter};
     std::vector<double> at;
     for (size_t i = 0; i < script.size(); ++i) at.push_back(After(i));
     const MenuRun run = Run(script, {}, at);
     ASSERT_EQ(run.captures.size(), script.size());
     const auto shown = [&](size_t i) { return CapturedIndex(run.captures[i].rgb, 150, 30); };
     const auto helpCursor = [&](size_t i) { return CursorEntry(run.captures[i], 86, 82, 4); };
-    const std::vector<std::pair<size_t, int>> pages{{2, HelpMenu}, {3, Story},    {4, HelpMenu},  {6, TheGame},
-                                                    {7, TheGame1}, {8, TheGame2}, {9, HelpMenu},  {11, Controls},
+    const std::vector<std::pair<size_t, int>> pages{{2, HelpMenu},  {3, Story},    {4, HelpMenu}, {6, TheGame},
+                                                    {7, TheGame1},  {8, TheGame2}, {9, HelpMenu}, {11, Controls},
                                                     {12, HelpMenu}, {18, MainMenu}};
     for (const auto& [step, picture] : pages) EXPECT_EQ(shown(step), picture) << "after key " << step;
-    const std::vector<std::pair<size_t, int>> cursors{{2, 1}, {4, 1}, {9, 2}, {12, 3}, {14, 1}, {15, 4}, {16, 1}, {17, 4}};
+    const std::vector<std::pair<size_t, int>> cursors{{2, 1},  {4, 1},  {9, 2},  {12, 3},
+                                                      {14, 1}, {15, 4}, {16, 1}, {17, 4}};
     for (const auto& [step, entry] : cursors) EXPECT_EQ(helpCursor(step), entry) << "after key " << step;
 }
 
@@ -140,8 +140,8 @@ TEST_F(MenusTest, EscLeavesTheHelpMenu) {
 }
 
 TEST_F(MenusTest, QuitQuestionRefusedWithNAndAnsweredWithJ) {
-    const MenuRun run = Run({Scan::Up, Scan::Enter, Scan::X, Scan::N, Scan::Up, Scan::Enter, Scan::J}, {},
-                            {After(1), After(3)});
+    const MenuRun run =
+        Run({Scan::Up, Scan::Enter, Scan::X, Scan::N, Scan::Up, Scan::Enter, Scan::J}, {}, {After(1), After(3)});
     ASSERT_EQ(run.program.exitCode, 0) << run.program.err;
     ASSERT_EQ(run.captures.size(), 2u);
     EXPECT_EQ(CapturedIndex(run.captures[0].rgb, 150, 185), Quit);
@@ -158,11 +158,14 @@ TEST_F(MenusTest, EscDuringALevelAndEscAgainResumesItWhereItWas) {
     WriteLevel(folder / "data", 1, 5); // at the hardest, 5 s + 10 s
     // Out of test mode, so that the clock runs out, after the intro: a new game at the
     // hardest; Esc in the level; Esc again in the menu.
-    const MenuRun run = RunKeys({{8.0, Scan::Enter}, {8.5, Scan::Up}, {9.0, Scan::Enter}, {11.0, Scan::Esc}, {12.0, Scan::Esc}},
-                                {{}, {}, false}, {10.9, 11.5, 12.5}, {"--run-for", "30"});
+    const MenuRun run =
+        RunKeys({{8.0, Scan::Enter}, {8.5, Scan::Up}, {9.0, Scan::Enter}, {11.0, Scan::Esc}, {12.0, Scan::Esc}},
+                {{}, {}, false}, {10.9, 11.5, 12.5}, {"--run-for", "30"});
     ASSERT_EQ(run.captures.size(), 3u);
     EXPECT_EQ(CapturedIndex(run.captures[1].rgb, 150, 30), MainMenu);
-    const auto playArea = [](const Capture& c) { return std::vector<uint8_t>(c.rgb.begin() + 13 * 320 * 3, c.rgb.end()); };
+    const auto playArea = [](const Capture& c) {
+        return std::vector<uint8_t>(c.rgb.begin() + 13 * 320 * 3, c.rgb.end());
+    };
     EXPECT_EQ(playArea(run.captures[0]), playArea(run.captures[2])) << "the level as it was left";
     EXPECT_EQ(CapturedIndex(run.captures[2].rgb, 150, 170), Scenery);
 
@@ -182,8 +185,14 @@ TEST_F(MenusTest, EscDuringALevelAndEscAgainResumesItWhereItWas) {
 
 TEST_F(MenusTest, EscThatDismissesTheSavedMessageResumesTheLevel) {
     WriteLevel(folder / "data", 1, 5);
-    const MenuRun run = RunKeys({{4.0, Scan::Enter}, {4.5, Scan::Up}, {5.0, Scan::Enter}, {7.0, Scan::Esc},
-                                 {7.5, Scan::Down}, {8.0, Scan::Down}, {8.5, Scan::Enter}, {9.0, Scan::Esc}},
+    const MenuRun run = RunKeys({{4.0, Scan::Enter},
+                                 {4.5, Scan::Up},
+                                 {5.0, Scan::Enter},
+                                 {7.0, Scan::Esc},
+                                 {7.5, Scan::Down},
+                                 {8.0, Scan::Down},
+                                 {8.5, Scan::Enter},
+                                 {9.0, Scan::Esc}},
                                 {}, {8.8}, {});
     ASSERT_EQ(run.captures.size(), 1u);
     EXPECT_EQ(CapturedIndex(run.captures[0].rgb, 150, 185), Saved);
@@ -201,7 +210,8 @@ TEST_F(MenusTest, GameSavedInOneRunLoadsInTheNext) {
     const std::vector<std::string> saveDir{"--save-dir", (folder / "save").string()};
     std::vector<std::string> first = saveDir;
     first.insert(first.end(), {"--level", "3", "--difficulty", "1"});
-    const MenuRun saved = RunKeys({{1.5, Scan::Esc}, {2.0, Scan::Down}, {2.5, Scan::Down}, {3.0, Scan::Enter}}, {}, {}, first);
+    const MenuRun saved =
+        RunKeys({{1.5, Scan::Esc}, {2.0, Scan::Down}, {2.5, Scan::Down}, {3.0, Scan::Enter}}, {}, {}, first);
     ASSERT_EQ(EventsOf(saved.events, "save").size(), 1u);
     EXPECT_EQ(ReadBytes(folder / "save" / "SAVEFILE.DAT"), (std::vector<uint8_t>{1, 3}));
 

@@ -23,9 +23,7 @@ TestModule Tune() {
     return m;
 }
 
-bool HavePeerPlayer() {
-    return std::system("command -v adplay >/dev/null 2>&1") == 0;
-}
+bool HavePeerPlayer() { return std::system("command -v adplay >/dev/null 2>&1") == 0; }
 
 class MusicRunTest : public MachineTest {};
 
@@ -45,16 +43,14 @@ bool KeysANoteOn(const std::vector<uint8_t>& dro) {
 TEST_F(MusicRunTest, AHeadlessRunCapturesTheGamesMusicAsDroAndWav) {
     WriteBytes(folder / "data" / "Music1.mus", Tune().Bytes());
     const auto events = folder / "ev.jsonl", dro = folder / "music.dro", wav = folder / "music.wav";
-    const ProgramRun run =
-        RunPibbets({"--headless", "--run-for", "5", "--data", (folder / "data").string(),
-                    "--save-dir", (folder / "save").string(), "--events", events.string(),
-                    "--capture-opl", dro.string(), "--capture-audio", wav.string(),
-                    "PurpleKettle"}); // test mode: the music starts before the intro would end
+    const ProgramRun run = RunPibbets({"--headless", "--run-for", "5", "--data", (folder / "data").string(),
+                                       "--save-dir", (folder / "save").string(), "--events", events.string(),
+                                       "--capture-opl", dro.string(), "--capture-audio", wav.string(),
+                                       "PurpleKettle"}); // test mode: the music starts before the intro would end
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const std::vector<std::string> music = EventsOf(ReadLines(events), "music");
     ASSERT_FALSE(music.empty());
-    EXPECT_NE(music[0].find("\"module\":\"Music1.mus\",\"status\":0}"), std::string::npos)
-        << music[0];
+    EXPECT_NE(music[0].find("\"module\":\"Music1.mus\",\"status\":0}"), std::string::npos) << music[0];
 
     EXPECT_TRUE(KeysANoteOn(ReadBytes(dro)));
     const WavSound ours = ReadWav(wav);
@@ -65,9 +61,8 @@ TEST_F(MusicRunTest, AHeadlessRunCapturesTheGamesMusicAsDroAndWav) {
 
     if (!HavePeerPlayer()) GTEST_SKIP() << "adplay is not installed";
     const auto theirs = folder / "adplay.wav";
-    const ProgramRun peer =
-        RunProgramFile("adplay", {"-O", "disk", "-d", theirs.string(), "-o", "-q", "--16bit",
-                                  "--mono", "-f", "48000", dro.string()});
+    const ProgramRun peer = RunProgramFile(
+        "adplay", {"-O", "disk", "-d", theirs.string(), "-o", "-q", "--16bit", "--mono", "-f", "48000", dro.string()});
     ASSERT_EQ(peer.exitCode, 0) << peer.err;
     const WavSound played = ReadWav(theirs);
     // The peer's own timing shortens long waits a little.
@@ -79,27 +74,23 @@ TEST_F(MusicRunTest, AHeadlessRunCapturesTheGamesMusicAsDroAndWav) {
 TEST_F(MusicRunTest, TheToolTracesTicksAndRendersAWav) {
     const auto module = folder / "data" / "Tune.mus";
     WriteBytes(module, Tune().Bytes());
-    const ProgramRun trace =
-        RunProgramFile(PIBBETS_MUSIC_TOOL, {"trace", module.string(), "--ticks", "4"});
+    const ProgramRun trace = RunProgramFile(PIBBETS_MUSIC_TOOL, {"trace", module.string(), "--ticks", "4"});
     ASSERT_EQ(trace.exitCode, 0) << trace.err;
     EXPECT_EQ(trace.out.rfind("1 b0=00 20=01 23=01 40=00 43=10 ", 0), 0u) << trace.out;
-    EXPECT_NE(trace.out.find(" a0=6b b0=31 b1=00 "), std::string::npos)
-        << "note 1 in octave 4, then channel 1";
-    EXPECT_NE(trace.out.find("\n2\n3\n4\n"), std::string::npos)
-        << "ticks without writes have their line too";
+    EXPECT_NE(trace.out.find(" a0=6b b0=31 b1=00 "), std::string::npos) << "note 1 in octave 4, then channel 1";
+    EXPECT_NE(trace.out.find("\n2\n3\n4\n"), std::string::npos) << "ticks without writes have their line too";
 
     const auto wav = folder / "tune.wav";
-    const ProgramRun render = RunProgramFile(
-        PIBBETS_MUSIC_TOOL, {"render", module.string(), wav.string(), "--seconds", "2"});
+    const ProgramRun render =
+        RunProgramFile(PIBBETS_MUSIC_TOOL, {"render", module.string(), wav.string(), "--seconds", "2"});
     ASSERT_EQ(render.exitCode, 0) << render.err;
     const WavSound sound = ReadWav(wav);
     EXPECT_NEAR(sound.Seconds(), 2.0, 0.01);
     EXPECT_GT(sound.Rms(), 300);
 
-    for (const std::vector<std::string>& bad :
-         {std::vector<std::string>{"play", module.string()},
-          std::vector<std::string>{"trace", module.string(), "--ticks", "x"},
-          std::vector<std::string>{"render", module.string()}}) {
+    for (const std::vector<std::string>& bad : {std::vector<std::string>{"play", module.string()},
+                                                std::vector<std::string>{"trace", module.string(), "--ticks", "x"},
+                                                std::vector<std::string>{"render", module.string()}}) {
         const ProgramRun refused = RunProgramFile(PIBBETS_MUSIC_TOOL, bad);
         EXPECT_EQ(refused.exitCode, 64);
         EXPECT_NE(refused.err.find("usage: pibbets-music"), std::string::npos);

@@ -18,7 +18,7 @@ struct MenuRun {
 };
 
 class ScreensRun : public MachineTest {
-protected:
+  protected:
     void SetUp() override {
         MachineTest::SetUp();
         WriteMenuData(folder / "data");
@@ -27,21 +27,28 @@ protected:
     // Key i of the script comes at FirstKey + i * KeyGap; the screen is captured Settle later.
     static double After(size_t step) { return FirstKey + static_cast<double>(step) * KeyGap + Settle; }
 
-    MenuRun Run(const std::vector<uint8_t>& script, const ReplayStart& start = {}, const std::vector<double>& captureAt = {},
-                const std::vector<std::string>& extra = {}) {
+    MenuRun Run(const std::vector<uint8_t>& script, const ReplayStart& start = {},
+                const std::vector<double>& captureAt = {}, const std::vector<std::string>& extra = {}) {
         std::vector<KeyStroke> keys;
-        for (size_t i = 0; i < script.size(); ++i) keys.push_back({FirstKey + static_cast<double>(i) * KeyGap, script[i]});
+        for (size_t i = 0; i < script.size(); ++i)
+            keys.push_back({FirstKey + static_cast<double>(i) * KeyGap, script[i]});
         return RunKeys(keys, start, captureAt, extra);
     }
 
     MenuRun RunKeys(const std::vector<KeyStroke>& keys, const ReplayStart& start, const std::vector<double>& captureAt,
                     std::vector<std::string> extra) {
         WriteReplay(folder / "run.replay", folder / "data", keys, start);
-        std::vector<std::string> args{"--headless", "--replay", (folder / "run.replay").string(), "--data",
-                                      (folder / "data").string(), "--events", (folder / "ev.jsonl").string()};
+        std::vector<std::string> args{"--headless",
+                                      "--replay",
+                                      (folder / "run.replay").string(),
+                                      "--data",
+                                      (folder / "data").string(),
+                                      "--events",
+                                      (folder / "ev.jsonl").string()};
         std::string times;
         for (const double t : captureAt) times += (times.empty() ? "" : ",") + std::to_string(t);
-        if (!times.empty()) extra.insert(extra.end(), {"--capture-frames", (folder / "frames").string(), "--capture-at", times});
+        if (!times.empty())
+            extra.insert(extra.end(), {"--capture-frames", (folder / "frames").string(), "--capture-at", times});
         args.insert(args.end(), extra.begin(), extra.end());
         MenuRun run;
         run.program = RunPibbets(args);

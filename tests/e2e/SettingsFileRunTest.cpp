@@ -8,7 +8,7 @@
 namespace {
 
 class SettingsFileRunTest : public MachineTest {
-protected:
+  protected:
     void SetUp() override {
         MachineTest::SetUp();
         std::filesystem::create_directories(folder / "config" / "pibbets");

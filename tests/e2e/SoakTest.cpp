@@ -29,8 +29,8 @@ std::string RandomKeysReplay(unsigned seed, int64_t endUs) {
     for (int64_t t = 1'000'000; t < endUs - 2'000'000;) {
         const uint8_t key = Keys[pick(random)];
         const int64_t up = t + holdUs(random);
-        std::snprintf(line, sizeof line, "k %lld %02x\nk %lld %02x\n", static_cast<long long>(t),
-                      key, static_cast<long long>(up), key | 0x80);
+        std::snprintf(line, sizeof line, "k %lld %02x\nk %lld %02x\n", static_cast<long long>(t), key,
+                      static_cast<long long>(up), key | 0x80);
         text += line;
         t = up + gapUs(random);
     }
@@ -55,10 +55,10 @@ SoakFigures Soak(const fs::path& folder, const std::string& name, unsigned seed,
     const auto frames = folder / (name + "-frames");
     const std::string text = RandomKeysReplay(seed, endUs);
     WriteBytes(replay, std::vector<uint8_t>(text.begin(), text.end()));
-    const ProgramRun run = RunPibbets(
-        {"--headless", "--replay", replay.string(), "--data", PIBBETS_DATA_DIR, "--save-dir",
-         (folder / name).string(), "--events", events.string(), "--capture-frames", frames.string(),
-         "--capture-every", std::to_string(CaptureEvery)});
+    const ProgramRun run =
+        RunPibbets({"--headless", "--replay", replay.string(), "--data", PIBBETS_DATA_DIR, "--save-dir",
+                    (folder / name).string(), "--events", events.string(), "--capture-frames", frames.string(),
+                    "--capture-every", std::to_string(CaptureEvery)});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     const auto lines = ReadLines(events);
     EXPECT_TRUE(EventsOf(lines, "runtime-error").empty());
@@ -69,19 +69,15 @@ SoakFigures Soak(const fs::path& folder, const std::string& name, unsigned seed,
     }
     figures.levels = EventsOf(lines, "level-start").size();
     std::vector<fs::path> pictures;
-    for (const auto& e : fs::directory_iterator(frames))
-        pictures.push_back(e.path());
+    for (const auto& e : fs::directory_iterator(frames)) pictures.push_back(e.path());
     std::sort(pictures.begin(), pictures.end());
     // Picture k is retrace k * CaptureEvery, at the very microsecond that retrace begins.
     for (size_t k = 0; k < pictures.size(); ++k) {
         const int64_t retrace = static_cast<int64_t>(k + 1) * CaptureEvery;
-        EXPECT_EQ(std::stoll(pictures[k].filename().string().substr(1)),
-                  RetraceStartNs(retrace) / NsPerUs)
-            << k;
+        EXPECT_EQ(std::stoll(pictures[k].filename().string().substr(1)), RetraceStartNs(retrace) / NsPerUs) << k;
     }
     figures.frames = static_cast<int64_t>(pictures.size()) * CaptureEvery;
-    EXPECT_EQ(static_cast<int64_t>(pictures.size()),
-              RetraceIndexAt(endUs * NsPerUs) / CaptureEvery);
+    EXPECT_EQ(static_cast<int64_t>(pictures.size()), RetraceIndexAt(endUs * NsPerUs) / CaptureEvery);
     rusage usage{};
     getrusage(RUSAGE_CHILDREN, &usage);
     figures.peakHostKb = usage.ru_maxrss;
@@ -93,15 +89,14 @@ TEST_F(SoakTest, AnHourOfRandomKeysLeaksNothingAndLosesNoFrame) {
     const SoakFigures warmUp = Soak(folder, "short", 12, HourUs / 10);
     const SoakFigures hour = Soak(folder, "hour", 12, HourUs);
     std::printf("soak: %lld frames in %lld s of machine time, %zu levels, %zu menus\n",
-                static_cast<long long>(hour.frames), static_cast<long long>(HourUs / 1'000'000),
-                hour.levels, hour.heapFreeAtMenus.size());
+                static_cast<long long>(hour.frames), static_cast<long long>(HourUs / 1'000'000), hour.levels,
+                hour.heapFreeAtMenus.size());
     std::printf("soak: heap free at each menu:");
     for (size_t i = 0; i < hour.heapFreeAtMenus.size(); ++i)
         std::printf(" %ld%s", hour.heapFreeAtMenus[i], hour.musicAtMenus[i] ? "" : "(music off)");
-    std::printf("\nsoak: peak host memory %ld kB after 6 min, %ld kB after 60 min\n",
-                warmUp.peakHostKb, hour.peakHostKb);
-    ASSERT_GE(hour.heapFreeAtMenus.size(), 3u)
-        << "the keys should come back to the menu now and then";
+    std::printf("\nsoak: peak host memory %ld kB after 6 min, %ld kB after 60 min\n", warmUp.peakHostKb,
+                hour.peakHostKb);
+    ASSERT_GE(hour.heapFreeAtMenus.size(), 3u) << "the keys should come back to the menu now and then";
     EXPECT_GE(hour.levels, 1u);
     // The same free size at every menu with the music in the same state.
     long freeWith[2] = {-1, -1};

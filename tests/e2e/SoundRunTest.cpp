@@ -14,9 +14,8 @@ std::string Text(const std::filesystem::path& path) {
 
 TEST_F(SoundRunTest, LauncherWritesSoundCfgForTheVirtualCardOnlyWhenNoneIsThere) {
     const auto save = folder / "save";
-    const std::vector<std::string> common{
-        "--headless", "--run-for",  "1", "--data", (folder / "data").string(),
-        "--save-dir", save.string()};
+    const std::vector<std::string> common{"--headless", "--run-for",  "1", "--data", (folder / "data").string(),
+                                          "--save-dir", save.string()};
     struct Case {
         std::vector<std::string> extra;
         const char* written;
@@ -68,9 +67,8 @@ TEST_F(SoundRunTest, AudioCaptureIsAWavOfTheWholeRunAndTheSameEveryTime) {
     std::vector<uint8_t> captures[2];
     for (int i = 0; i < 2; ++i) {
         const auto wav = folder / ("a" + std::to_string(i) + ".wav");
-        const ProgramRun run =
-            RunPibbets({"--headless", "--run-for", "3", "--data", (folder / "data").string(),
-                        "--save-dir", (folder / "save").string(), "--capture-audio", wav.string()});
+        const ProgramRun run = RunPibbets({"--headless", "--run-for", "3", "--data", (folder / "data").string(),
+                                           "--save-dir", (folder / "save").string(), "--capture-audio", wav.string()});
         ASSERT_EQ(run.exitCode, 0) << run.err;
         captures[i] = ReadBytes(wav);
     }

@@ -12,19 +12,15 @@ struct WavSound {
     uint32_t rateHz = 0;
     uint16_t channels = 0;
     std::vector<int16_t> samples;
-    double Seconds() const {
-        return channels ? static_cast<double>(samples.size()) / channels / rateHz : 0;
-    }
+    double Seconds() const { return channels ? static_cast<double>(samples.size()) / channels / rateHz : 0; }
     double Rms() const {
         double sum = 0;
-        for (const int16_t s : samples)
-            sum += static_cast<double>(s) * s;
+        for (const int16_t s : samples) sum += static_cast<double>(s) * s;
         return samples.empty() ? 0 : std::sqrt(sum / static_cast<double>(samples.size()));
     }
     int Peak() const {
         int peak = 0;
-        for (const int16_t s : samples)
-            peak = std::max(peak, std::abs(int{s}));
+        for (const int16_t s : samples) peak = std::max(peak, std::abs(int{s}));
         return peak;
     }
 };
@@ -37,15 +33,13 @@ inline WavSound ReadWav(const std::filesystem::path& path) {
     WavSound wav;
     if (b.size() < 12 || std::string(b.begin(), b.begin() + 4) != "RIFF") return wav;
     for (size_t at = 12; at + 8 <= b.size();) {
-        const std::string id(b.begin() + static_cast<long>(at),
-                             b.begin() + static_cast<long>(at) + 4);
+        const std::string id(b.begin() + static_cast<long>(at), b.begin() + static_cast<long>(at) + 4);
         const size_t size = std::min<size_t>(dword(at + 4), b.size() - at - 8);
         if (id == "fmt ") {
             wav.channels = static_cast<uint16_t>(word(at + 10));
             wav.rateHz = dword(at + 12);
         } else if (id == "data") {
-            for (size_t i = 0; i + 1 < size; i += 2)
-                wav.samples.push_back(static_cast<int16_t>(word(at + 8 + i)));
+            for (size_t i = 0; i + 1 < size; i += 2) wav.samples.push_back(static_cast<int16_t>(word(at + 8 + i)));
         }
         at += 8 + size + (size & 1);
     }

@@ -17,10 +17,12 @@ constexpr int ScreenW = 1024, ScreenH = 768;
 constexpr int WindowW = 960, WindowH = 720; // 3 x 320 x 240: the largest that fits
 
 class WindowHostTest : public MachineTest {
-protected:
+  protected:
     std::vector<std::string> Args(const std::string& recording, const std::string& events) {
-        return {"--data", (folder / "data").string(), "--save-dir", (folder / "save").string(),
-                "--record", recording, "--events", events};
+        return {"--data",     (folder / "data").string(),
+                "--save-dir", (folder / "save").string(),
+                "--record",   recording,
+                "--events",   events};
     }
 
     // The window's picture brought back to 320 x 200: the middle of each source pixel.
@@ -105,9 +107,9 @@ TEST_F(WindowHostTest, WindowShowsTheScreenTakesKeysAndClosesAsQuitting) {
 
     // The live recording plays back headless to the same events, up to where it was closed.
     const std::string replayed = (folder / "replayed.jsonl").string();
-    const ProgramRun again = RunPibbets({"--headless", "--replay", recording, "--data", (folder / "data").string(),
-                                         "--events", replayed, "--run-for",
-                                         std::to_string(live.replay.endUs / 1'000'000.0)});
+    const ProgramRun again =
+        RunPibbets({"--headless", "--replay", recording, "--data", (folder / "data").string(), "--events", replayed,
+                    "--run-for", std::to_string(live.replay.endUs / 1'000'000.0)});
     EXPECT_EQ(again.exitCode, 0) << again.err;
     EXPECT_EQ(ReadLines(replayed), ReadLines(events));
 }
@@ -117,8 +119,8 @@ TEST_F(WindowHostTest, WindowShowsTheScreenTakesKeysAndClosesAsQuitting) {
 namespace {
 
 TEST_F(WindowHostTest, WithoutADisplayItSaysSoInOneLine) {
-    const ProgramRun run = FinishPibbets(StartPibbets({"--data", (folder / "data").string(), "--save-dir",
-                                                       (folder / "save").string()}));
+    const ProgramRun run =
+        FinishPibbets(StartPibbets({"--data", (folder / "data").string(), "--save-dir", (folder / "save").string()}));
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err.rfind("pibbets: cannot open a window: ", 0), 0u) << run.err;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;

@@ -93,7 +93,8 @@ void XClient::AnnounceWindowManager() {
     const auto* checkId = reinterpret_cast<const unsigned char*>(&check);
     XChangeProperty(display, root, supporting, XA_WINDOW, 32, PropModeReplace, checkId, 1);
     XChangeProperty(display, check, supporting, XA_WINDOW, 32, PropModeReplace, checkId, 1);
-    XChangeProperty(display, check, wmName, utf8, 8, PropModeReplace, reinterpret_cast<const unsigned char*>("test"), 4);
+    XChangeProperty(display, check, wmName, utf8, 8, PropModeReplace, reinterpret_cast<const unsigned char*>("test"),
+                    4);
     XSync(display, False);
 }
 

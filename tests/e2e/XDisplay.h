@@ -11,19 +11,19 @@ struct _XDisplay;
 
 // Xvfb on a free display number; stopped when this goes.
 class VirtualScreen {
-public:
+  public:
     VirtualScreen(int width, int height);
     ~VirtualScreen();
     bool Running() const { return !name.empty(); }
     const std::string& Name() const { return name; } // ":N"
 
-private:
+  private:
     pid_t pid = -1;
     std::string name;
 };
 
 class XClient {
-public:
+  public:
     explicit XClient(const std::string& displayName);
     ~XClient();
     bool Connected() const { return display != nullptr; }
@@ -40,6 +40,6 @@ public:
     // Asks the window to close, as a window manager's close button does.
     void Close(unsigned long window);
 
-private:
+  private:
     _XDisplay* display = nullptr;
 };

@@ -49,8 +49,11 @@ void WriteFaultData(const fs::path& d, int seconds) {
     WriteBytes(d / "Menu.spr", SprFile(std::vector<SprFrame>(3, {8, 8, 92})));
     WriteBytes(d / "BGround1.gfx", PcxFile([](int, int y) { return static_cast<uint8_t>(y / 10 + 50); }));
     for (const char* name : {"TimeOver.gfx", "Whoops.gfx", "Pause.gfx", "endFrame.gfx"})
-        WriteBytes(d / name, PcxFile([](int x, int y) { return x > 100 && x < 200 && y > 80 && y < 120 ? uint8_t{7} : uint8_t{0}; }));
-    WriteBytes(d / "Level01.gfx", PcxFile([](int x, int y) { return y == 104 && x > 80 && x < 120 ? uint8_t{9} : uint8_t{0}; }));
+        WriteBytes(d / name, PcxFile([](int x, int y) {
+                       return x > 100 && x < 200 && y > 80 && y < 120 ? uint8_t{7} : uint8_t{0};
+                   }));
+    WriteBytes(d / "Level01.gfx",
+               PcxFile([](int x, int y) { return y == 104 && x > 80 && x < 120 ? uint8_t{9} : uint8_t{0}; }));
     WriteBytes(d / "Blevel01.gfx", PcxFile([=](int x, int y) -> uint8_t {
                    if (x == 0 && y == 0) return static_cast<uint8_t>(seconds);
                    if (x == 100 && y == 100) return 15;

@@ -22,7 +22,7 @@ void FillUp(const fs::path& dir) {
 }
 
 class SaveFolderTest : public MachineTest {
-protected:
+  protected:
     void TearDown() override {
         if (mounted) umount2(Save().c_str(), MNT_DETACH);
         MachineTest::TearDown();
@@ -56,9 +56,9 @@ TEST_F(SaveFolderTest, FullOrReadOnlyKeepsTheOldSettingsAndEndsAsUsual) {
         WriteBytes(Save() / "Settings.Set", old);
         Spoil(readOnly);
         const fs::path events = folder / "ev.jsonl";
-        const ProgramRun run = RunPibbets({"--headless", "--level", "1", "--run-for", "4", "--data",
-                                           (folder / "data").string(), "--save-dir", Save().string(), "--events",
-                                           events.string()});
+        const ProgramRun run =
+            RunPibbets({"--headless", "--level", "1", "--run-for", "4", "--data", (folder / "data").string(),
+                        "--save-dir", Save().string(), "--events", events.string()});
         EXPECT_EQ(run.exitCode, 0) << run.err;
         ExpectCleanEnd(run, events, Save());
         const auto written = EventsOf(ReadLines(events), "settings-written");
@@ -82,10 +82,10 @@ TEST_F(SaveFolderTest, SavedGameThatCannotBeWrittenKeepsTheOldOneAndTheMenu) {
         WriteBytes(Save() / "SAVEFILE.DAT", old);
         Spoil(readOnly);
         const fs::path events = folder / "ev.jsonl", frames = folder / (readOnly ? "ro" : "full");
-        const ProgramRun run = RunPibbets({"--headless", "--replay", (folder / "run.replay").string(), "--level", "3",
-                                           "--data", (folder / "data").string(), "--save-dir", Save().string(),
-                                           "--events", events.string(), "--capture-frames", frames.string(),
-                                           "--capture-at", "2.9,3.6"});
+        const ProgramRun run =
+            RunPibbets({"--headless", "--replay", (folder / "run.replay").string(), "--level", "3", "--data",
+                        (folder / "data").string(), "--save-dir", Save().string(), "--events", events.string(),
+                        "--capture-frames", frames.string(), "--capture-at", "2.9,3.6"});
         EXPECT_EQ(run.exitCode, 0) << run.err;
         ExpectCleanEnd(run, events, Save());
         const auto saves = EventsOf(ReadLines(events), "save");

@@ -29,14 +29,15 @@ TEST_F(SignalTest, EitherSignalAtAnyMomentWritesTheSettingsOnceAndRunsTheExitSte
         int afterMs;
         bool twice; // a second signal, as an impatient Ctrl+C, while the first is handled
     };
-    for (const Case c : {Case{SIGTERM, 0, false}, Case{SIGINT, 1, false}, Case{SIGTERM, 5, false},
-                         Case{SIGINT, 20, true}, Case{SIGTERM, 60, false}, Case{SIGINT, 150, false},
-                         Case{SIGTERM, 300, true}}) {
+    for (const Case c :
+         {Case{SIGTERM, 0, false}, Case{SIGINT, 1, false}, Case{SIGTERM, 5, false}, Case{SIGINT, 20, true},
+          Case{SIGTERM, 60, false}, Case{SIGINT, 150, false}, Case{SIGTERM, 300, true}}) {
         const fs::path save = folder / ("save" + std::to_string(c.afterMs));
         const fs::path events = folder / ("ev" + std::to_string(c.afterMs) + ".jsonl");
         fs::create_directories(save);
-        const StartedRun started = StartPibbets({"--headless", "--level", "1", "--run-for", "1000000", "--data", (folder / "data").string(),
-                                      "--save-dir", save.string(), "--events", events.string()});
+        const StartedRun started =
+            StartPibbets({"--headless", "--level", "1", "--run-for", "1000000", "--data", (folder / "data").string(),
+                          "--save-dir", save.string(), "--events", events.string()});
         ASSERT_TRUE(WaitForStart(events));
         std::this_thread::sleep_for(std::chrono::milliseconds(c.afterMs));
         kill(started.pid, c.signal);
@@ -49,10 +50,9 @@ TEST_F(SignalTest, EitherSignalAtAnyMomentWritesTheSettingsOnceAndRunsTheExitSte
         // Before the loading is done there is nothing to write; after it, exactly once.
         const bool written = EventsOf(lines, "settings-written").size() == 1;
         EXPECT_EQ(fs::exists(save / "Settings.Set"), written);
-        if (written) {
-            EXPECT_EQ(ReadBytes(save / "Settings.Set"), (std::vector<uint8_t>{1, 1}));
-        }
-        EXPECT_LT(std::stod(lines.back().substr(lines.back().find("\"t\":") + 4)), 1000000.0) << "the signal ended the run";
+        if (written) { EXPECT_EQ(ReadBytes(save / "Settings.Set"), (std::vector<uint8_t>{1, 1})); }
+        EXPECT_LT(std::stod(lines.back().substr(lines.back().find("\"t\":") + 4)), 1000000.0)
+            << "the signal ended the run";
     }
 }
 

@@ -16,8 +16,8 @@ TEST_F(ErrorReportTest, MessagesByNumber) {
     };
     const std::string unknown = "\x2E\xF9\xFA\x2D Unknown Error \x2D\xFA\xF9\x2E";
     for (const Case& c : {Case{2, "File not found"}, Case{106, "Invalid numeric format"},
-                          Case{154, "CRC error in data"}, Case{216, "General Protection fault"},
-                          Case{7, unknown}, Case{153, unknown}, Case{155, unknown}, Case{0, unknown}}) {
+                          Case{154, "CRC error in data"}, Case{216, "General Protection fault"}, Case{7, unknown},
+                          Case{153, unknown}, Case{155, unknown}, Case{0, unknown}}) {
         EXPECT_EQ(RunTimeErrorMessage(c.number), c.message) << c.number;
     }
     EXPECT_EQ(unknown.size(), 23u);
@@ -36,8 +36,15 @@ TEST_F(ErrorReportTest, ReportIsPrintedAfterARunTimeErrorOnly) {
     };
     const Case cases[] = {
         {[] { ErrorReportStartup(); }, ""},
-        {[] { ErrorReportStartup(); Halt(1); }, ""},
-        {[] { ErrorReportStartup(); RunError(2); },
+        {[] {
+             ErrorReportStartup();
+             Halt(1);
+         },
+         ""},
+        {[] {
+             ErrorReportStartup();
+             RunError(2);
+         },
          "Error (2) found: File not found\nRuntime error 2 at 0000:0000.\n"},
     };
     for (const Case& c : cases) {

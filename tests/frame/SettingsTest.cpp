@@ -12,9 +12,9 @@ TEST_F(SettingsTest, ReadKeepsDefaultsForWhatIsMissing) {
         std::optional<std::vector<uint8_t>> file;
         uint8_t sound, music;
     };
-    for (const Case& c : {Case{std::nullopt, 1, 1}, Case{std::vector<uint8_t>{}, 1, 1},
-                          Case{std::vector<uint8_t>{0}, 0, 1}, Case{std::vector<uint8_t>{0, 0, 9}, 0, 0},
-                          Case{std::vector<uint8_t>{5, 0}, 5, 0}}) {
+    for (const Case& c :
+         {Case{std::nullopt, 1, 1}, Case{std::vector<uint8_t>{}, 1, 1}, Case{std::vector<uint8_t>{0}, 0, 1},
+          Case{std::vector<uint8_t>{0, 0, 9}, 0, 0}, Case{std::vector<uint8_t>{5, 0}, 5, 0}}) {
         std::filesystem::remove(folder / "save" / "Settings.Set");
         if (c.file) WriteBytes(folder / "save" / "Settings.Set", *c.file);
         ReadSettings();

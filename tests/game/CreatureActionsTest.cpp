@@ -9,7 +9,7 @@ constexpr int FloorRow = 150;
 constexpr uint8_t Scenery = 44, Sky = 55;
 
 class CreatureActionsTest : public GameTest {
-protected:
+  protected:
     void SetUp() override {
         GameTest::SetUp();
         Game.ObjectSprites[0] = SolidFrame(21, 16); // crater

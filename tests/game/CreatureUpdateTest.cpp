@@ -47,7 +47,8 @@ TEST_F(CreatureUpdateTest, FatalLandingEndsInTheLossWithTheClockHalved) {
     EXPECT_EQ(c.life, 0);
     EXPECT_EQ(Game.CreaturesLeft, 1);
     EXPECT_EQ(Game.TimeLeft, 500);
-    EXPECT_EQ(EventLines(), std::vector<std::string>{"\"event\":\"creature-lost\",\"creature\":3,\"cause\":\"landing\"}"});
+    EXPECT_EQ(EventLines(),
+              std::vector<std::string>{"\"event\":\"creature-lost\",\"creature\":3,\"cause\":\"landing\"}"});
 }
 
 TEST_F(CreatureUpdateTest, WalkingOntoDeadlyGroundKills) {
@@ -126,7 +127,8 @@ TEST_F(CreatureUpdateTest, WaterDrownsAfter20FramesUnlessRefilledOrInTestMode) {
     EXPECT_EQ(c.life, 0);
     EXPECT_EQ(Game.CreaturesLeft, 0);
     EXPECT_EQ(Game.TimeLeft, 500);
-    EXPECT_EQ(EventLines(), std::vector<std::string>{"\"event\":\"creature-lost\",\"creature\":1,\"cause\":\"water\"}"});
+    EXPECT_EQ(EventLines(),
+              std::vector<std::string>{"\"event\":\"creature-lost\",\"creature\":1,\"cause\":\"water\"}"});
 
     Creature& d = Place(Digger, 200, FloorRow - 1);
     Game.TestMode = 1;
@@ -232,7 +234,8 @@ TEST_F(CreatureUpdateTest, ActionKeyStartsOnlyTheSelectedWorkersAction) {
         uint8_t selected;
         uint8_t state;
     };
-    for (const Case k : {Case{Leader, Normal}, Case{Tunneller, Action}, Case{Blaster, Action}, Case{SwitchWorker, Normal}}) {
+    for (const Case k :
+         {Case{Leader, Normal}, Case{Tunneller, Action}, Case{Blaster, Action}, Case{SwitchWorker, Normal}}) {
         Boot(MachineSettings{});
         SetUp();
         Ground(0, FloorRow, 319, FloorRow, Terrain::Rock);
@@ -249,8 +252,8 @@ TEST_F(CreatureUpdateTest, GesturesGoToTheirFixedTargets) {
     struct Case {
         uint8_t target, state;
     };
-    const Case targets[6] = {{0, 0}, {SwitchWorker, Action}, {Leader, Action}, {Tunneller, Gesture},
-                             {Digger, Gesture}, {Blaster, Gesture}};
+    const Case targets[6] = {
+        {0, 0}, {SwitchWorker, Action}, {Leader, Action}, {Tunneller, Gesture}, {Digger, Gesture}, {Blaster, Gesture}};
     bool seen[6] = {};
     for (uint32_t seed = 1; seed < 200000; ++seed) {
         Runtime.randSeed = seed;
@@ -266,7 +269,8 @@ TEST_F(CreatureUpdateTest, GesturesGoToTheirFixedTargets) {
         Runtime.randSeed = seed;
         Frames(Builder, 1);
         for (uint8_t k = 1; k <= 6; ++k)
-            EXPECT_EQ(Game.Creatures[k].state, k == targets[r2].target ? targets[r2].state : uint8_t{Normal}) << r2 << " " << int{k};
+            EXPECT_EQ(Game.Creatures[k].state, k == targets[r2].target ? targets[r2].state : uint8_t{Normal})
+                << r2 << " " << int{k};
         // A selected target is left alone, except the SwitchWorker's cry.
         Game.Creatures[targets[r2].target].state = Normal;
         Game.SelectedCreature = targets[r2].target;

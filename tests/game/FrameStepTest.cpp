@@ -11,7 +11,7 @@ constexpr int FloorRow = 150;
 void ReleaseF2(uint64_t) { Keyboard.FunctionKeys[2] = 0; }
 
 class SelectionTest : public GameTest {
-protected:
+  protected:
     void SetUp() override {
         GameTest::SetUp();
         Ground(0, FloorRow, 319, FloorRow, Terrain::Rock);
@@ -88,10 +88,10 @@ TEST_F(SelectionTest, SelectionOutOfPlayMovesOnOneStepPerFrame) {
 
 TEST_F(FrameStepTest, FollowersKeepTheirPlacesBehindTheLeader) {
     Ground(0, FloorRow, 319, FloorRow, Terrain::Rock);
-    Place(Leader, 105, FloorRow - 1);    // x 100
-    Place(Tunneller, 90, FloorRow - 1);  // place at 90: behind it
-    Place(Builder, 86, FloorRow - 1);    // place at 80: past it
-    Place(Digger, 125, FloorRow - 1);    // ahead of the Leader
+    Place(Leader, 105, FloorRow - 1);   // x 100
+    Place(Tunneller, 90, FloorRow - 1); // place at 90: behind it
+    Place(Builder, 86, FloorRow - 1);   // place at 80: past it
+    Place(Digger, 125, FloorRow - 1);   // ahead of the Leader
     Keyboard.ArrowPad[6] = 1;
     StepFrame();
     EXPECT_EQ(Game.Creatures[Leader].x, 101);
@@ -133,19 +133,20 @@ TEST_F(FrameStepTest, F2InTestModeSavesEveryoneAndWaitsForItsRelease) {
 }
 
 class DrawingTest : public GameTest {
-protected:
+  protected:
     void SetUp() override {
         GameTest::SetUp();
         Game.ArrowSprites[0] = MakeFrame({"0"}); // colour 1
         Game.ArrowSprites[1] = MakeFrame({"1"});
         for (int k = 1; k <= 6; ++k)
-            for (int f = 0; f < 20; ++f) Game.CreatureSpriteSets[k][f] = MakeFrame({std::string(2, static_cast<char>('0' + k + 1))});
+            for (int f = 0; f < 20; ++f)
+                Game.CreatureSpriteSets[k][f] = MakeFrame({std::string(2, static_cast<char>('0' + k + 1))});
         for (int d = 0; d <= 9; ++d) Game.FontSprites[d] = MakeFrame({std::string(5, static_cast<char>('A' + d))});
     }
 };
 
 TEST_F(DrawingTest, ArrowBobsOverTheSelectedCreatureAndCreaturesDrawInOrder) {
-    Place(Leader, 105, 100).facing = FacingRight;  // x 100, y 90
+    Place(Leader, 105, 100).facing = FacingRight;   // x 100, y 90
     Place(Tunneller, 106, 100).facing = FacingLeft; // x 101: drawn over the Leader
     Game.SelectedCreature = Tunneller;
     for (int frame = 0; frame < 41; ++frame) {

@@ -25,7 +25,7 @@ inline void TakeSnapshot(uint64_t i) {
 inline uint8_t SnapshotAt(int x, int y, size_t i = 0) { return Snapshots[i][static_cast<size_t>(y * 320 + x)]; }
 
 class GameTest : public MachineTest {
-protected:
+  protected:
     void SetUp() override {
         MachineTest::SetUp();
         AllocPages(5);
@@ -33,7 +33,7 @@ protected:
         Game.LastLevel = 25;
         Game.SelectedCreature = 1;
         Game.TimeLeft = 1000;
-        Runtime.randSeed = 20261222; // no gesture drawn early on by chance
+        Runtime.randSeed = 20261222;          // no gesture drawn early on by chance
         Machine.stopAtNs = 600 * NsPerSecond; // a wait that never ends fails the test
     }
     // Fills columns x0..x1 of rows y0..y1 with a colour.
@@ -65,7 +65,8 @@ protected:
         return f;
     }
     static SpriteFrame SolidFrame(int width, int height) {
-        return MakeFrame(std::vector<std::string>(static_cast<size_t>(height), std::string(static_cast<size_t>(width), '0')));
+        return MakeFrame(
+            std::vector<std::string>(static_cast<size_t>(height), std::string(static_cast<size_t>(width), '0')));
     }
     void WriteData(const std::string& name, const std::vector<uint8_t>& bytes) {
         WriteBytes(folder / "data" / name, bytes);

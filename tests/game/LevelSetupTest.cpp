@@ -7,12 +7,13 @@
 namespace {
 
 class LevelSetupTest : public GameTest {
-protected:
+  protected:
     void SetUp() override {
         GameTest::SetUp();
         InstallKeyboard();
         Snapshots[0].clear();
-        for (int f = 2; f <= 4; ++f) Game.ArrowSprites[f] = MakeFrame({std::string(3, static_cast<char>('A' + f))}); // colour 18 + f
+        for (int f = 2; f <= 4; ++f)
+            Game.ArrowSprites[f] = MakeFrame({std::string(3, static_cast<char>('A' + f))}); // colour 18 + f
         WritePicture("BGround1.gfx", 5);
         WritePicture("BGround2.gfx", 6);
         WritePicture("endFrame.gfx", 1);
@@ -36,9 +37,9 @@ TEST_F(LevelSetupTest, ClockByDifficultyIsHeldAtTheSixteenBitLimit) {
         uint8_t seconds, difficulty;
         uint16_t frames;
     };
-    for (const Case c : {Case{10, 0, 2800}, Case{10, 1, 1400}, Case{10, 2, 1400}, Case{10, 3, 700},
-                         Case{0, 2, 700}, Case{234, 0, 65520}, Case{235, 0, 65535}, Case{255, 0, 65535},
-                         Case{255, 1, 35700}, Case{255, 2, 18550}})
+    for (const Case c :
+         {Case{10, 0, 2800}, Case{10, 1, 1400}, Case{10, 2, 1400}, Case{10, 3, 700}, Case{0, 2, 700},
+          Case{234, 0, 65520}, Case{235, 0, 65535}, Case{255, 0, 65535}, Case{255, 1, 35700}, Case{255, 2, 18550}})
         EXPECT_EQ(LevelClock(c.seconds, c.difficulty), c.frames) << int{c.seconds} << " " << int{c.difficulty};
 }
 
@@ -79,8 +80,9 @@ TEST_F(LevelSetupTest, ChangeLevelBuildsTheNextLevelFromItsPictures) {
     EXPECT_EQ(Pixel(PicturePage(), 1, 4), 21);   // the badge of difficulty 1
     EXPECT_EQ(Pixel(WorkPage(), 150, 50), 5);
     EXPECT_EQ(Pixel(VgaScreen, 1, 4), 21);
-    EXPECT_EQ(EventLines(), std::vector<std::string>{
-                                "\"event\":\"level-start\",\"level\":3,\"difficulty\":1,\"time\":1400,\"creatures\":2}"});
+    EXPECT_EQ(EventLines(),
+              std::vector<std::string>{
+                  "\"event\":\"level-start\",\"level\":3,\"difficulty\":1,\"time\":1400,\"creatures\":2}"});
 }
 
 TEST_F(LevelSetupTest, AllowancePixelIsAlsoReadAsAMarker) {
@@ -105,8 +107,9 @@ TEST_F(LevelSetupTest, LevelNumberWrapsBothWaysAndStaysWithoutAdvance) {
         bool advance, alt, testMode;
         uint8_t to;
     };
-    for (const Case c : {Case{24, true, false, false, 25}, Case{25, true, false, true, 1}, Case{1, true, true, true, 25},
-                         Case{9, true, true, false, 10}, Case{9, false, false, false, 9}}) {
+    for (const Case c :
+         {Case{24, true, false, false, 25}, Case{25, true, false, true, 1}, Case{1, true, true, true, 25},
+          Case{9, true, true, false, 10}, Case{9, false, false, false, 9}}) {
         Game.CurrentLevel = c.from;
         Game.GameStarting = 1;
         Game.TestMode = c.testMode;
@@ -123,9 +126,9 @@ TEST_F(LevelSetupTest, EndScreensFollowTheOutcome) {
         uint8_t shown; // the colour at (5, 5) while the screen waits; 0: the level at once
         uint8_t levelAfter;
     };
-    for (const Case c : {Case{5, 0, 2, 0, 0, false, 2, 5}, Case{5, 1, 2, 0, 0, false, 3, 5},
-                         Case{5, 2, 2, 0, 0, true, 0, 6}, Case{25, 2, 2, 0, 0, true, 4, 0},
-                         Case{5, 0, 2, 1, 0, false, 0, 5}, Case{5, 0, 2, 0, 1, false, 0, 5}}) {
+    for (const Case c :
+         {Case{5, 0, 2, 0, 0, false, 2, 5}, Case{5, 1, 2, 0, 0, false, 3, 5}, Case{5, 2, 2, 0, 0, true, 0, 6},
+          Case{25, 2, 2, 0, 0, true, 4, 0}, Case{5, 0, 2, 1, 0, false, 0, 5}, Case{5, 0, 2, 0, 1, false, 0, 5}}) {
         Snapshots[0].clear();
         Game.CurrentLevel = c.level;
         Game.CreaturesSaved = c.saved;
@@ -140,9 +143,7 @@ TEST_F(LevelSetupTest, EndScreensFollowTheOutcome) {
         ASSERT_FALSE(Snapshots[0].empty());
         const uint8_t levelColour = c.level < 7 || c.levelAfter < 7 ? 5 : 6;
         EXPECT_EQ(SnapshotAt(5, 5), c.shown ? c.shown : levelColour) << int{c.level} << " " << int{c.saved};
-        if (c.shown) {
-            EXPECT_EQ(SnapshotAt(100, 100), 1);
-        }
+        if (c.shown) { EXPECT_EQ(SnapshotAt(100, 100), 1); }
         EXPECT_EQ(Game.CurrentLevel, c.levelAfter);
         EXPECT_EQ(Game.LeaveLevel, c.levelAfter == 0 ? 1 : 0);
         if (c.levelAfter == 0) {

@@ -6,7 +6,7 @@
 namespace {
 
 class OutcomesTest : public GameTest {
-protected:
+  protected:
     void SetUp() override {
         GameTest::SetUp();
         InstallKeyboard();
@@ -73,9 +73,9 @@ TEST_F(OutcomesTest, FinishLevelShowsWhoopsOnlyWhenNoneIsLeft) {
         uint8_t levelAfter;
         const char* reason;
     };
-    for (const Case c : {Case{0, 0, 2, false, 8, 4, "lost"}, Case{0, 0, 2, true, 8, 4, "gave-up"},
-                         Case{1, 1, 2, false, 3, 4, "done"}, Case{2, 2, 2, false, 5, 5, "done"},
-                         Case{0, 0, 0, false, 8, 5, "done"}}) {
+    for (const Case c :
+         {Case{0, 0, 2, false, 8, 4, "lost"}, Case{0, 0, 2, true, 8, 4, "gave-up"}, Case{1, 1, 2, false, 3, 4, "done"},
+          Case{2, 2, 2, false, 5, 5, "done"}, Case{0, 0, 0, false, 8, 5, "done"}}) {
         OpenEvents();
         Game.CurrentLevel = 4;
         Game.GaveUp = c.giveUp;
@@ -86,9 +86,9 @@ TEST_F(OutcomesTest, FinishLevelShowsWhoopsOnlyWhenNoneIsLeft) {
         const auto lines = EventLines();
         ASSERT_FALSE(lines.empty());
         const bool passed = c.saved == c.atStart;
-        EXPECT_EQ(lines[0], "\"event\":\"level-end\",\"level\":4,\"saved\":" + std::to_string(c.saved) + ",\"atStart\":" +
-                                std::to_string(c.atStart) + ",\"passed\":" + (passed ? "true" : "false") +
-                                ",\"reason\":\"" + c.reason + "\"}");
+        EXPECT_EQ(lines[0], "\"event\":\"level-end\",\"level\":4,\"saved\":" + std::to_string(c.saved) +
+                                ",\"atStart\":" + std::to_string(c.atStart) +
+                                ",\"passed\":" + (passed ? "true" : "false") + ",\"reason\":\"" + c.reason + "\"}");
         AdvanceBy(2 * NsPerSecond);
         FillPage(6, VgaScreen);
     }

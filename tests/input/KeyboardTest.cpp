@@ -12,7 +12,7 @@
 namespace {
 
 class KeyboardTest : public MachineTest {
-protected:
+  protected:
     void SetUp() override {
         MachineTest::SetUp();
         InstallKeyboard();
@@ -61,7 +61,8 @@ TEST_F(KeyboardTest, EachRowSetsAndClearsOnlyItsFlag) {
         {0x58, [](KeyboardState& k) -> uint8_t& { return k.FunctionKeys[12]; }},
     };
     for (int i = 1; i <= 10; ++i)
-        rows.push_back({static_cast<uint8_t>(0x3A + i), [i](KeyboardState& k) -> uint8_t& { return k.FunctionKeys[static_cast<size_t>(i)]; }});
+        rows.push_back({static_cast<uint8_t>(0x3A + i),
+                        [i](KeyboardState& k) -> uint8_t& { return k.FunctionKeys[static_cast<size_t>(i)]; }});
     for (const Row& row : rows) {
         KeyboardState expected = Keyboard;
         Type({row.make});

@@ -61,16 +61,16 @@ std::map<std::string, DataFileCheck> ByName(const std::vector<DataFileCheck>& re
 
 TEST_F(DataCheckTest, EachFormatsFaultsAreFoundAndNamesMatchInAnyCase) {
     const auto dir = folder / "data";
-    WriteBytes(dir / "PIBBETS.PAL", std::vector<uint8_t>(700, 7));                 // short
+    WriteBytes(dir / "PIBBETS.PAL", std::vector<uint8_t>(700, 7));                  // short
     WriteBytes(dir / "gpibbet.spr", SprFile(std::vector<SprFrame>(20, {4, 3, 5}))); // whole
     WriteBytes(dir / "PPibbet.Spr", SprFile(std::vector<SprFrame>(3, {4, 3, 5})));  // too few frames
     auto cut = SprFile(std::vector<SprFrame>(24, {4, 3, 5}));
     cut.resize(cut.size() - 5);
     WriteBytes(dir / "BPibbet.Spr", cut);
     WriteBytes(dir / "NOCOPY.GFX", GoodFiles().at("picture"));
-    WriteBytes(dir / "rozu.gfx", std::vector<uint8_t>(300, 1));                   // not a picture
+    WriteBytes(dir / "rozu.gfx", std::vector<uint8_t>(300, 1)); // not a picture
     WriteBytes(dir / "Level01.gfx", std::vector<uint8_t>(GoodFiles().at("picture").begin(),
-                                                          GoodFiles().at("picture").begin() + 128)); // no palette
+                                                         GoodFiles().at("picture").begin() + 128)); // no palette
     WriteBytes(dir / "rozu.GLD", SampleFile(2, 2, true));
     WriteBytes(dir / "Intro.gld", SampleFile(5000, 10, false));
     WriteBytes(dir / "Music1.mus", ModuleFile(0x10));
@@ -84,11 +84,11 @@ TEST_F(DataCheckTest, EachFormatsFaultsAreFoundAndNamesMatchInAnyCase) {
         bool present;
         bool readable;
     } expected[] = {
-        {"Pibbets.pal", true, false}, {"GPibbet.Spr", true, true},  {"PPibbet.Spr", true, false},
-        {"BPibbet.Spr", true, false}, {"nocopy.gfx", true, true},   {"rozu.gfx", true, false},
-        {"Level01.gfx", true, false}, {"Level02.gfx", false, true}, {"Rozu.gld", true, true},
-        {"Intro.gld", true, false},   {"Music1.mus", true, true},   {"Music2.mus", true, false},
-        {"achtbaan.gfx", true, false}, {"sound.cfg", true, false},  {"Quit.gfx", false, true},
+        {"Pibbets.pal", true, false},  {"GPibbet.Spr", true, true},  {"PPibbet.Spr", true, false},
+        {"BPibbet.Spr", true, false},  {"nocopy.gfx", true, true},   {"rozu.gfx", true, false},
+        {"Level01.gfx", true, false},  {"Level02.gfx", false, true}, {"Rozu.gld", true, true},
+        {"Intro.gld", true, false},    {"Music1.mus", true, true},   {"Music2.mus", true, false},
+        {"achtbaan.gfx", true, false}, {"sound.cfg", true, false},   {"Quit.gfx", false, true},
     };
     for (const auto& e : expected) {
         ASSERT_EQ(results.count(e.name), 1u) << e.name;

@@ -12,7 +12,8 @@ TEST(ReplayTest, FormatAndParseRoundTrip) {
     r.timeOfDayMs = ((13 * 60 + 45) * 60 + 10) * 1000;
     r.soundCard = ReplaySoundCard{true, 0x220, 5, 1};
     r.params = {"Purple", "Kettle"};
-    r.files = {{"Settings.Set", std::vector<uint8_t>{1, 0}}, {"SAVEFILE.DAT", std::nullopt},
+    r.files = {{"Settings.Set", std::vector<uint8_t>{1, 0}},
+               {"SAVEFILE.DAT", std::nullopt},
                {"sound.cfg", std::vector<uint8_t>{}}};
     r.level = 3;
     r.difficulty = 2;
@@ -38,16 +39,18 @@ TEST(ReplayTest, MalformedLinesNameTheLine) {
         const char* text;
         const char* error;
     };
-    for (const Case c : {Case{"", "line 1: not a pibbets replay (version 1)"},
-                         Case{"pibbets-replay 2\nend 1\n", "line 1: not a pibbets replay (version 1)"},
-                         Case{"pibbets-replay 1\nk 10 zz\nend 20\n", "line 2: k takes a machine microsecond and a hex byte"},
-                         Case{"pibbets-replay 1\nk 10 1c\nk 5 9c\nend 20\n", "line 3: key times must not go back"},
-                         Case{"pibbets-replay 1\nk 10000000000001 1c\nend 20\n", "line 2: k takes a machine microsecond and a hex byte"},
-                         Case{"pibbets-replay 1\nend 2575338919462038690\n", "line 2: end takes a machine microsecond"},
-                         Case{"pibbets-replay 1\ntime-of-day 25:00:00\nend 1\n", "line 2: time-of-day takes HH:MM:SS"},
-                         Case{"pibbets-replay 1\nfile x 0g\nend 1\n", "line 2: file contents must be hex digits or '-'"},
-                         Case{"pibbets-replay 1\nbogus\nend 1\n", "line 2: unknown line 'bogus'"},
-                         Case{"pibbets-replay 1\nk 1 1c\n", "line 2: the replay has no 'end' line"}}) {
+    for (const Case c :
+         {Case{"", "line 1: not a pibbets replay (version 1)"},
+          Case{"pibbets-replay 2\nend 1\n", "line 1: not a pibbets replay (version 1)"},
+          Case{"pibbets-replay 1\nk 10 zz\nend 20\n", "line 2: k takes a machine microsecond and a hex byte"},
+          Case{"pibbets-replay 1\nk 10 1c\nk 5 9c\nend 20\n", "line 3: key times must not go back"},
+          Case{"pibbets-replay 1\nk 10000000000001 1c\nend 20\n",
+               "line 2: k takes a machine microsecond and a hex byte"},
+          Case{"pibbets-replay 1\nend 2575338919462038690\n", "line 2: end takes a machine microsecond"},
+          Case{"pibbets-replay 1\ntime-of-day 25:00:00\nend 1\n", "line 2: time-of-day takes HH:MM:SS"},
+          Case{"pibbets-replay 1\nfile x 0g\nend 1\n", "line 2: file contents must be hex digits or '-'"},
+          Case{"pibbets-replay 1\nbogus\nend 1\n", "line 2: unknown line 'bogus'"},
+          Case{"pibbets-replay 1\nk 1 1c\n", "line 2: the replay has no 'end' line"}}) {
         EXPECT_EQ(ParseReplay(c.text).error, c.error) << c.text;
     }
 }
@@ -68,7 +71,8 @@ TEST(OptionsTest, WindowOptions) {
     EXPECT_FALSE(defaults.scale);
     EXPECT_TRUE(defaults.aspect && defaults.vsync);
     EXPECT_FALSE(defaults.fullscreen || defaults.keepRunning);
-    const ParseResult r = ParseCommandLine({"--scale", "3", "--fullscreen", "--aspect", "off", "--vsync=off", "--keep-running"});
+    const ParseResult r =
+        ParseCommandLine({"--scale", "3", "--fullscreen", "--aspect", "off", "--vsync=off", "--keep-running"});
     ASSERT_EQ(r.error, "");
     EXPECT_EQ(r.options.scale, 3);
     EXPECT_TRUE(r.options.fullscreen && r.options.keepRunning);
@@ -80,19 +84,18 @@ TEST(OptionsTest, BadOptionsSayWhatIsWrong) {
         std::vector<std::string> args;
         const char* error;
     };
-    for (const Case& c : {Case{{"--bogus"}, "unknown option '--bogus'"},
-                          Case{{"--run-for"}, "--run-for needs a value"},
-                          Case{{"--run-for", "-1"}, "--run-for takes seconds, not '-1'"},
-                          Case{{"--headless=yes"}, "--headless takes no value"},
-                          Case{{"--time-of-day", "7:00"}, "--time-of-day takes HH:MM:SS, not '7:00'"},
-                          Case{{"--capture-frames", "d"}, "--capture-frames needs --capture-every or --capture-at"},
-                          Case{{"--heap-kb", "0"}, "--heap-kb takes 1 to 552, not '0'"},
-                          Case{{"--scale", "0"}, "--scale takes 1 to 16, not '0'"},
-                          Case{{"--aspect", "yes"}, "--aspect takes on or off, not 'yes'"},
-                          Case{{"--vsync"}, "--vsync needs a value"},
-                          Case{{"--verify"}, "--verify takes replays as its parameters, and no --replay or --record"},
-                          Case{{"--verify", "a.replay", "--replay", "b.replay"},
-                               "--verify takes replays as its parameters, and no --replay or --record"}}) {
+    for (const Case& c :
+         {Case{{"--bogus"}, "unknown option '--bogus'"}, Case{{"--run-for"}, "--run-for needs a value"},
+          Case{{"--run-for", "-1"}, "--run-for takes seconds, not '-1'"},
+          Case{{"--headless=yes"}, "--headless takes no value"},
+          Case{{"--time-of-day", "7:00"}, "--time-of-day takes HH:MM:SS, not '7:00'"},
+          Case{{"--capture-frames", "d"}, "--capture-frames needs --capture-every or --capture-at"},
+          Case{{"--heap-kb", "0"}, "--heap-kb takes 1 to 552, not '0'"},
+          Case{{"--scale", "0"}, "--scale takes 1 to 16, not '0'"},
+          Case{{"--aspect", "yes"}, "--aspect takes on or off, not 'yes'"}, Case{{"--vsync"}, "--vsync needs a value"},
+          Case{{"--verify"}, "--verify takes replays as its parameters, and no --replay or --record"},
+          Case{{"--verify", "a.replay", "--replay", "b.replay"},
+               "--verify takes replays as its parameters, and no --replay or --record"}}) {
         EXPECT_EQ(ParseCommandLine(c.args).error, c.error);
     }
 }

@@ -45,7 +45,8 @@ TEST(SettingsFileTest, WindowOptionsAndFlagsAloneOrSwitched) {
 
 TEST(SettingsFileTest, TheCommandLineWinsOverTheFile) {
     Options fromFile;
-    ASSERT_TRUE(ApplySettingsText("data /from/file\nsound-card none\nsave-dir /file/saves\nscale 2\n", fromFile).empty());
+    ASSERT_TRUE(
+        ApplySettingsText("data /from/file\nsound-card none\nsave-dir /file/saves\nscale 2\n", fromFile).empty());
     const ParseResult parsed = ParseCommandLine({"--data", "/from/line", "--headless", "--scale", "4"}, fromFile);
     ASSERT_EQ(parsed.error, "");
     EXPECT_EQ(parsed.options.dataDir, "/from/line");

@@ -61,8 +61,7 @@ TEST_F(FmDriverTest, FadeInFromSilenceStepsByThreeAndAHalfAndEndsOnTheNineteenth
         volumes.push_back(FmDriver.MusicVolume);
         EXPECT_EQ(FmDriver.FadeStep != 0, tick < 19) << tick;
     }
-    EXPECT_EQ(volumes, (std::vector<int>{3, 7, 10, 14, 17, 21, 24, 28, 31, 35, 38, 42, 45, 49, 52,
-                                         56, 59, 63, 63}));
+    EXPECT_EQ(volumes, (std::vector<int>{3, 7, 10, 14, 17, 21, 24, 28, 31, 35, 38, 42, 45, 49, 52, 56, 59, 63, 63}));
 }
 
 TEST_F(FmDriverTest, AFadeDownThatPassesItsTargetEndsOnThatTick) {
@@ -84,9 +83,8 @@ TEST_F(FmDriverTest, FadesThatCannotStartStopTheMusic) {
         bool playing;
         uint8_t target, ticks;
     };
-    for (const Case& c :
-         {Case{"no ticks", true, 10, 0}, Case{"target is the volume", true, 64, 5},
-          Case{"target above 64", true, 65, 5}, Case{"nothing plays", false, 10, 5}}) {
+    for (const Case& c : {Case{"no ticks", true, 10, 0}, Case{"target is the volume", true, 64, 5},
+                          Case{"target above 64", true, 65, 5}, Case{"nothing plays", false, 10, 5}}) {
         SCOPED_TRACE(c.what);
         ASSERT_EQ(Play(TestModule{.patterns = {{}}}), MusicStatus::Playing);
         Sequencer.MusicPlaying = c.playing;
@@ -94,14 +92,12 @@ TEST_F(FmDriverTest, FadesThatCannotStartStopTheMusic) {
         EXPECT_FALSE(Sequencer.MusicPlaying);
         EXPECT_FALSE(Sequencer.ModuleHeld);
         EXPECT_EQ(FmDriver.FadeStep, 0);
-        EXPECT_EQ(WritesTo(RecordedWrites, 0x54), std::vector<uint8_t>{0x3F})
-            << "the chip was reset";
+        EXPECT_EQ(WritesTo(RecordedWrites, 0x54), std::vector<uint8_t>{0x3F}) << "the chip was reset";
     }
 }
 
 TEST_F(FmDriverTest, SetMusicVolumeRescalesEveryCarrierOrIgnoresValuesAbove64) {
-    for (uint8_t c = 0; c < FmChannels; ++c)
-        SetChannelLevel(c, static_cast<uint8_t>(60 - c));
+    for (uint8_t c = 0; c < FmChannels; ++c) SetChannelLevel(c, static_cast<uint8_t>(60 - c));
     Sequencer.MusicPlaying = true;
     FadeMusic(20, 10);
     RecordedWrites.clear();
@@ -114,14 +110,12 @@ TEST_F(FmDriverTest, SetMusicVolumeRescalesEveryCarrierOrIgnoresValuesAbove64) {
     ASSERT_EQ(RecordedWrites.size(), 9u);
     for (int i = 0; i < 9; ++i) { // channels 8 down to 0
         const uint8_t c = static_cast<uint8_t>(8 - i);
-        EXPECT_EQ(RecordedWrites[i],
-                  (RegisterWrite(OperatorRegisterBase[c] + 0x23, 63 - (60 - c))));
+        EXPECT_EQ(RecordedWrites[i], (RegisterWrite(OperatorRegisterBase[c] + 0x23, 63 - (60 - c))));
     }
     RecordedWrites.clear();
     SetMusicVolume(0);
     ASSERT_EQ(RecordedWrites.size(), 9u);
-    for (const auto& [reg, value] : RecordedWrites)
-        EXPECT_EQ(value, 63) << std::hex << int{reg};
+    for (const auto& [reg, value] : RecordedWrites) EXPECT_EQ(value, 63) << std::hex << int{reg};
     SetMusicVolume(64);
     EXPECT_EQ(FmDriver.PresentLevels[0], 60) << "scaling to 0 and back loses nothing";
 }
@@ -130,14 +124,12 @@ TEST_F(FmDriverTest, ChannelLevelScalesByTheVolumeAndKeepsTheKeyScaleBits) {
     struct Case {
         uint8_t volume, level, written;
     };
-    for (const Case& c :
-         {Case{64, 63, 0x80}, Case{64, 0, 0xBF}, Case{64, 100, 0x80}, Case{32, 40, 0x80 | 43}}) {
+    for (const Case& c : {Case{64, 63, 0x80}, Case{64, 0, 0xBF}, Case{64, 100, 0x80}, Case{32, 40, 0x80 | 43}}) {
         SetMusicVolume(c.volume);
         FmDriver.Shadows[4].carrierLevel = 0x80;
         RecordedWrites.clear();
         SetChannelLevel(4, c.level);
-        EXPECT_EQ(RecordedWrites, (RegisterWrites{{0x4C, c.written}}))
-            << int{c.volume} << " " << int{c.level};
+        EXPECT_EQ(RecordedWrites, (RegisterWrites{{0x4C, c.written}})) << int{c.volume} << " " << int{c.level};
     }
 }
 
@@ -159,9 +151,7 @@ TEST_F(FmDriverTest, PitchConversions) {
 }
 
 uint16_t PassedOn = 0;
-void CountPassedOn() {
-    ++PassedOn;
-}
+void CountPassedOn() { ++PassedOn; }
 
 TEST_F(FmDriverTest, EighteenOfTheFirstFiftyFastInterruptsReachTheClock) {
     SelectMusicRate(true);
@@ -175,8 +165,7 @@ TEST_F(FmDriverTest, EighteenOfTheFirstFiftyFastInterruptsReachTheClock) {
         CallInterruptHandler(MusicTimerInterrupt);
         if (PassedOn != before) passed.push_back(i);
     }
-    EXPECT_EQ(passed, (std::vector<int>{3, 6, 9, 11, 14, 17, 20, 22, 25, 28, 31, 33, 36, 39, 42, 44,
-                                        47, 50}));
+    EXPECT_EQ(passed, (std::vector<int>{3, 6, 9, 11, 14, 17, 20, 22, 25, 28, 31, 33, 36, 39, 42, 44, 47, 50}));
 }
 
 TEST_F(FmDriverTest, TheClockKeepsItsPaceAtTheFastRate) {

@@ -41,10 +41,8 @@ TEST_F(ModuleTest, EveryStatusOfPlayMusicFile) {
     }
     EXPECT_EQ(PlayMusicFile("Missing.mus", 0, 0), MusicStatus::CannotOpen);
     WriteBytes(folder / "data" / "Big.mus", std::vector<uint8_t>(70'000, 0x52));
-    EXPECT_EQ(PlayMusicFile("Big.mus", 0, 70'000), MusicStatus::NoMemory)
-        << "no block holds more than 65528";
-    EXPECT_EQ(PlayMusicFile("Big.mus", 0, 0), MusicStatus::NotAModule)
-        << "the first 65528 bytes are read";
+    EXPECT_EQ(PlayMusicFile("Big.mus", 0, 70'000), MusicStatus::NoMemory) << "no block holds more than 65528";
+    EXPECT_EQ(PlayMusicFile("Big.mus", 0, 0), MusicStatus::NotAModule) << "the first 65528 bytes are read";
 
     WriteBytes(folder / "data" / "Case.mus", good);
     std::vector<HeapBlock> hogs; // leave less than the module's size free
@@ -53,8 +51,7 @@ TEST_F(ModuleTest, EveryStatusOfPlayMusicFile) {
         hogs.push_back(HeapBlock{GetMem(bytes).Linear(), bytes});
     }
     EXPECT_EQ(PlayMusicFile("Case.mus", 0, 0), MusicStatus::NoMemory);
-    for (const HeapBlock& h : hogs)
-        FreeMem(FarFromLinear(h.start), h.size);
+    for (const HeapBlock& h : hogs) FreeMem(FarFromLinear(h.start), h.size);
 
     DetachPorts(0x388, 0x389);
     ResetProgramState();
@@ -98,13 +95,11 @@ TEST_F(ModuleTest, TruncatedModulesNeverReadPastTheirBlock) {
             PlayBytes(std::vector<uint8_t>(whole.begin(), whole.begin() + static_cast<long>(cut)));
         if (status != MusicStatus::Playing) continue;
         Tick(3);
-        EXPECT_FALSE(Sequencer.MusicPlaying)
-            << "a line record running past the end stops the music";
+        EXPECT_FALSE(Sequencer.MusicPlaying) << "a line record running past the end stops the music";
     }
     std::vector<uint8_t> wild = whole;
-    const size_t table =
-        whole.size() - 2 - 4 - 5; // the pattern table, then records of 4 and 5 bytes
-    wild[table] = 0xFF;           // the pattern's offset points far past the end
+    const size_t table = whole.size() - 2 - 4 - 5; // the pattern table, then records of 4 and 5 bytes
+    wild[table] = 0xFF;                            // the pattern's offset points far past the end
     wild[table + 1] = 0x7F;
     ASSERT_EQ(PlayBytes(wild), MusicStatus::Playing);
     Tick();
@@ -113,15 +108,13 @@ TEST_F(ModuleTest, TruncatedModulesNeverReadPastTheirBlock) {
 
 TEST_F(ModuleTest, WhatTheFormatCannotSayIsPassedOver) {
     // Instrument 40 has no place in the table; channel 9 does not exist; note 13 has no F-number.
-    TestModule m{
-        .instruments = {{40, TestInstrument}, {1, TestInstrument}},
-        .patterns = {{TestLine{0, {TestEntry{9, 0x41, 0x1C, 5}, TestEntry{0, 0x4D, 0x1C, 20}}}}}};
+    TestModule m{.instruments = {{40, TestInstrument}, {1, TestInstrument}},
+                 .patterns = {{TestLine{0, {TestEntry{9, 0x41, 0x1C, 5}, TestEntry{0, 0x4D, 0x1C, 20}}}}}};
     ASSERT_EQ(Play(m), MusicStatus::Playing);
     const RegisterWrites writes = Tick();
     EXPECT_EQ(WritesTo(writes, 0xB0), std::vector<uint8_t>{0x00}) << "key off only";
     EXPECT_TRUE(WritesTo(writes, 0xA0).empty());
-    EXPECT_EQ(WritesTo(writes, 0x20), std::vector<uint8_t>{TestInstrument[1]})
-        << "instrument 1 was found";
+    EXPECT_EQ(WritesTo(writes, 0x20), std::vector<uint8_t>{TestInstrument[1]}) << "instrument 1 was found";
     EXPECT_EQ(WritesTo(writes, 0x43).back(), 0x80 | (63 - 20));
     EXPECT_EQ(writes.size(), 1u + 11 + 1) << "nothing for channel 9";
 }
@@ -135,8 +128,7 @@ TEST_F(ModuleTest, EveryStartIsAMusicEventWithItsStatus) {
     CloseEventsFile();
     const std::vector<std::string> lines = ReadLines(events);
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_NE(lines[0].find("\"event\":\"music\",\"module\":\"Music2.mus\",\"status\":0}"),
-              std::string::npos);
+    EXPECT_NE(lines[0].find("\"event\":\"music\",\"module\":\"Music2.mus\",\"status\":0}"), std::string::npos);
     EXPECT_NE(lines[1].find("\"module\":\"Nothing.mus\",\"status\":5}"), std::string::npos);
 }
 
@@ -157,20 +149,18 @@ TEST_F(ModuleTest, RandomModulesKeepEveryTickShort) {
             b.push_back(byte() % 3 == 0 ? static_cast<uint8_t>(0x80 | (byte() % 6)) : byte() % 4);
         const size_t table = b.size(), patterns = table + 8, size = patterns + 1 + byte() % 120;
         for (int n = 0; n < 4; ++n) {
-            const auto offset = static_cast<uint16_t>(
-                byte() % 8 == 0 ? byte() * 3 : patterns + byte() % (size - patterns));
+            const auto offset =
+                static_cast<uint16_t>(byte() % 8 == 0 ? byte() * 3 : patterns + byte() % (size - patterns));
             b.push_back(static_cast<uint8_t>(offset));
             b.push_back(static_cast<uint8_t>(offset >> 8));
         }
-        while (b.size() < size)
-            b.push_back(byte() % 4 == 0 ? static_cast<uint8_t>(0x80 | (byte() % 10)) : byte());
+        while (b.size() < size) b.push_back(byte() % 4 == 0 ? static_cast<uint8_t>(0x80 | (byte() % 10)) : byte());
         if (PlayBytes(b) != MusicStatus::Playing) continue;
         ++started;
         for (int tick = 0; tick < 300 && Sequencer.MusicPlaying; ++tick) {
             const int64_t beforeNs = MachineTimeNs();
             Tick();
-            ASSERT_LT(MachineTimeNs() - beforeNs, 15 * NsPerMs)
-                << "round " << round << " tick " << tick;
+            ASSERT_LT(MachineTimeNs() - beforeNs, 15 * NsPerMs) << "round " << round << " tick " << tick;
         }
     }
     EXPECT_GT(started, 50);

@@ -22,8 +22,7 @@ std::vector<uint8_t> TestModule::Bytes() const {
             b.push_back(static_cast<uint8_t>(line.line | (l + 1 == patterns[n].size() ? 0x80 : 0)));
             for (size_t e = 0; e < line.entries.size(); ++e) {
                 const TestEntry& entry = line.entries[e];
-                b.push_back(static_cast<uint8_t>(entry.channel |
-                                                 (e + 1 == line.entries.size() ? 0x80 : 0)));
+                b.push_back(static_cast<uint8_t>(entry.channel | (e + 1 == line.entries.size() ? 0x80 : 0)));
                 b.push_back(entry.note);
                 b.push_back(entry.instEffect);
                 if (entry.instEffect & 0x0F) b.push_back(entry.parameter);

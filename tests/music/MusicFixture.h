@@ -16,9 +16,7 @@ using RegisterWrites = std::vector<RegisterWrite>;
 
 inline RegisterWrites RecordedWrites;
 
-inline void RecordWrite(int64_t, uint8_t reg, uint8_t value) {
-    RecordedWrites.emplace_back(reg, value);
-}
+inline void RecordWrite(int64_t, uint8_t reg, uint8_t value) { RecordedWrites.emplace_back(reg, value); }
 
 // A module built from its parts; patterns are lists of line records.
 struct TestEntry {
@@ -37,15 +35,13 @@ struct TestModule {
     std::vector<uint8_t> Bytes() const;
 };
 
-constexpr InstrumentRecord TestInstrument{0x01, 0x02, 0x8A, 0x04, 0xF5, 0xF6,
-                                          0x17, 0x18, 0x09, 0x01, 0x02};
+constexpr InstrumentRecord TestInstrument{0x01, 0x02, 0x8A, 0x04, 0xF5, 0xF6, 0x17, 0x18, 0x09, 0x01, 0x02};
 
 // Each pattern holds one note on channel 0 at line 0, so the note played tells the pattern.
 inline TestModule PatternsByNote(std::vector<uint8_t> orders, int patterns) {
     TestModule m{.orders = std::move(orders)};
     for (int n = 0; n < patterns; ++n)
-        m.patterns.push_back(
-            {TestLine{0, {TestEntry{0, static_cast<uint8_t>(0x40 | (n + 1)), 0x00}}}});
+        m.patterns.push_back({TestLine{0, {TestEntry{0, static_cast<uint8_t>(0x40 | (n + 1)), 0x00}}}});
     return m;
 }
 

@@ -7,16 +7,14 @@ namespace {
 using SequencerTest = MusicTest;
 
 TEST_F(SequencerTest, TheFlagsChooseTheRateAndTheSpeed) {
-    TestModule m{
-        .patterns = {{TestLine{0, {TestEntry{0, 0x41, 0}}}, TestLine{1, {TestEntry{0, 0x42, 0}}}}}};
+    TestModule m{.patterns = {{TestLine{0, {TestEntry{0, 0x41, 0}}}, TestLine{1, {TestEntry{0, 0x42, 0}}}}}};
     for (const uint8_t flags : {0x46, 0x06}) {
         m.flags = flags;
         ASSERT_EQ(Play(m), MusicStatus::Playing);
         EXPECT_EQ(MusicTimer.FastTimer, flags == 0x06);
         EXPECT_FALSE(WritesTo(Tick(), 0xA0).empty());
         Tick(5);
-        EXPECT_EQ(WritesTo(Tick(), 0xA0), std::vector<uint8_t>{385 & 0xFF})
-            << "line 1 on the 7th tick";
+        EXPECT_EQ(WritesTo(Tick(), 0xA0), std::vector<uint8_t>{385 & 0xFF}) << "line 1 on the 7th tick";
     }
 }
 
@@ -37,9 +35,8 @@ TEST_F(SequencerTest, ASixTickPatternAtTheFastRateLasts768Seconds) {
 }
 
 TEST_F(SequencerTest, SpeedZeroHoldsALineFor256Ticks) {
-    TestModule m{
-        .flags = 0x00,
-        .patterns = {{TestLine{0, {TestEntry{0, 0x41, 0}}}, TestLine{1, {TestEntry{0, 0x42, 0}}}}}};
+    TestModule m{.flags = 0x00,
+                 .patterns = {{TestLine{0, {TestEntry{0, 0x41, 0}}}, TestLine{1, {TestEntry{0, 0x42, 0}}}}}};
     ASSERT_EQ(Play(m), MusicStatus::Playing);
     Tick(256);
     EXPECT_EQ(WritesTo(Tick(), 0xA0), std::vector<uint8_t>{385 & 0xFF});
@@ -70,14 +67,12 @@ TEST_F(SequencerTest, PatternBreakSkipsTheRestOfItsLineAndLastsOneTickLonger) {
     EXPECT_TRUE(WritesTo(Tick(), 0xA2).empty()) << "the entry after the break is not played";
     Tick(2);
     EXPECT_TRUE(Tick().empty()) << "line 10 lasts four ticks";
-    EXPECT_EQ(WritesTo(Tick(), 0xA0), std::vector<uint8_t>{385 & 0xFF})
-        << "line 0 of the next pattern";
+    EXPECT_EQ(WritesTo(Tick(), 0xA0), std::vector<uint8_t>{385 & 0xFF}) << "line 0 of the next pattern";
 
     m.patterns[0].back().entries[0].parameter = 64;
     ASSERT_EQ(Play(m), MusicStatus::Playing);
     Tick(30);
-    EXPECT_EQ(WritesTo(Tick(), 0xA2), std::vector<uint8_t>{408 & 0xFF})
-        << "parameter 64 breaks nothing";
+    EXPECT_EQ(WritesTo(Tick(), 0xA2), std::vector<uint8_t>{408 & 0xFF}) << "parameter 64 breaks nothing";
 }
 
 TEST_F(SequencerTest, ABreakToALaterLineFindsItsRecord) {
@@ -139,16 +134,13 @@ TEST_F(SequencerTest, AnEntryWithInstrumentNoteAndLevel) {
         {0xB3, 0x31},             // key on, its level first
         {0x4B, 0x80 | (63 - 32)}, // effect 12
     };
-    EXPECT_EQ(Tick(), expected)
-        << "the entry 0x05 0x00 0x00 before it is three bytes and does nothing";
-    EXPECT_EQ(WritesTo(Tick(), 0x28), std::vector<uint8_t>{0x77})
-        << "note byte 0xC1: instrument 17";
+    EXPECT_EQ(Tick(), expected) << "the entry 0x05 0x00 0x00 before it is three bytes and does nothing";
+    EXPECT_EQ(WritesTo(Tick(), 0x28), std::vector<uint8_t>{0x77}) << "note byte 0xC1: instrument 17";
 }
 
 TEST_F(SequencerTest, NoteFifteenKeysOffAndProgramsButDoesNotKeyOn) {
     TestModule m{.instruments = {{2, TestInstrument}},
-                 .patterns = {{TestLine{0, {TestEntry{0, 0x41, 0}}},
-                               TestLine{1, {TestEntry{0, 0x3F, 0x20}}}}}};
+                 .patterns = {{TestLine{0, {TestEntry{0, 0x41, 0}}}, TestLine{1, {TestEntry{0, 0x3F, 0x20}}}}}};
     ASSERT_EQ(Play(m), MusicStatus::Playing);
     Tick();
     const RegisterWrites writes = Tick();
@@ -161,8 +153,7 @@ TEST_F(SequencerTest, PortamentoGlidesByItsSpeedAndStopsExactlyOnTheTarget) {
     // Note 1 in octave 4 (pitch 1397), then a glide to note 3 (1442) at 10 per tick, over lines
     // of three ticks that each carry effect 3 on.
     TestModule m{.flags = 0x03,
-                 .patterns = {{TestLine{0, {TestEntry{0, 0x41, 0}}},
-                               TestLine{1, {TestEntry{0, 0x43, 0x03, 10}}},
+                 .patterns = {{TestLine{0, {TestEntry{0, 0x41, 0}}}, TestLine{1, {TestEntry{0, 0x43, 0x03, 10}}},
                                TestLine{2, {TestEntry{0, 0, 0x03, 0}}}}}};
     ASSERT_EQ(Play(m), MusicStatus::Playing);
     Tick(3);
@@ -182,8 +173,7 @@ TEST_F(SequencerTest, VolumeSlides) {
         uint8_t parameter, startLevel;
         std::vector<int> levels;
     };
-    for (const Case& c :
-         {Case{53, 57, {60, 63, 63}}, Case{5, 12, {7, 2, 0}}, Case{50, 30, {30, 30, 30}}}) {
+    for (const Case& c : {Case{53, 57, {60, 63, 63}}, Case{5, 12, {7, 2, 0}}, Case{50, 30, {30, 30, 30}}}) {
         SCOPED_TRACE(int{c.parameter});
         TestModule m{.flags = 0x03,
                      .patterns = {{TestLine{0, {TestEntry{0, 0x41, 0x0C, c.startLevel}}},

@@ -33,18 +33,15 @@ TEST(AdpcmTest, DecodesEachPackingFromTheReferenceByte) {
     };
     for (const DecodeCase& c : cases) {
         AdpcmState state{0x12, 3};
-        EXPECT_EQ(DecodeAdpcm(c.packing, true, c.bytes, state), c.levels)
-            << static_cast<int>(c.packing);
+        EXPECT_EQ(DecodeAdpcm(c.packing, true, c.bytes, state), c.levels) << static_cast<int>(c.packing);
     }
 }
 
 TEST(AdpcmTest, WithoutReferenceLevelAndStepCarryOver) {
     AdpcmState state;
-    EXPECT_EQ(DecodeAdpcm(AdpcmPacking::Bits4, false, {0x77}, state),
-              (std::vector<uint8_t>{0x87, 0x95}));
+    EXPECT_EQ(DecodeAdpcm(AdpcmPacking::Bits4, false, {0x77}, state), (std::vector<uint8_t>{0x87, 0x95}));
     EXPECT_EQ(state, (AdpcmState{0x95, 2}));
-    EXPECT_EQ(DecodeAdpcm(AdpcmPacking::Bits4, false, {0x10}, state),
-              (std::vector<uint8_t>{0x99, 0x99}));
+    EXPECT_EQ(DecodeAdpcm(AdpcmPacking::Bits4, false, {0x10}, state), (std::vector<uint8_t>{0x99, 0x99}));
     EXPECT_EQ(state, (AdpcmState{0x99, 1}));
 }
 
@@ -60,8 +57,7 @@ std::vector<uint8_t> Encode(AdpcmPacking packing, const std::vector<int>& target
             AdpcmState trial = state;
             const auto levels = DecodeAdpcm(packing, false, {static_cast<uint8_t>(b)}, trial);
             long error = 0;
-            for (size_t k = 0; k < perByte; ++k)
-                error += std::labs(levels[k] - target[i + k]);
+            for (size_t k = 0; k < perByte; ++k) error += std::labs(levels[k] - target[i + k]);
             if (best < 0 || error < best) best = error, bestByte = static_cast<uint8_t>(b);
         }
         DecodeAdpcm(packing, false, {bestByte}, state);
@@ -72,31 +68,26 @@ std::vector<uint8_t> Encode(AdpcmPacking packing, const std::vector<int>& target
 
 double Correlation(const std::vector<double>& a, const std::vector<double>& b) {
     double ab = 0, aa = 0, bb = 0;
-    for (size_t i = 0; i < a.size(); ++i)
-        ab += a[i] * b[i], aa += a[i] * a[i], bb += b[i] * b[i];
+    for (size_t i = 0; i < a.size(); ++i) ab += a[i] * b[i], aa += a[i] * a[i], bb += b[i] * b[i];
     return ab / std::sqrt(aa * bb);
 }
 
 // The packings' decoding against an independent decoder of the same files.
 TEST(AdpcmTest, ShapeMatchesAPeerDecoder) {
-    if (std::system("ffmpeg -version >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "ffmpeg is not installed";
+    if (std::system("ffmpeg -version >/dev/null 2>&1") != 0) GTEST_SKIP() << "ffmpeg is not installed";
     const auto dir = std::filesystem::temp_directory_path() / ("pibbets-adpcm-peer-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     std::vector<int> target;
     for (int i = 0; i < 601; ++i)
-        target.push_back(
-            128 + static_cast<int>(std::lround(70 * std::sin(i / 9.0) + 25 * std::sin(i / 2.3))));
+        target.push_back(128 + static_cast<int>(std::lround(70 * std::sin(i / 9.0) + 25 * std::sin(i / 2.3))));
     const std::pair<AdpcmPacking, uint8_t> packings[] = {
         {AdpcmPacking::Bits4, 1}, {AdpcmPacking::Bits26, 2}, {AdpcmPacking::Bits2, 3}};
     for (const auto& [packing, packByte] : packings) {
         const std::vector<uint8_t> data = Encode(packing, target);
-        std::vector<uint8_t> voc{'C', 'r',  'e', 'a', 't',  'i',  'v',  'e', ' ',
-                                 'V', 'o',  'i', 'c', 'e',  ' ',  'F',  'i', 'l',
-                                 'e', 0x1A, 26,  0,   0x0A, 0x01, 0x29, 0x11};
+        std::vector<uint8_t> voc{'C', 'r', 'e', 'a', 't', 'i', 'v',  'e', ' ', 'V',  'o',  'i',  'c',
+                                 'e', ' ', 'F', 'i', 'l', 'e', 0x1A, 26,  0,   0x0A, 0x01, 0x29, 0x11};
         const size_t length = data.size() + 2;
-        voc.insert(voc.end(), {1, static_cast<uint8_t>(length), static_cast<uint8_t>(length >> 8),
-                               0, 166, packByte});
+        voc.insert(voc.end(), {1, static_cast<uint8_t>(length), static_cast<uint8_t>(length >> 8), 0, 166, packByte});
         voc.insert(voc.end(), data.begin(), data.end());
         voc.push_back(0);
         WriteBytes(dir / "t.voc", voc);
@@ -114,8 +105,7 @@ TEST(AdpcmTest, ShapeMatchesAPeerDecoder) {
         }
         EXPECT_GT(Correlation(a, b), 0.999) << "pack " << int{packByte};
         std::vector<double> t(target.begin(), target.begin() + static_cast<long>(ours.size()));
-        for (double& v : t)
-            v -= 128.0;
+        for (double& v : t) v -= 128.0;
         EXPECT_GT(Correlation(a, t), 0.9) << "pack " << int{packByte}; // and it is the signal meant
     }
     std::filesystem::remove_all(dir);

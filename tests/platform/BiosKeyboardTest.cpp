@@ -8,7 +8,7 @@
 namespace {
 
 class BiosKeyboardTest : public MachineTest {
-protected:
+  protected:
     void Type(std::initializer_list<uint8_t> bytes) {
         for (uint8_t b : bytes) KbcArrive(MachineTimeNs(), b);
         AdvanceBy(int64_t(bytes.size() + 1) * KeyboardByteSpacingNs);

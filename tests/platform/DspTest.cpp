@@ -30,8 +30,7 @@ class DspTest : public MachineTest {
     }
     // Channel 1 set up for `count` bytes at linear 0x30000.
     void Bytes(const std::vector<uint8_t>& bytes) {
-        for (size_t i = 0; i < bytes.size(); ++i)
-            PokeByte(0x30000 + static_cast<uint32_t>(i), bytes[i]);
+        for (size_t i = 0; i < bytes.size(); ++i) PokeByte(0x30000 + static_cast<uint32_t>(i), bytes[i]);
         PortOut(DmaSingleMaskPort, 0x05);
         PortOut(DmaModePort, 0x49);
         PortOut(0x02, 0x00);
@@ -44,8 +43,7 @@ class DspTest : public MachineTest {
     }
     // Time constant 156: one sample every 100 us. Returns the time the output starts.
     int64_t Play(uint8_t command, uint16_t count) {
-        for (const uint8_t b : {uint8_t{0x40}, uint8_t{156}, command, static_cast<uint8_t>(count)})
-            PortOut(Command, b);
+        for (const uint8_t b : {uint8_t{0x40}, uint8_t{156}, command, static_cast<uint8_t>(count)}) PortOut(Command, b);
         const int64_t start = MachineTimeNs();
         PortOut(Command, static_cast<uint8_t>(count >> 8));
         return start;
@@ -68,8 +66,7 @@ TEST_F(DspTest, NoCardMeansItsPortsReadFF) {
     MachineSettings settings;
     settings.soundCard.present = false;
     Boot(settings);
-    for (const uint16_t port : {ResetPort, Data, Command, Status})
-        EXPECT_EQ(PortIn(port), 0xFF) << port;
+    for (const uint16_t port : {ResetPort, Data, Command, Status}) EXPECT_EQ(PortIn(port), 0xFF) << port;
 }
 
 TEST_F(DspTest, EightBitTransferSoundsItsBytesAndInterruptsWhenItWouldEnd) {
@@ -85,9 +82,7 @@ TEST_F(DspTest, EightBitTransferSoundsItsBytesAndInterruptsWhenItWouldEnd) {
     EXPECT_EQ(InterruptTimes, (std::vector<int64_t>{start + 400 * NsPerUs}));
 }
 
-void SilentHandler() {
-    PortOut(PicMasterCommand, 0x20);
-}
+void SilentHandler() { PortOut(PicMasterCommand, 0x20); }
 
 TEST_F(DspTest, AnUnacknowledgedInterruptHoldsTheLineSoTheNextIsLost) {
     SetInterruptVector(0x0D, SilentHandler); // never reads the status port

@@ -7,7 +7,7 @@
 namespace {
 
 class FilesTest : public MachineTest {
-protected:
+  protected:
     void SetUp() override {
         MachineTest::SetUp();
         WriteBytes(folder / "data" / "Picture.GFX", {1, 2, 3, 4, 5});

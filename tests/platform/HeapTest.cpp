@@ -24,7 +24,7 @@ TEST_F(HeapTest, FreedBlockIsReusedFirstFitAndMergesWithNeighbours) {
     FreeMem(a, 100);
     FreeMem(b, 100);
     EXPECT_EQ(MemAvail(), before + 208);
-    EXPECT_EQ(GetMem(150).Linear(), a.Linear()); // fits the merged hole
+    EXPECT_EQ(GetMem(150).Linear(), a.Linear());       // fits the merged hole
     EXPECT_EQ(GetMem(100).Linear(), c.Linear() + 104); // the rest of the hole is too small
     FreeMem(c, 100);
 }

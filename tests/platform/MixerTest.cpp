@@ -14,13 +14,9 @@ class RampSource : public AudioSource {
   public:
     uint32_t RateHz() const override { return 49'716; }
     void Render(int64_t first, int count, int16_t* out) override {
-        if (next >= 0) {
-            EXPECT_EQ(first, next) << "ranges must follow each other";
-        }
-        EXPECT_LT(first + count - 1, MachineTimeNs() * 49'716 / NsPerSecond)
-            << "never the present or after";
-        for (int i = 0; i < count; ++i)
-            out[i] = static_cast<int16_t>((first + i) % 100 * 10);
+        if (next >= 0) { EXPECT_EQ(first, next) << "ranges must follow each other"; }
+        EXPECT_LT(first + count - 1, MachineTimeNs() * 49'716 / NsPerSecond) << "never the present or after";
+        for (int i = 0; i < count; ++i) out[i] = static_cast<int16_t>((first + i) % 100 * 10);
         next = first + count;
     }
     int64_t next = -1;
@@ -37,8 +33,7 @@ PcmSegment Segment(int64_t startNs, int64_t periodNs, std::vector<int16_t> sampl
 std::vector<int16_t> Capture(const std::filesystem::path& path) {
     const std::vector<uint8_t> wav = ReadBytes(path);
     std::vector<int16_t> frames;
-    for (size_t i = 44; i + 1 < wav.size(); i += 2)
-        frames.push_back(static_cast<int16_t>(wav[i] | (wav[i + 1] << 8)));
+    for (size_t i = 44; i + 1 < wav.size(); i += 2) frames.push_back(static_cast<int16_t>(wav[i] | (wav[i + 1] << 8)));
     return frames;
 }
 
@@ -105,8 +100,7 @@ TEST_F(MixerTest, SourcesAreAskedInOrderAndTheMixDoesNotDependOnHowTimeMoved) {
         AdvanceTo(100 * NsPerMs);
         AttachAudioSource(&source);
         for (const int64_t checkpoint : {300 * NsPerMs, 700 * NsPerMs, 1 * NsPerSecond}) {
-            while (MachineTimeNs() + steps[run] < checkpoint)
-                AdvanceBy(steps[run]);
+            while (MachineTimeNs() + steps[run] < checkpoint) AdvanceBy(steps[run]);
             AdvanceTo(checkpoint);
             if (checkpoint == 300 * NsPerMs)
                 MixerPlayPcm(Segment(checkpoint, 90 * NsPerUs, std::vector<int16_t>(5000, -4000)));
@@ -132,9 +126,7 @@ TEST_F(MixerTest, SourcesSkipTheirSoundWhenNobodyListens) {
             RampSource::Render(first, count, out);
         }
         void Skip(int64_t first, int count) override {
-            if (next >= 0) {
-                EXPECT_EQ(first, next);
-            }
+            if (next >= 0) { EXPECT_EQ(first, next); }
             skipped += count;
             next = first + count;
         }
@@ -184,8 +176,7 @@ TEST(OutputRingTest, AudioThreadReceivesTheFramesInOrder) {
                 if (v != 0) received.push_back(v);
         }
     });
-    for (int16_t v = 1; v <= 20'000; ++v)
-        ring.Push(&v, 1);
+    for (int16_t v = 1; v <= 20'000; ++v) ring.Push(&v, 1);
     std::vector<int16_t> pad(static_cast<size_t>(MixerLatencyFrames), 0);
     ring.Push(pad.data(), pad.size()); // lets the last frames out
     done = true;

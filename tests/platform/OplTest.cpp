@@ -92,11 +92,9 @@ TEST_F(OplTest, AMissingChipReadsAllOnes) {
 
 // A channel 0 sine at full level with the fastest attack, keyed on at machine time keyNs.
 void KeyOnTone(int64_t keyNs) {
-    const std::pair<uint8_t, uint8_t> tone[] = {
-        {0x20, 0x01}, {0x23, 0x01}, {0x40, 0x3F}, {0x43, 0x00}, {0x60, 0xF0},
-        {0x63, 0xF0}, {0x80, 0x00}, {0x83, 0x00}, {0xC0, 0x01}, {0xA0, 0x41}};
-    for (const auto& [reg, value] : tone)
-        OplSynth.Write(0, reg, value);
+    const std::pair<uint8_t, uint8_t> tone[] = {{0x20, 0x01}, {0x23, 0x01}, {0x40, 0x3F}, {0x43, 0x00}, {0x60, 0xF0},
+                                                {0x63, 0xF0}, {0x80, 0x00}, {0x83, 0x00}, {0xC0, 0x01}, {0xA0, 0x41}};
+    for (const auto& [reg, value] : tone) OplSynth.Write(0, reg, value);
     OplSynth.Write(keyNs, 0xB0, 0x32);
 }
 
@@ -113,8 +111,7 @@ TEST_F(OplTest, AWriteSoundsFromItsOwnSamplePosition) {
     const int64_t keyIndex = OplSynthesizer::SampleIndexAt(keyNs);
     KeyOnTone(keyNs);
     const std::vector<int16_t> whole = RenderInPieces(4000, 4000);
-    for (int64_t i = 0; i < keyIndex; ++i)
-        ASSERT_EQ(whole[static_cast<size_t>(i)], 0) << i;
+    for (int64_t i = 0; i < keyIndex; ++i) ASSERT_EQ(whole[static_cast<size_t>(i)], 0) << i;
     int loudest = 0;
     for (size_t i = static_cast<size_t>(keyIndex); i < whole.size(); ++i)
         loudest = std::max(loudest, std::abs(int{whole[i]}));
@@ -122,8 +119,7 @@ TEST_F(OplTest, AWriteSoundsFromItsOwnSamplePosition) {
 
     OplSynth.Reset();
     KeyOnTone(keyNs);
-    EXPECT_EQ(RenderInPieces(4000, 37), whole)
-        << "how the mixer slices its requests changes nothing";
+    EXPECT_EQ(RenderInPieces(4000, 37), whole) << "how the mixer slices its requests changes nothing";
 }
 
 TEST_F(OplTest, ASilentChipWakesAtItsNextWrite) {
@@ -137,15 +133,12 @@ TEST_F(OplTest, ASilentChipWakesAtItsNextWrite) {
     const std::vector<int16_t> out = RenderInPieces(30'000, 512);
     const auto again = static_cast<size_t>(OplSynthesizer::SampleIndexAt(againNs));
     EXPECT_NE(out[100], 0);
-    for (size_t i = 10'000; i < again; ++i)
-        ASSERT_LE(std::abs(out[i]), 18) << i;
-    EXPECT_TRUE(std::all_of(out.begin() + static_cast<long>(again) - 5000,
-                            out.begin() + static_cast<long>(again),
+    for (size_t i = 10'000; i < again; ++i) ASSERT_LE(std::abs(out[i]), 18) << i;
+    EXPECT_TRUE(std::all_of(out.begin() + static_cast<long>(again) - 5000, out.begin() + static_cast<long>(again),
                             [](int16_t v) { return v == 0; }))
         << "the released chip rests";
     size_t firstSound = again;
-    while (firstSound < out.size() && std::abs(out[firstSound]) <= 18)
-        ++firstSound;
+    while (firstSound < out.size() && std::abs(out[firstSound]) <= 18) ++firstSound;
     EXPECT_LT(firstSound - again, 10u) << "the key on sounds from its own sample";
 
     OplSynth.Reset();
@@ -154,8 +147,7 @@ TEST_F(OplTest, ASilentChipWakesAtItsNextWrite) {
     OplSynth.Write(0, 0x83, 0x0F);
     OplSynth.Write(20 * NsPerMs, 0xB0, 0x12);
     OplSynth.Write(againNs, 0xB0, 0x32);
-    EXPECT_EQ(RenderInPieces(30'000, 1), out)
-        << "resting a sample at a time or a block at a time sounds the same";
+    EXPECT_EQ(RenderInPieces(30'000, 1), out) << "resting a sample at a time or a block at a time sounds the same";
 }
 
 TEST_F(OplTest, WaveformsNeedTheSelectBit) {

@@ -16,11 +16,10 @@ void Serve(int line, bool acknowledge) {
     PortOut(PicMasterCommand, 0x20);
 }
 
-template <int Line, bool Ack>
-void Handler() { Serve(Line, Ack); }
+template <int Line, bool Ack> void Handler() { Serve(Line, Ack); }
 
 class PicTest : public MachineTest {
-protected:
+  protected:
     void SetUp() override {
         MachineTest::SetUp();
         Served.clear();

@@ -15,7 +15,7 @@ void CountTick() {
 }
 
 class PitTest : public MachineTest {
-protected:
+  protected:
     void SetUp() override {
         MachineTest::SetUp();
         TickTimes.clear();

@@ -17,7 +17,7 @@ struct RecordingHost : Host {
 };
 
 class PresentTest : public MachineTest {
-protected:
+  protected:
     RecordingHost host;
     void SetUp() override {
         MachineTest::SetUp();
@@ -65,7 +65,8 @@ TEST(WaitForInterruptTest, KeyHandedInDuringTheWaitEndsItAtItsArrival) {
         KeyHost host;
         if (live) Machine.host = &host;
         else KbcArrive(KeyAt, 0x1E);
-        Schedule(TimerAt, [](uint64_t) {}, 0);
+        Schedule(
+            TimerAt, [](uint64_t) {}, 0);
         while (!BiosKeyPressed()) WaitForInterrupt();
         seenAt.push_back(MachineTimeNs());
         Machine.host = nullptr;

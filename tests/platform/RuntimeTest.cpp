@@ -27,7 +27,7 @@ void Register() {
 }
 
 class RuntimeTest : public MachineTest {
-protected:
+  protected:
     void SetUp() override {
         MachineTest::SetUp();
         Trace.clear();
@@ -41,9 +41,21 @@ TEST_F(RuntimeTest, ExitStepsRunLastRegisteredFirstHoweverTheProgramEnds) {
         bool notice;
     };
     const Case cases[] = {
-        {[] { Register(); Trace += "main"; }, 0, false},
-        {[] { Register(); Halt(3); }, 3, false},
-        {[] { Register(); RunError(106); }, 106, true},
+        {[] {
+             Register();
+             Trace += "main";
+         },
+         0, false},
+        {[] {
+             Register();
+             Halt(3);
+         },
+         3, false},
+        {[] {
+             Register();
+             RunError(106);
+         },
+         106, true},
     };
     for (const Case& c : cases) {
         ResetMachine();
@@ -58,9 +70,9 @@ TEST_F(RuntimeTest, ExitStepsRunLastRegisteredFirstHoweverTheProgramEnds) {
 
 TEST_F(RuntimeTest, RandomFollowsTheRunTimesGenerator) {
     Runtime.randSeed = 0;
-    EXPECT_EQ(Random(100), 0);                // seed 1
+    EXPECT_EQ(Random(100), 0); // seed 1
     EXPECT_EQ(Runtime.randSeed, 1u);
-    EXPECT_EQ(Random(65535), 2056);           // seed 134775814
+    EXPECT_EQ(Random(65535), 2056); // seed 134775814
     EXPECT_EQ(Runtime.randSeed, 134775814u);
 }
 

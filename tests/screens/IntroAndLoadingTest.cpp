@@ -9,7 +9,7 @@
 namespace {
 
 class IntroAndLoadingTest : public MachineTest {
-protected:
+  protected:
     void BootWith(std::vector<std::string> params) {
         MachineSettings s;
         s.params = std::move(params);

@@ -8,7 +8,7 @@
 namespace {
 
 class SavedGameTest : public MachineTest {
-protected:
+  protected:
     void SetUp() override {
         MachineTest::SetUp();
         Game.LastLevel = 25;

@@ -22,17 +22,13 @@ std::vector<Plateau> Runs(const std::vector<uint8_t>& wav) {
     }
     for (const Plateau& r : raw) {
         if (r.frames < 4) continue;
-        if (!runs.empty() && runs.back().value == r.value)
-            runs.back().frames += r.frames;
-        else
-            runs.push_back(r);
+        if (!runs.empty() && runs.back().value == r.value) runs.back().frames += r.frames;
+        else runs.push_back(r);
     }
     return runs;
 }
 
-int16_t Level(int level) {
-    return static_cast<int16_t>((level - 128) * 256);
-}
+int16_t Level(int level) { return static_cast<int16_t>((level - 128) * 256); }
 
 using SampleCaptureTest = SampleRig;
 
@@ -64,8 +60,7 @@ TEST_F(SampleCaptureTest, CaptureOfEveryKindOfBlockHasTheExpectedWaveform) {
 
     const std::vector<Plateau> runs = Runs(ReadBytes(wav));
     std::vector<int16_t> values;
-    for (const Plateau& r : runs)
-        values.push_back(r.value);
+    for (const Plateau& r : runs) values.push_back(r.value);
     const std::vector<int16_t> expected{0,
                                         Level(0xA0),
                                         Level(0x60),
@@ -87,8 +82,7 @@ TEST_F(SampleCaptureTest, CaptureOfEveryKindOfBlockHasTheExpectedWaveform) {
                                         0};
     ASSERT_EQ(values, expected);
     EXPECT_NEAR(static_cast<double>(runs[5].frames), 600, 8) << "the silence lasts 100 samples";
-    for (const size_t i : {1, 2, 3, 6, 10})
-        EXPECT_NEAR(static_cast<double>(runs[i].frames), 6, 1) << i;
+    for (const size_t i : {1, 2, 3, 6, 10}) EXPECT_NEAR(static_cast<double>(runs[i].frames), 6, 1) << i;
     EXPECT_NEAR(static_cast<double>(runs[15].frames), 12, 1) << "two equal samples";
 }
 

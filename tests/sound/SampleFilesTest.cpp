@@ -8,8 +8,7 @@ namespace {
 
 std::vector<uint8_t> Numbered(size_t size) {
     std::vector<uint8_t> bytes(size);
-    for (size_t i = 0; i < size; ++i)
-        bytes[i] = static_cast<uint8_t>(i * 7 + i / 251);
+    for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>(i * 7 + i / 251);
     return bytes;
 }
 
@@ -28,8 +27,7 @@ TEST_F(SampleFilesTest, SmallFileHoldsTheBytesAfterTheHeader) {
     const std::vector<uint8_t> file = Numbered(1026);
     const SoundSample sample = Load(file);
     ASSERT_EQ(sample.length, 1000u);
-    for (uint32_t i = 0; i < 1000; ++i)
-        ASSERT_EQ(PeekByte(sample.address.Linear() + i), file[26 + i]) << i;
+    for (uint32_t i = 0; i < 1000; ++i) ASSERT_EQ(PeekByte(sample.address.Linear() + i), file[26 + i]) << i;
     EXPECT_EQ(SampleFileName(sample.address), "test.gld");
     SoundSample copy = sample;
     FreeSample(copy);
@@ -46,8 +44,7 @@ TEST_F(SampleFilesTest, LargeFileIsOneRegionTakenAndReleasedInPiecesOf64K) {
     EXPECT_EQ(sample.address.Linear(), before.top + 32);
     EXPECT_EQ(Heap.top - before.top, 32u + 0x10000u + 64'472u);
     const uint32_t start = sample.address.Linear();
-    for (uint32_t i = 0; i < 130'000; ++i)
-        ASSERT_EQ(PeekByte(start + i), file[26 + i]) << i;
+    for (uint32_t i = 0; i < 130'000; ++i) ASSERT_EQ(PeekByte(start + i), file[26 + i]) << i;
     FreeSample(sample);
     EXPECT_EQ(Heap, before);
 }

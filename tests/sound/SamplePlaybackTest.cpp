@@ -11,13 +11,11 @@ constexpr uint8_t Fast = 246; // 10 us a sample
 using SamplePlaybackTest = SampleRig;
 
 TEST_F(SamplePlaybackTest, BlockInsideOnePageIsOneTransferThenTheEndBlock) {
-    const SoundSample s =
-        Place(0x30000, Join({SoundBlock(Fast, 0, std::vector<uint8_t>(20'000, 0x90)), {0}}));
+    const SoundSample s = Place(0x30000, Join({SoundBlock(Fast, 0, std::vector<uint8_t>(20'000, 0x90)), {0}}));
     PlaySample(s);
-    const std::vector<PortWrite> expected{{0x22C, 0xD0}, {0x22C, 0x40}, {0x22C, Fast}, {0x0A, 0x05},
-                                          {0x0C, 0x00},  {0x0B, 0x49},  {0x02, 0x06},  {0x02, 0x00},
-                                          {0x03, 0x1F},  {0x03, 0x4E},  {0x83, 0x03},  {0x0A, 0x01},
-                                          {0x22C, 0x14}, {0x22C, 0x1F}, {0x22C, 0x4E}};
+    const std::vector<PortWrite> expected{{0x22C, 0xD0}, {0x22C, 0x40}, {0x22C, Fast}, {0x0A, 0x05},  {0x0C, 0x00},
+                                          {0x0B, 0x49},  {0x02, 0x06},  {0x02, 0x00},  {0x03, 0x1F},  {0x03, 0x4E},
+                                          {0x83, 0x03},  {0x0A, 0x01},  {0x22C, 0x14}, {0x22C, 0x1F}, {0x22C, 0x4E}};
     EXPECT_EQ(PortWrites, expected);
     EXPECT_EQ(SamplePlayback.SamplePlaying, 1);
     PlayOut();
@@ -39,8 +37,7 @@ TEST_F(SamplePlaybackTest, TransfersNeverCrossA64KPage) {
     };
     for (const Case& c : cases) {
         Start(MachineSettings{});
-        PlaySample(Place(c.data - 6,
-                         Join({SoundBlock(Fast, 0, std::vector<uint8_t>(c.bytes, 0x80)), {0}})));
+        PlaySample(Place(c.data - 6, Join({SoundBlock(Fast, 0, std::vector<uint8_t>(c.bytes, 0x80)), {0}})));
         PlayOut();
         EXPECT_EQ(Transfers(), c.transfers) << std::hex << c.data << " " << c.bytes;
         EXPECT_EQ(SamplePlayback.SamplePlaying, 0);
@@ -49,8 +46,7 @@ TEST_F(SamplePlaybackTest, TransfersNeverCrossA64KPage) {
 
 TEST_F(SamplePlaybackTest, ContinuationKeepsTimeConstantAndPackingAndSplitsAtItsOwnPage) {
     const std::vector<uint8_t> first = SoundBlock(200, 1, std::vector<uint8_t>(100, 0x11));
-    const std::vector<uint8_t> stream =
-        Join({first, Block(2, 0x200), std::vector<uint8_t>(0x200, 0x11), {0}});
+    const std::vector<uint8_t> stream = Join({first, Block(2, 0x200), std::vector<uint8_t>(0x200, 0x11), {0}});
     const uint32_t continuation = 0x2FE00 + static_cast<uint32_t>(first.size());
     PlaySample(Place(0x2FE00, stream));
     PlayOut();
@@ -93,9 +89,8 @@ TEST_F(SamplePlaybackTest, SilenceBlockSendsItsLengthAndEndsByInterrupt) {
 
 TEST_F(SamplePlaybackTest, FormattedBlockPlaysMonoEightBitAndSkipsStereo) {
     const auto formatted = [](uint8_t channels) {
-        return Join({Block(9, 12 + 40),
-                     {0x22, 0x56, 0, 0, 8, channels, 0, 0, 0, 0, 0, 0},
-                     std::vector<uint8_t>(40, 0x90)});
+        return Join(
+            {Block(9, 12 + 40), {0x22, 0x56, 0, 0, 8, channels, 0, 0, 0, 0, 0, 0}, std::vector<uint8_t>(40, 0x90)});
     };
     PlaySample(Place(0x30000, Join({formatted(1), {0}})));
     PlayOut();
@@ -140,21 +135,18 @@ TEST_F(SamplePlaybackTest, LineTenAndChannelThree) {
     MachineSettings settings;
     settings.soundCard = SoundCardSettings{true, 0x220, 10, 3};
     Start(settings);
-    PlaySample(Place(0x30000,
-                     Join({SoundBlock(Fast, 0, {1, 2, 3}), SoundBlock(Fast, 0, {1, 2, 3}), {0}})));
+    PlaySample(Place(0x30000, Join({SoundBlock(Fast, 0, {1, 2, 3}), SoundBlock(Fast, 0, {1, 2, 3}), {0}})));
     PlayOut();
     int endsOfInterrupt[2] = {0, 0};
     bool otherChannel = false;
     for (const PortWrite& w : PortWrites) {
-        if (w.value == 0x20 && (w.port == 0x20 || w.port == 0xA0))
-            ++endsOfInterrupt[w.port == 0xA0];
+        if (w.value == 0x20 && (w.port == 0x20 || w.port == 0xA0)) ++endsOfInterrupt[w.port == 0xA0];
         if (w.port == 0x02 || w.port == 0x03 || w.port == 0x83) otherChannel = true;
     }
     EXPECT_EQ(endsOfInterrupt[0], 2);
     EXPECT_EQ(endsOfInterrupt[1], 2);
     EXPECT_FALSE(otherChannel);
-    EXPECT_EQ(Transfers(),
-              (std::vector<Transfer>{{0x30006, 2, Fast, 0x14}, {0x3000F, 2, Fast, 0x14}}));
+    EXPECT_EQ(Transfers(), (std::vector<Transfer>{{0x30006, 2, Fast, 0x14}, {0x3000F, 2, Fast, 0x14}}));
     EXPECT_EQ(std::count(PortWrites.begin(), PortWrites.end(), PortWrite{0x82, 0x03}), 2);
     EXPECT_EQ(std::count(PortWrites.begin(), PortWrites.end(), PortWrite{0x0B, 0x4B}), 2);
 }
@@ -168,11 +160,9 @@ TEST_F(SamplePlaybackTest, TheWalkEndsAtTheSamplesEnd) {
     const Case cases[] = {
         {"no end block", SoundBlock(Fast, 0, {1, 2, 3}), 1},
         {"a block longer than the stream", Join({Block(1, 1000), {Fast, 0, 1, 2, 3}}), 1},
-        {"an endless repeat of nothing",
-         Join({Block(6, 2), {0xFF, 0xFF}, Block(4, 2), {1, 0}, Block(7, 0)}), 0},
+        {"an endless repeat of nothing", Join({Block(6, 2), {0xFF, 0xFF}, Block(4, 2), {1, 0}, Block(7, 0)}), 0},
         {"a sound block without bytes",
-         Join({SoundBlock(Fast, 0, {}), Block(9, 12), {0, 0, 0, 0, 8, 1, 0, 0, 0, 0, 0, 0}, {0}}),
-         0},
+         Join({SoundBlock(Fast, 0, {}), Block(9, 12), {0, 0, 0, 0, 8, 1, 0, 0, 0, 0, 0, 0}, {0}}), 0},
         {"a packing without a command", Join({SoundBlock(Fast, 4, {1, 2}), {0}}), 0},
     };
     for (const Case& c : cases) {
@@ -185,8 +175,7 @@ TEST_F(SamplePlaybackTest, TheWalkEndsAtTheSamplesEnd) {
 }
 
 TEST_F(SamplePlaybackTest, EventNamesTheFilePlayed) {
-    WriteBytes(folder / "data" / "Land1.gld",
-               Join({std::vector<uint8_t>(26, 0), SoundBlock(Fast, 0, {1}), {0}}));
+    WriteBytes(folder / "data" / "Land1.gld", Join({std::vector<uint8_t>(26, 0), SoundBlock(Fast, 0, {1}), {0}}));
     SoundSample s;
     LoadSample("Land1.gld", s);
     ASSERT_TRUE(OpenEventsFile((folder / "ev.jsonl").string()));
@@ -195,10 +184,8 @@ TEST_F(SamplePlaybackTest, EventNamesTheFilePlayed) {
     CloseEventsFile();
     const std::vector<uint8_t> bytes = ReadBytes(folder / "ev.jsonl");
     const std::string log(bytes.begin(), bytes.end());
-    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1)
-        << "nothing for a sample that was not loaded";
-    EXPECT_NE(log.find(",\"event\":\"sample\",\"file\":\"Land1.gld\"}\n"), std::string::npos)
-        << log;
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << "nothing for a sample that was not loaded";
+    EXPECT_NE(log.find(",\"event\":\"sample\",\"file\":\"Land1.gld\"}\n"), std::string::npos) << log;
 }
 
 TEST_F(SamplePlaybackTest, ExitStepResetsTheCardAndUnhooksItsLine) {

@@ -13,17 +13,14 @@ std::vector<Transfer> SampleRig::Transfers() const {
     std::vector<uint8_t> dsp;
     bool addressHigh = false, countHigh = false; // the flip-flop, cleared before each programming
     const auto setByte = [](auto& value, bool high, uint8_t byte) {
-        value = static_cast<std::remove_reference_t<decltype(value)>>(
-            high ? (value & ~0xFF00u) | (byte << 8) : (value & ~0xFFu) | byte);
+        value = static_cast<std::remove_reference_t<decltype(value)>>(high ? (value & ~0xFF00u) | (byte << 8)
+                                                                           : (value & ~0xFFu) | byte);
     };
     for (const PortWrite& w : PortWrites) {
         if (w.port == 0x0C) addressHigh = countHigh = false;
-        if (w.port == addressPort)
-            setByte(now.address, std::exchange(addressHigh, !addressHigh), w.value);
-        if (w.port == addressPort + 1)
-            setByte(now.count, std::exchange(countHigh, !countHigh), w.value);
-        if (w.port == pagePorts[card.dmaChannel])
-            now.address = (now.address & 0xFFFF) | (uint32_t{w.value} << 16);
+        if (w.port == addressPort) setByte(now.address, std::exchange(addressHigh, !addressHigh), w.value);
+        if (w.port == addressPort + 1) setByte(now.count, std::exchange(countHigh, !countHigh), w.value);
+        if (w.port == pagePorts[card.dmaChannel]) now.address = (now.address & 0xFFFF) | (uint32_t{w.value} << 16);
         if (w.port != card.writePort) continue;
         dsp.push_back(w.value);
         if (dsp.size() == 2 && dsp[0] == 0x40) now.timeConstant = w.value;

@@ -18,9 +18,7 @@ struct PortWrite {
 
 inline std::vector<PortWrite> PortWrites;
 
-inline void RecordWrite(uint16_t port, uint8_t value) {
-    PortWrites.push_back({port, value});
-}
+inline void RecordWrite(uint16_t port, uint8_t value) { PortWrites.push_back({port, value}); }
 
 // One transfer as the DMA controller and the DSP were told it.
 struct Transfer {
@@ -48,15 +46,13 @@ class SampleRig : public MachineTest {
         SetPortWriteObserver(RecordWrite);
     }
     static SoundSample Place(uint32_t linear, const std::vector<uint8_t>& stream) {
-        for (size_t i = 0; i < stream.size(); ++i)
-            PokeByte(linear + static_cast<uint32_t>(i), stream[i]);
+        for (size_t i = 0; i < stream.size(); ++i) PokeByte(linear + static_cast<uint32_t>(i), stream[i]);
         return SoundSample{FarFromLinear(linear), static_cast<uint32_t>(stream.size())};
     }
     // Lets the card's interrupts run until the sample ends or `ms` pass.
     static void PlayOut(int64_t ms = 5000) {
         const int64_t until = MachineTimeNs() + ms * NsPerMs;
-        while (SamplePlayback.SamplePlaying && MachineTimeNs() < until)
-            WaitForInterrupt();
+        while (SamplePlayback.SamplePlaying && MachineTimeNs() < until) WaitForInterrupt();
     }
     std::vector<uint8_t> DspWrites() const {
         std::vector<uint8_t> values;
@@ -69,12 +65,10 @@ class SampleRig : public MachineTest {
 
 // Header of a block: type and 24-bit length.
 inline std::vector<uint8_t> Block(uint8_t type, uint32_t length) {
-    return {type, static_cast<uint8_t>(length), static_cast<uint8_t>(length >> 8),
-            static_cast<uint8_t>(length >> 16)};
+    return {type, static_cast<uint8_t>(length), static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length >> 16)};
 }
 
-inline std::vector<uint8_t> SoundBlock(uint8_t timeConstant, uint8_t pack,
-                                       const std::vector<uint8_t>& data) {
+inline std::vector<uint8_t> SoundBlock(uint8_t timeConstant, uint8_t pack, const std::vector<uint8_t>& data) {
     std::vector<uint8_t> b = Block(1, static_cast<uint32_t>(data.size() + 2));
     b.push_back(timeConstant);
     b.push_back(pack);
@@ -84,7 +78,6 @@ inline std::vector<uint8_t> SoundBlock(uint8_t timeConstant, uint8_t pack,
 
 inline std::vector<uint8_t> Join(std::initializer_list<std::vector<uint8_t>> parts) {
     std::vector<uint8_t> all;
-    for (const auto& p : parts)
-        all.insert(all.end(), p.begin(), p.end());
+    for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
     return all;
 }

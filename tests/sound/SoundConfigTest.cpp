@@ -68,8 +68,7 @@ TEST_F(SoundConfigTest, FailedDetectionReportsWaitsForAKeyAndTurnsSoundOff) {
         int dma;
     };
     // No card behind 0x240; a line above 15; a channel above 3.
-    for (const Case& c : {Case{"4 5 1", 5, "0240", 1}, Case{"2 16 1", 16, "0220", 1},
-                          Case{"2 5 4", 5, "0220", 4}}) {
+    for (const Case& c : {Case{"4 5 1", 5, "0240", 1}, Case{"2 16 1", 16, "0220", 1}, Case{"2 5 4", 5, "0220", 4}}) {
         Boot(MachineSettings{});
         Runtime.exitProc = EarlierStep;
         SamplePlaybackStartup();
@@ -142,10 +141,8 @@ TEST_F(SoundConfigTest, ACardThatNeverAnswersFailsDetectionInsteadOfHanging) {
 }
 
 TEST(HexWordTest, FourUpperCaseDigits) {
-    const std::pair<uint16_t, const char*> cases[] = {
-        {0x220, "0220"}, {0, "0000"}, {0xABCD, "ABCD"}, {0xFFFF, "FFFF"}};
-    for (const auto& [value, text] : cases)
-        EXPECT_EQ(HexWord(value), text);
+    const std::pair<uint16_t, const char*> cases[] = {{0x220, "0220"}, {0, "0000"}, {0xABCD, "ABCD"}, {0xFFFF, "FFFF"}};
+    for (const auto& [value, text] : cases) EXPECT_EQ(HexWord(value), text);
 }
 
 } // namespace

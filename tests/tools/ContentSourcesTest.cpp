@@ -14,7 +14,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class ContentSourcesTest : public MachineTest {
-protected:
+  protected:
     fs::path Write(const std::string& name, const std::string& text) {
         std::ofstream(folder / name) << text;
         return folder / name;
@@ -37,8 +37,9 @@ TEST_F(ContentSourcesTest, FramesLayHeadgearAndTheirOwnPixelsOverTheirBaseAndMir
     Write("palette.txt", "colour black 0 0 0 0\ncolour a 1 1 1 1\ncolour b 2 2 2 2\ncolour c 3 3 3 3\n");
     const GamePaletteSource palette = ReadPaletteSource(folder / "palette.txt");
     Write("body.txt", "legend\na a\nb b\n\nframe body head 0 1\naaa\na..\n");
-    const SpriteBook book = ReadSpriteBook(Write("kind.txt", "include body.txt\nlegend\nc c\n\nheadgear\n..c\n\n"
-                                                             "frame act base body\n.b.\n...\n\nset k.spr\nbody body> act\n"));
+    const SpriteBook book =
+        ReadSpriteBook(Write("kind.txt", "include body.txt\nlegend\nc c\n\nheadgear\n..c\n\n"
+                                         "frame act base body\n.b.\n...\n\nset k.spr\nbody body> act\n"));
     ASSERT_EQ(book.sets.size(), 1u);
     const std::vector<Image> frames = BuildSpriteSet(book, book.sets[0], palette);
     ASSERT_EQ(frames.size(), 3u);

@@ -9,7 +9,7 @@
 namespace {
 
 class ContentWritersTest : public MachineTest {
-protected:
+  protected:
     void SetUp() override {
         MachineTest::SetUp();
         AllocPages(1);
@@ -43,8 +43,7 @@ TEST_F(ContentWritersTest, PicturesReadBackPixelForPixelWithTheirPalette) {
         EXPECT_TRUE(std::equal(palette.begin(), palette.end(), written.begin())) << width;
         int wrong = 0;
         for (int y = 0; y < 200; ++y)
-            for (int x = 0; x < 320; ++x)
-                wrong += At(x, y) != (x < width && y < height ? image.At(x, y) : 0xEE);
+            for (int x = 0; x < 320; ++x) wrong += At(x, y) != (x < width && y < height ? image.At(x, y) : 0xEE);
         EXPECT_EQ(wrong, 0) << width << " x " << height;
     }
 }
@@ -65,7 +64,8 @@ TEST_F(ContentWritersTest, SpriteSetsReadBackFrameForFrame) {
         EXPECT_EQ(set[i].width, frames[i].width);
         EXPECT_EQ(set[i].height, frames[i].height);
         std::vector<uint8_t> pixels(frames[i].pixels.size());
-        for (size_t k = 0; k < pixels.size(); ++k) pixels[k] = PeekByte(set[i].pixels.Linear() + static_cast<uint32_t>(k));
+        for (size_t k = 0; k < pixels.size(); ++k)
+            pixels[k] = PeekByte(set[i].pixels.Linear() + static_cast<uint32_t>(k));
         EXPECT_EQ(pixels, frames[i].pixels) << "frame " << i;
     }
 }

@@ -86,8 +86,8 @@ TEST_F(FliWriterTest, RefusesWhatAnFliCannotHold) {
     tooSmall.pixels.resize(FliPixels - 1);
     FliFrame tooBright;
     tooBright.palette[7] = 64;
-    for (const auto& frames : {std::vector<FliFrame>{}, std::vector<FliFrame>{tooSmall},
-                               std::vector<FliFrame>{FliFrame{}, tooBright}}) {
+    for (const auto& frames :
+         {std::vector<FliFrame>{}, std::vector<FliFrame>{tooSmall}, std::vector<FliFrame>{FliFrame{}, tooBright}}) {
         EXPECT_THROW(EncodeFli(frames, 5), std::invalid_argument) << frames.size();
     }
 }

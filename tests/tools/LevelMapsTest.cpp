@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 const fs::path DataDir = PIBBETS_DATA_DIR;
 
 class LevelMapsTest : public ShippedDataTest {
-protected:
+  protected:
     // The picture as the page holds it after LoadPicture.
     static std::vector<uint8_t> Read(const std::string& file, int page) {
         Palette palette{};
@@ -40,7 +40,8 @@ TEST_F(LevelMapsTest, EveryLevelIsShippedWithABoundedAllowance) {
         ++levels;
         EXPECT_TRUE(fs::exists(DataDir / ("Level" + Number(n) + ".gfx"))) << n;
         const uint8_t seconds = Read("Blevel" + Number(n) + ".gfx", 3)[0];
-        EXPECT_TRUE(seconds >= 1 && seconds <= 234 && (seconds < 15 || seconds > 20)) << "level " << n << ": " << int{seconds};
+        EXPECT_TRUE(seconds >= 1 && seconds <= 234 && (seconds < 15 || seconds > 20))
+            << "level " << n << ": " << int{seconds};
     }
     EXPECT_GE(levels, 1);
 }
@@ -60,10 +61,12 @@ TEST_F(LevelMapsTest, TerrainHoldsOnlyTableColoursAndEachCreatureStartsOnceOnSaf
                 ++markers[c - 14u];
                 // The marker is the bottom centre: the box inside the playing area, the ground
                 // under it solid, neither water nor deadly, and no wall at its feet.
-                EXPECT_TRUE(y - 10 >= 3 && y - 10 <= 187 && x - 5 >= 0 && x - 5 <= 309) << "level " << n << " creature " << c - 14;
+                EXPECT_TRUE(y - 10 >= 3 && y - 10 <= 187 && x - 5 >= 0 && x - 5 <= 309)
+                    << "level " << n << " creature " << c - 14;
                 ASSERT_LT(y + 1, 200);
                 const uint8_t ground = at(x, y + 1);
-                EXPECT_TRUE(!FallOpen(ground) && ground != 3 && ground != 10 && ground != 13) << "level " << n << " creature " << c - 14 << " stands on " << int{ground};
+                EXPECT_TRUE(!FallOpen(ground) && ground != 3 && ground != 10 && ground != 13)
+                    << "level " << n << " creature " << c - 14 << " stands on " << int{ground};
             }
         int placed = 0;
         for (int k = 1; k <= 6; ++k) {

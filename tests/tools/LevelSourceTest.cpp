@@ -12,9 +12,10 @@ namespace {
 namespace fs = std::filesystem;
 
 class LevelSourceTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        folder = fs::temp_directory_path() / ("pibbets-levels-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        folder = fs::temp_directory_path() /
+                 ("pibbets-levels-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(folder);
         fs::create_directories(folder);
     }
@@ -29,11 +30,11 @@ protected:
 const char* const Head = "level 3\ntitle \"T\"\nseconds 40\n";
 
 TEST_F(LevelSourceTest, ShapesMarkersAndTheAllowanceLandOnTheirPixels) {
-    const LevelSource level = Read(std::string(Head) +
-                                   "rock 0 150 320 50\nramp earth 100 140 10 10 up\nexit 200 150 10 4\n"
-                                   "start digger 50 20\nstart leader 300 10\n");
+    const LevelSource level =
+        Read(std::string(Head) + "rock 0 150 320 50\nramp earth 100 140 10 10 up\nexit 200 150 10 4\n"
+                                 "start digger 50 20\nstart leader 300 10\n");
     EXPECT_EQ(level.terrain.At(0, 0), 40);
-    EXPECT_EQ(level.terrain.At(5, 5), TerrainAir); // the status strip holds nothing else
+    EXPECT_EQ(level.terrain.At(5, 5), TerrainAir);                // the status strip holds nothing else
     EXPECT_EQ(level.terrain.At(50, 149), TerrainFirstMarker + 3); // dropped onto the rock
     EXPECT_EQ(level.terrain.At(300, 149), TerrainFirstMarker);
     EXPECT_EQ(level.terrain.At(200, 150), TerrainExit);
@@ -44,8 +45,9 @@ TEST_F(LevelSourceTest, ShapesMarkersAndTheAllowanceLandOnTheirPixels) {
 }
 
 TEST_F(LevelSourceTest, SolutionsRepeatTapAndEndAsAReplayOfDifficulty2) {
-    const LevelSource level = Read(std::string(Head) + "rock 0 150 320 50\nstart leader 20 140\nsolution\n"
-                                                       "repeat 2 100\n10 tap ctrl\ndone\n5 press right\n400 release right\nend 500\n");
+    const LevelSource level =
+        Read(std::string(Head) + "rock 0 150 320 50\nstart leader 20 140\nsolution\n"
+                                 "repeat 2 100\n10 tap ctrl\ndone\n5 press right\n400 release right\nend 500\n");
     ASSERT_EQ(level.keys.size(), 6u);
     const std::vector<int> frames = {5, 10, 13, 110, 113, 400};
     const std::vector<uint8_t> codes = {0x4D, 0x1D, 0x9D, 0x1D, 0x9D, 0xCD};

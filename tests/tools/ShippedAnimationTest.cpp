@@ -20,10 +20,9 @@ TEST_F(ShippedAnimation, TheRideHasFortyFramesOrMoreEachWithinThePlayersBuffer) 
     const int frames = file[6] | (file[7] << 8);
     EXPECT_GE(frames, 40);
     const std::vector<size_t> at = FrameOffsets(file);
-    ASSERT_EQ(at.size(), static_cast<size_t>(frames) + 2);  // and the closing frame
+    ASSERT_EQ(at.size(), static_cast<size_t>(frames) + 2); // and the closing frame
     EXPECT_EQ(at.back(), file.size());
-    for (size_t n = 0; n + 1 < at.size(); ++n)
-        EXPECT_LE(at[n + 1] - at[n], FrameBufferBytes) << "frame " << n + 1;
+    for (size_t n = 0; n + 1 < at.size(); ++n) EXPECT_LE(at[n + 1] - at[n], FrameBufferBytes) << "frame " << n + 1;
 }
 
 TEST_F(ShippedAnimation, PlayerShowsTheDrawnFramesAndComesBackToTheFirst) {
@@ -52,10 +51,8 @@ TEST(RideRecipe, MistakesNameTheirLineAndEveryColourMustBeGiven) {
         try {
             ParseRideRecipe(in);
             ADD_FAILURE() << text;
-        } catch (const std::runtime_error& e) {
-            EXPECT_EQ(std::string(e.what()), message);
-        }
+        } catch (const std::runtime_error& e) { EXPECT_EQ(std::string(e.what()), message); }
     }
 }
 
-}  // namespace
+} // namespace

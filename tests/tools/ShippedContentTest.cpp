@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 const fs::path DataDir = PIBBETS_DATA_DIR;
 
 class ShippedContentTest : public ShippedDataTest {
-protected:
+  protected:
     void SetUp() override {
         ShippedDataTest::SetUp();
         LoadPaletteFile("Pibbets.pal", gamePalette);
@@ -43,10 +43,9 @@ struct SetCase {
 };
 
 const SetCase Sets[] = {
-    {"Objects.Spr", 6, 21, 20},  {"GPibbet.Spr", 20, 11, 11}, {"NPibbet.Spr", 24, 11, 11},
-    {"BPibbet.Spr", 24, 11, 11}, {"DPibbet.Spr", 24, 11, 11}, {"LPibbet.Spr", 28, 11, 11},
-    {"PPibbet.Spr", 24, 11, 11}, {"Font.Spr", 10, 4, 9},      {"Menu.spr", 3, 16, 16},
-    {"arrows.spr", 5, 40, 9},
+    {"Objects.Spr", 6, 21, 20},  {"GPibbet.Spr", 20, 11, 11}, {"NPibbet.Spr", 24, 11, 11}, {"BPibbet.Spr", 24, 11, 11},
+    {"DPibbet.Spr", 24, 11, 11}, {"LPibbet.Spr", 28, 11, 11}, {"PPibbet.Spr", 24, 11, 11}, {"Font.Spr", 10, 4, 9},
+    {"Menu.spr", 3, 16, 16},     {"arrows.spr", 5, 40, 9},
 };
 
 TEST_F(ShippedContentTest, EverySpriteSetHoldsItsFramesAndNoneIsEmpty) {
@@ -67,7 +66,8 @@ TEST_F(ShippedContentTest, EverySpriteSetHoldsItsFramesAndNoneIsEmpty) {
 }
 
 TEST_F(ShippedContentTest, CreatureFramesAreTheBoxAndCounterDigitsAreOpaque) {
-    for (const char* file : {"GPibbet.Spr", "PPibbet.Spr", "BPibbet.Spr", "DPibbet.Spr", "LPibbet.Spr", "NPibbet.Spr"}) {
+    for (const char* file :
+         {"GPibbet.Spr", "PPibbet.Spr", "BPibbet.Spr", "DPibbet.Spr", "LPibbet.Spr", "NPibbet.Spr"}) {
         uint16_t read = 0;
         const SpriteSet set = Load(file, 28, read);
         for (uint16_t i = 0; i < read; ++i) EXPECT_TRUE(set[i].width == 11 && set[i].height == 11) << file;
@@ -106,11 +106,11 @@ struct PictureCase {
 };
 
 const PictureCase Pictures[] = {
-    {"BackMenu.gfx", false}, {"MainMenu.gfx", true},  {"HelpMenu.gfx", true}, {"keuze.gfx", true},
+    {"BackMenu.gfx", false}, {"MainMenu.gfx", true},  {"HelpMenu.gfx", true},  {"keuze.gfx", true},
     {"story.gfx", true},     {"Thegame.gfx", true},   {"Thegame1.gfx", false}, {"Thegame2.gfx", false},
-    {"controls.gfx", true},  {"bewaard.gfx", true},   {"Quit.gfx", true},     {"Pause.gfx", true},
-    {"TimeOver.gfx", true},  {"Whoops.gfx", true},    {"Wat.gfx", true},      {"Jammer.gfx", true},
-    {"SpelUit.gfx", true},   {"endFrame.gfx", false}, {"nocopy.gfx", false},  {"rozu.gfx", false},
+    {"controls.gfx", true},  {"bewaard.gfx", true},   {"Quit.gfx", true},      {"Pause.gfx", true},
+    {"TimeOver.gfx", true},  {"Whoops.gfx", true},    {"Wat.gfx", true},       {"Jammer.gfx", true},
+    {"SpelUit.gfx", true},   {"endFrame.gfx", false}, {"nocopy.gfx", false},   {"rozu.gfx", false},
     {"BGround1.gfx", false}, {"BGround2.gfx", false}, {"BGround3.gfx", false},
 };
 
@@ -128,9 +128,7 @@ TEST_F(ShippedContentTest, EveryPictureFillsTheScreenInTheGamePalette) {
         int surround = 0;
         for (int x = 0; x < 320; ++x) surround += (At(x, 0) == 0) + (At(x, 199) == 0);
         for (int y = 0; y < 200; ++y) surround += (At(0, y) == 0) + (At(319, y) == 0);
-        if (c.overlaid) {
-            EXPECT_EQ(surround, 2 * 320 + 2 * 200) << c.file << " lacks its transparent surround";
-        }
+        if (c.overlaid) { EXPECT_EQ(surround, 2 * 320 + 2 * 200) << c.file << " lacks its transparent surround"; }
         const std::vector<uint8_t> file = ReadBytes(DataDir / c.file);
         ASSERT_GE(file.size(), 128u + 769u) << c.file;
         EXPECT_EQ(std::vector<uint8_t>(file.begin() + 4, file.begin() + 12),
@@ -170,8 +168,8 @@ TEST_F(ShippedContentTest, TheContentFitsTheDefaultHeapWithRoomToSpare) {
         sets.push_back(Load(c.file, c.frames, read));
     }
     uint32_t sounds = 0, music = 0;
-    for (const char* s : {"Splat1.gld", "Splash4.gld", "Yahoo.gld", "Land1.gld", "Boom.gld", "Bridge1.gld",
-                          "auw.gld", "Space.gld", "Tick.gld"})
+    for (const char* s : {"Splat1.gld", "Splash4.gld", "Yahoo.gld", "Land1.gld", "Boom.gld", "Bridge1.gld", "auw.gld",
+                          "Space.gld", "Tick.gld"})
         sounds += FileSize(s);
     for (const char* m : {"Music1.mus", "Music2.mus", "Music3.mus", "Music4.mus", "Music5.mus"})
         music = std::max(music, FileSize(m));

@@ -13,7 +13,7 @@ namespace {
 const std::filesystem::path Data = PIBBETS_DATA_DIR;
 
 class ShippedMix : public SampleRig {
-protected:
+  protected:
     void SetUp() override { Start(Settings()); }
     static MachineSettings Settings() {
         MachineSettings settings;
@@ -44,8 +44,8 @@ protected:
 
 TEST_F(ShippedMix, SongsSitWithinSixDecibelsOfTheEffects) {
     double effectsDb = 0;
-    const std::vector<const char*> effects = {"Splat1.gld", "Splash4.gld", "Yahoo.gld", "Land1.gld", "Boom.gld",
-                                              "Bridge1.gld", "auw.gld", "Space.gld", "Tick.gld"};
+    const std::vector<const char*> effects = {"Splat1.gld",  "Splash4.gld", "Yahoo.gld", "Land1.gld", "Boom.gld",
+                                              "Bridge1.gld", "auw.gld",     "Space.gld", "Tick.gld"};
     for (const char* effect : effects) {
         LevelFigures f = Capture(effect, 0);
         EXPECT_EQ(f.clippedSamples, 0u) << effect;
@@ -61,4 +61,4 @@ TEST_F(ShippedMix, SongsSitWithinSixDecibelsOfTheEffects) {
     }
 }
 
-}  // namespace
+} // namespace

@@ -9,10 +9,11 @@ namespace {
 constexpr int FloorRow = 150;
 
 class ShippedShapesTest : public GameTest {
-protected:
+  protected:
     void SetUp() override {
         GameTest::SetUp();
-        std::filesystem::copy_file(std::filesystem::path(PIBBETS_DATA_DIR) / "Objects.Spr", folder / "data" / "Objects.Spr");
+        std::filesystem::copy_file(std::filesystem::path(PIBBETS_DATA_DIR) / "Objects.Spr",
+                                   folder / "data" / "Objects.Spr");
         ASSERT_EQ(LoadSpriteSet("Objects.Spr", Game.ObjectSprites), 6);
         Ground(0, FloorRow, 319, FloorRow, Terrain::Rock);
     }

@@ -20,7 +20,7 @@ struct ModuleFacts {
 
 // Walks a module's lines record by record; every fault is a test failure, not a crash.
 class ModuleReader {
-public:
+  public:
     explicit ModuleReader(std::vector<uint8_t> bytes) : m_(std::move(bytes)) {}
 
     ModuleFacts Read() {
@@ -45,7 +45,7 @@ public:
         return facts;
     }
 
-private:
+  private:
     int At(size_t i) {
         if (i >= m_.size()) {
             ADD_FAILURE() << "read past the module's end at " << i;
@@ -90,7 +90,7 @@ TEST(ShippedSongs, EachPlaysAMinuteOverAllNineChannelsBeforeItLoops) {
         EXPECT_EQ(facts.channels.size(), 9u) << name;
         EXPECT_GE(facts.notes, 500) << name;
         for (int i : facts.instrumentsUsed) EXPECT_TRUE(facts.instrumentsDefined.count(i)) << name << " " << i;
-        EXPECT_GE(facts.instrumentsUsed.size(), 6u) << name;  // melody, bass, chords, drums
+        EXPECT_GE(facts.instrumentsUsed.size(), 6u) << name; // melody, bass, chords, drums
     }
 }
 
@@ -101,7 +101,7 @@ inline void CountKeyOn(int64_t, uint8_t reg, uint8_t value) {
 }
 
 class ShippedSongsPlaying : public MachineTest {
-protected:
+  protected:
     void SetUp() override {
         MachineSettings settings;
         settings.dataDir = Data;
@@ -115,7 +115,7 @@ protected:
 };
 
 TEST_F(ShippedSongsPlaying, SequencerPlaysAMinuteOnAllNineChannelsBeforeTheOrderStartsOver) {
-    SetInterruptVector(8, MusicTimer.SavedTimerVector);  // the ticks are counted by hand here
+    SetInterruptVector(8, MusicTimer.SavedTimerVector); // the ticks are counted by hand here
     for (int n = 1; n <= 5; ++n) {
         const std::string name = "Music" + std::to_string(n) + ".mus";
         ASSERT_EQ(PlayMusicFile(name, 0, 0), MusicStatus::Playing) << name;
@@ -135,4 +135,4 @@ TEST_F(ShippedSongsPlaying, SequencerPlaysAMinuteOnAllNineChannelsBeforeTheOrder
     }
 }
 
-}  // namespace
+} // namespace

@@ -15,7 +15,7 @@ namespace {
 const std::filesystem::path Data = PIBBETS_DATA_DIR;
 
 class ShippedSoundsPlayback : public SampleRig {
-protected:
+  protected:
     void SetUp() override {
         MachineSettings settings;
         settings.dataDir = Data;
@@ -40,8 +40,8 @@ protected:
 
 TEST_F(ShippedSoundsPlayback, EachPlaysAsLongAndAsLoudAsItsPreview) {
     const uint32_t heapFree = MemAvail();
-    for (const char* file : {"Splat1.gld", "Splash4.gld", "Yahoo.gld", "Land1.gld", "Boom.gld",
-                             "Bridge1.gld", "auw.gld", "Space.gld", "Tick.gld", "Rozu.gld", "Intro.gld"}) {
+    for (const char* file : {"Splat1.gld", "Splash4.gld", "Yahoo.gld", "Land1.gld", "Boom.gld", "Bridge1.gld",
+                             "auw.gld", "Space.gld", "Tick.gld", "Rozu.gld", "Intro.gld"}) {
         std::vector<uint8_t> bytes = ReadBytes(Data / file);
         PlayedSound preview = PlayBlocks(std::span<const uint8_t>(bytes).subspan(voc::HeaderBytes));
         LevelFigures meant = MeasureLevels(FromUnsigned8(preview.samples), preview.rateHz);
@@ -54,4 +54,4 @@ TEST_F(ShippedSoundsPlayback, EachPlaysAsLongAndAsLoudAsItsPreview) {
     }
 }
 
-}  // namespace
+} // namespace

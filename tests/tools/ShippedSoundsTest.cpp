@@ -26,9 +26,8 @@ struct Effect {
 };
 // The nine effects in their loading order, then the two intro sounds.
 const std::vector<Effect> Effects = {
-    {"Splat1.gld", 0.6}, {"Splash4.gld", 1.0}, {"Yahoo.gld", 1.0}, {"Land1.gld", 0.4},
-    {"Boom.gld", 1.6},   {"Bridge1.gld", 0.5}, {"auw.gld", 0.8},   {"Space.gld", 0.6},
-    {"Tick.gld", 0.1},
+    {"Splat1.gld", 0.6},  {"Splash4.gld", 1.0}, {"Yahoo.gld", 1.0}, {"Land1.gld", 0.4}, {"Boom.gld", 1.6},
+    {"Bridge1.gld", 0.5}, {"auw.gld", 0.8},     {"Space.gld", 0.6}, {"Tick.gld", 0.1},
 };
 const std::vector<Effect> IntroSounds = {{"Rozu.gld", 3.0}, {"Intro.gld", 20.0}};
 
@@ -70,15 +69,15 @@ TEST(ShippedSounds, TogetherTheyUseEveryKindOfBlockThePlaybackKnows) {
             sum.repeatBlocks += p.repeatBlocks, sum.adpcmBlocks += p.adpcmBlocks;
             sum.textBlocks += p.textBlocks, sum.markerBlocks += p.markerBlocks;
         }
-    for (int count : {sum.soundBlocks, sum.continuationBlocks, sum.formatBlocks, sum.silenceBlocks,
-                      sum.repeatBlocks, sum.adpcmBlocks, sum.textBlocks, sum.markerBlocks})
+    for (int count : {sum.soundBlocks, sum.continuationBlocks, sum.formatBlocks, sum.silenceBlocks, sum.repeatBlocks,
+                      sum.adpcmBlocks, sum.textBlocks, sum.markerBlocks})
         EXPECT_GT(count, 0);
     // One sound is longer than a 64 KB page, so its playback crosses page boundaries.
     EXPECT_GT(fs::file_size(Data / "Intro.gld"), 0x10000u + voc::HeaderBytes);
 }
 
 class ShippedContentHeap : public MachineTest {
-protected:
+  protected:
     void SetUp() override {
         MachineSettings settings;
         settings.dataDir = Data;
@@ -93,15 +92,14 @@ protected:
     }
     void LoadSpriteSets() {
         const std::vector<std::pair<const char*, int>> sets = {
-            {"Objects.Spr", 6}, {"GPibbet.Spr", 20}, {"NPibbet.Spr", 24}, {"BPibbet.Spr", 24},
-            {"DPibbet.Spr", 24}, {"LPibbet.Spr", 28}, {"PPibbet.Spr", 24}, {"Font.Spr", 10},
-            {"Menu.spr", 3}, {"arrows.spr", 5}};
+            {"Objects.Spr", 6},  {"GPibbet.Spr", 20}, {"NPibbet.Spr", 24}, {"BPibbet.Spr", 24}, {"DPibbet.Spr", 24},
+            {"LPibbet.Spr", 28}, {"PPibbet.Spr", 24}, {"Font.Spr", 10},    {"Menu.spr", 3},     {"arrows.spr", 5}};
         for (auto [name, frames] : sets) {
             SpriteSet set(static_cast<size_t>(frames) + 1);
             EXPECT_EQ(LoadSpriteSet(name, set), frames) << name;
         }
     }
-    uint32_t heapBytes = 0;  // the whole heap, free at the start
+    uint32_t heapBytes = 0; // the whole heap, free at the start
 };
 
 TEST_F(ShippedContentHeap, IntroHoldsSpritesTheRideAndTheAnimationBufferWithRoomToSpare) {
@@ -112,7 +110,7 @@ TEST_F(ShippedContentHeap, IntroHoldsSpritesTheRideAndTheAnimationBufferWithRoom
     EXPECT_EQ(MemAvail(), free);
     Load("Intro.gld");
     AnimationPlayer player;
-    EXPECT_TRUE(player.Init());  // its frame buffer
+    EXPECT_TRUE(player.Init()); // its frame buffer
     EXPECT_GE(MemAvail(), heapBytes / 4);
 }
 
@@ -128,4 +126,4 @@ TEST_F(ShippedContentHeap, GameHoldsPagesSpritesTheNineEffectsAndTheLargestSongW
     EXPECT_GE(MemAvail(), heapBytes / 5);
 }
 
-}  // namespace
+} // namespace

@@ -17,9 +17,9 @@ song::Song TinySong() {
     s.speed = 6;
     s.instruments.push_back({1, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}});
     s.patterns.resize(3);
-    s.patterns[0][0][3] = {1, 4, 1, 12, 32};  // on line 0, channel 3
+    s.patterns[0][0][3] = {1, 4, 1, 12, 32}; // on line 0, channel 3
     s.patterns[0][0][5] = {1, 4, 17, 0, 0};
-    s.patterns[0][40][0] = {15, 0, 0, 0, 0};  // a key off on line 40
+    s.patterns[0][40][0] = {15, 0, 0, 0, 0}; // a key off on line 40
     s.patterns[2][63][8] = {12, 7, 2, 0, 0};
     s.order = {0, 1, 2, 0x81};
     return s;
@@ -29,16 +29,16 @@ TEST(SongWriter, ModuleHasTheHeaderInstrumentsOrderAndTable) {
     Bytes m = song::WriteModule(TinySong());
     EXPECT_EQ(std::string(m.begin(), m.begin() + 4), "RAD ");
     EXPECT_EQ(m[16], 0x10);
-    EXPECT_EQ(m[17], 0x86);  // speed 6, fast rate, a description follows
+    EXPECT_EQ(m[17], 0x86); // speed 6, fast rate, a description follows
     EXPECT_EQ(Bytes(m.begin() + 18, m.begin() + 21), (Bytes{'a', 'b', 0}));
     EXPECT_EQ(m[21], 1);
     EXPECT_EQ(Bytes(m.begin() + 22, m.begin() + 33), (Bytes{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
-    EXPECT_EQ(m[33], 0);  // end of the instruments
+    EXPECT_EQ(m[33], 0); // end of the instruments
     EXPECT_EQ(Bytes(m.begin() + 34, m.begin() + 39), (Bytes{4, 0, 1, 2, 0x81}));
     size_t table = 39;
     size_t pattern0 = m[table] | (m[table + 1] << 8);
-    EXPECT_EQ(pattern0, table + 64);  // 32 entries
-    EXPECT_EQ(m[table + 2] | m[table + 3], 0);  // pattern 1 has no line records
+    EXPECT_EQ(pattern0, table + 64);           // 32 entries
+    EXPECT_EQ(m[table + 2] | m[table + 3], 0); // pattern 1 has no line records
     size_t pattern2 = m[table + 4] | (m[table + 5] << 8);
     // Line 0: channel 3 with its level effect, channel 5 with instrument 17 (bit 4 in the note
     // byte) as the line's last entry; line 40, the pattern's last record: a key off.
@@ -125,10 +125,8 @@ TEST(Notation, MistakesNameTheirLine) {
         try {
             song::ParseNotation(in);
             ADD_FAILURE() << text;
-        } catch (const std::runtime_error& e) {
-            EXPECT_EQ(std::string(e.what()), message);
-        }
+        } catch (const std::runtime_error& e) { EXPECT_EQ(std::string(e.what()), message); }
     }
 }
 
-}  // namespace
+} // namespace

@@ -28,7 +28,7 @@ TEST(SoundWriter, HeaderNamesTheFormatAndItsVersion) {
         EXPECT_EQ(file[20] | (file[21] << 8), 26);
         EXPECT_EQ(file[22] | (file[23] << 8), version);
         EXPECT_EQ((file[24] | (file[25] << 8)), (~version + 0x1234) & 0xFFFF);
-        EXPECT_EQ(file[26], 0);  // the end block
+        EXPECT_EQ(file[26], 0); // the end block
     }
 }
 
@@ -48,7 +48,8 @@ TEST(SoundWriter, EachBlockHasItsLayout) {
         {"three passes", [](voc::Stream& s) { s.RepeatStart(3); }, {6, 2, 0, 0, 2, 0}},
         {"endless", [](voc::Stream& s) { s.RepeatStart(0); }, {6, 2, 0, 0, 0xFF, 0xFF}},
         {"repeat end", [](voc::Stream& s) { s.RepeatEnd(); }, {7, 0, 0, 0}},
-        {"format", [&](voc::Stream& s) { s.SoundWithFormat(22050, 0, data); },
+        {"format",
+         [&](voc::Stream& s) { s.SoundWithFormat(22050, 0, data); },
          {9, 15, 0, 0, 0x22, 0x56, 0, 0, 8, 1, 0, 0, 0, 0, 0, 0, 0x80, 0x90, 0x70}},
     };
     for (const Case& c : cases) {
@@ -82,20 +83,19 @@ TEST(SoundWriter, TimeConstantsAreTheGamesOwn) {
 
 TEST(Adpcm, StepGrowsOnLargeAndShrinksOnZeroMagnitudes) {
     adpcm::State s;
-    EXPECT_EQ(adpcm::DecodeNibble(0x5, s), 133);  // +5, scale 1
-    EXPECT_EQ(adpcm::DecodeNibble(0x7, s), 147);  // +7 << 1, scale 2
-    EXPECT_EQ(adpcm::DecodeNibble(0xB, s), 135);  // -3 << 2, scale stays
-    EXPECT_EQ(adpcm::DecodeNibble(0x0, s), 135);  // scale 1
+    EXPECT_EQ(adpcm::DecodeNibble(0x5, s), 133); // +5, scale 1
+    EXPECT_EQ(adpcm::DecodeNibble(0x7, s), 147); // +7 << 1, scale 2
+    EXPECT_EQ(adpcm::DecodeNibble(0xB, s), 135); // -3 << 2, scale stays
+    EXPECT_EQ(adpcm::DecodeNibble(0x0, s), 135); // scale 1
     EXPECT_EQ(s.scale, 1);
     s = {250, 3};
-    EXPECT_EQ(adpcm::DecodeNibble(0x7, s), 255);  // kept in range
+    EXPECT_EQ(adpcm::DecodeNibble(0x7, s), 255); // kept in range
     EXPECT_EQ(s.scale, 3);
 }
 
 TEST(Adpcm, PackedSineComesBackCloseAndEndsInTheResetState) {
     Bytes samples;
-    for (int i = 0; i < 2001; ++i)
-        samples.push_back(static_cast<uint8_t>(128 + std::lround(90 * std::sin(i * 0.05))));
+    for (int i = 0; i < 2001; ++i) samples.push_back(static_cast<uint8_t>(128 + std::lround(90 * std::sin(i * 0.05))));
     Bytes packed = adpcm::Encode4(samples);
     adpcm::State state;
     Bytes decoded = adpcm::Decode4(packed, state);
@@ -107,8 +107,8 @@ TEST(Adpcm, PackedSineComesBackCloseAndEndsInTheResetState) {
 }
 
 TEST(Synth, SweepsAndNoteNames) {
-    EXPECT_DOUBLE_EQ((Sweep{{100, 400}}.At(0.5)), 200);      // pitches move evenly in octaves
-    EXPECT_DOUBLE_EQ((Sweep{{0, 1}}.At(0.25)), 0.25);        // through 0: in a straight line
+    EXPECT_DOUBLE_EQ((Sweep{{100, 400}}.At(0.5)), 200); // pitches move evenly in octaves
+    EXPECT_DOUBLE_EQ((Sweep{{0, 1}}.At(0.25)), 0.25);   // through 0: in a straight line
     EXPECT_DOUBLE_EQ((Sweep{{1, 2, 4}}.At(0.75)), std::sqrt(8.0));
     EXPECT_DOUBLE_EQ((Sweep{{5}}.At(0.9)), 5);
     EXPECT_DOUBLE_EQ(NoteHz("A4"), 440);
@@ -144,9 +144,9 @@ TEST(Recipe, BlocksComeOutAsListedAndEverySoundStartsAndEndsAtRest) {
     EXPECT_EQ(played.textBlocks, 1);
     EXPECT_EQ(played.markerBlocks, 1);
     EXPECT_EQ(played.repeatBlocks, 1);
-    EXPECT_EQ(played.soundBlocks, 3);  // beep twice, then the hiss
+    EXPECT_EQ(played.soundBlocks, 3); // beep twice, then the hiss
     EXPECT_EQ(played.silenceBlocks, 2);
-    EXPECT_EQ(played.adpcmBlocks, 3);  // the hiss: 1100 bytes as 500 + 500 + 100
+    EXPECT_EQ(played.adpcmBlocks, 3); // the hiss: 1100 bytes as 500 + 500 + 100
     EXPECT_EQ(played.continuationBlocks, 2);
     EXPECT_EQ(played.formatBlocks, 1);
     EXPECT_NEAR(played.rateHz, 11111.1, 0.1);
@@ -170,12 +170,10 @@ TEST(Recipe, MistakesNameTheirLine) {
         try {
             ParseRecipe(in);
             ADD_FAILURE() << text;
-        } catch (const std::runtime_error& e) {
-            EXPECT_EQ(std::string(e.what()), message);
-        }
+        } catch (const std::runtime_error& e) { EXPECT_EQ(std::string(e.what()), message); }
     }
     std::istringstream missing("part a 0.1\n sine\nblocks\n sound b\n");
     EXPECT_THROW(CompileRecipe(ParseRecipe(missing)), std::runtime_error);
 }
 
-}  // namespace
+} // namespace

@@ -37,7 +37,7 @@ std::vector<uint8_t> Build(const Pcx& p) {
 }
 
 class PicturesTest : public MachineTest {
-protected:
+  protected:
     void SetUp() override {
         MachineTest::SetUp();
         AllocPages(2);
@@ -47,7 +47,9 @@ protected:
     }
     PageHandle Page() const { return Video.PageTable[1]; }
     uint8_t At(int x, int y) const { return PeekByte(PageAddress(Page()) + static_cast<uint32_t>(y * 320 + x)); }
-    void Write(const std::string& name, const std::vector<uint8_t>& bytes) { WriteBytes(folder / "data" / name, bytes); }
+    void Write(const std::string& name, const std::vector<uint8_t>& bytes) {
+        WriteBytes(folder / "data" / name, bytes);
+    }
     void Load(const Pcx& p, int16_t x = 0, int16_t y = 0) {
         Write("p.gfx", Build(p));
         LoadPicture(x, y, "p.gfx", palette, Page());
@@ -78,7 +80,8 @@ TEST_F(PicturesTest, DecodesRunsAndPixelsLineByLine) {
         Load(c.pcx);
         for (size_t r = 0; r < c.rows.size(); ++r)
             for (size_t x = 0; x < c.rows[r].size(); ++x)
-                EXPECT_EQ(At(static_cast<int>(x), static_cast<int>(r)), c.rows[r][x]) << c.what << " at " << x << "," << r;
+                EXPECT_EQ(At(static_cast<int>(x), static_cast<int>(r)), c.rows[r][x])
+                    << c.what << " at " << x << "," << r;
         EXPECT_EQ(At(0, static_cast<int>(c.rows.size())), 0xEE) << c.what;
     }
 }

@@ -7,7 +7,7 @@
 namespace {
 
 class SpritesTest : public MachineTest {
-protected:
+  protected:
     void SetUp() override {
         MachineTest::SetUp();
         AllocPages(4);
@@ -22,7 +22,8 @@ protected:
         PokeByte(PageAddress(Page(page)) + static_cast<uint32_t>(y * 320 + x), v);
     }
     static SpriteFrame Frame(uint16_t width, uint16_t height, const std::vector<uint8_t>& pixels) {
-        SpriteFrame f{width, height, 0, GetMem(static_cast<uint32_t>(pixels.size())), static_cast<uint16_t>(pixels.size())};
+        SpriteFrame f{width, height, 0, GetMem(static_cast<uint32_t>(pixels.size())),
+                      static_cast<uint16_t>(pixels.size())};
         CopyToMemory(f.pixels.Linear(), pixels.data(), static_cast<uint32_t>(pixels.size()));
         return f;
     }
@@ -51,8 +52,7 @@ TEST_F(SpritesTest, ClippedDrawShowsTheRightPixelsAtEachEdge) {
     for (const Case& c : cases) {
         FillPage(0xEE, Page(1));
         DrawSpriteClipped(c.x, c.y, nine, Page(1));
-        for (const auto& [x, y, v] : c.expected)
-            EXPECT_EQ(At(1, x, y), v) << c.edge << " " << x << "," << y;
+        for (const auto& [x, y, v] : c.expected) EXPECT_EQ(At(1, x, y), v) << c.edge << " " << x << "," << y;
         EXPECT_EQ(ChangedBytes(1), c.expected.empty() ? 0u : 6u) << c.edge; // two rows or columns of three
     }
     SetClipRect(20, 10, 10, 20); // left beyond right
@@ -112,8 +112,7 @@ TEST_F(SpritesTest, StampInRangeTakesColoursUpToTheMaximumAndTheExtra) {
     const SpriteFrame row = Frame(256, 1, std::vector<uint8_t>(256, 1));
     for (int t = 0; t < 256; ++t) Set(1, t, 0, static_cast<uint8_t>(t));
     StampSpriteInRange(0, 0, 99, 3, 30, row, Page(1), Page(2));
-    for (int t = 0; t < 256; ++t)
-        EXPECT_EQ(At(2, t, 0), t <= 3 || t == 30 ? 99 : 0xEE) << t;
+    for (int t = 0; t < 256; ++t) EXPECT_EQ(At(2, t, 0), t <= 3 || t == 30 ? 99 : 0xEE) << t;
     StampSpriteInRange(0, 1, 99, 255, 0, row, Page(1), Page(2)); // unsigned: everything is <= 255
     EXPECT_EQ(At(2, 255, 1), 99);
 }
@@ -134,7 +133,9 @@ TEST_F(SpritesTest, CopyThroughTakesTheSourcePixels) {
 
 std::vector<uint8_t> Record(uint16_t width, uint16_t height, uint8_t reserved, int16_t s,
                             const std::vector<uint8_t>& pixels) {
-    const auto w = [](uint16_t v) { return std::vector<uint8_t>{static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8)}; };
+    const auto w = [](uint16_t v) {
+        return std::vector<uint8_t>{static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8)};
+    };
     std::vector<uint8_t> r = w(width);
     for (auto v : {w(height), std::vector<uint8_t>{reserved}, w(static_cast<uint16_t>(s)), pixels})
         r.insert(r.end(), v.begin(), v.end());
@@ -194,9 +195,7 @@ TEST_F(SpritesTest, BadFilesEndInOneBel) {
         EXPECT_EQ(LoadSpriteSetBytes(c.file, set), c.count) << c.what;
         EXPECT_EQ(LoadSpriteSet("bad.spr", set), c.count) << c.what;
         EXPECT_EQ(testing::internal::GetCapturedStdout(), std::string(c.output) + c.output) << c.what;
-        if (c.count == 0) {
-            EXPECT_EQ(set[0], SpriteFrame{}) << c.what;
-        }
+        if (c.count == 0) { EXPECT_EQ(set[0], SpriteFrame{}) << c.what; }
     }
     SpriteSet set(2);
     testing::internal::CaptureStdout();

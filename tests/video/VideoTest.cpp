@@ -14,8 +14,8 @@ TEST_F(VideoTest, HasVgaDisplayAcceptsVgaAndMcgaCodes) {
         int code;
         bool vga;
     };
-    for (const Case c : {Case{7, true}, Case{8, true}, Case{9, false}, Case{10, true}, Case{11, true},
-                         Case{12, true}, Case{13, false}, Case{1, false}, Case{-1, false}}) {
+    for (const Case c : {Case{7, true}, Case{8, true}, Case{9, false}, Case{10, true}, Case{11, true}, Case{12, true},
+                         Case{13, false}, Case{1, false}, Case{-1, false}}) {
         Boot(MachineSettings{.displayCode = c.code});
         EXPECT_EQ(HasVgaDisplay(), c.vga) << c.code;
     }

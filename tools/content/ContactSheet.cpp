@@ -53,15 +53,33 @@ const std::vector<Composite> Composites = {
     {{"endFrame.gfx", "SpelUit.gfx"}, {}},
     // The top strip and the team at their real size.
     {{"BGround2.gfx"},
-     {{"arrows.spr", 2, 0, 4}, {"Font.Spr", 1, 144, 4}, {"Font.Spr", 2, 148, 4}, {"GPibbet.Spr", 0, 155, 0},
-      {"Font.Spr", 1, 217, 4}, {"Font.Spr", 8, 221, 4}, {"Font.Spr", 0, 225, 4}, {"arrows.spr", 0, 63, 152},
-      {"GPibbet.Spr", 1, 60, 160}, {"PPibbet.Spr", 2, 76, 160}, {"BPibbet.Spr", 3, 92, 160},
-      {"DPibbet.Spr", 20, 108, 160}, {"LPibbet.Spr", 21, 124, 160}, {"NPibbet.Spr", 6, 140, 160},
-      {"BPibbet.Spr", 10, 160, 178}, {"DPibbet.Spr", 13, 180, 160}, {"PPibbet.Spr", 16, 200, 160}}},
+     {{"arrows.spr", 2, 0, 4},
+      {"Font.Spr", 1, 144, 4},
+      {"Font.Spr", 2, 148, 4},
+      {"GPibbet.Spr", 0, 155, 0},
+      {"Font.Spr", 1, 217, 4},
+      {"Font.Spr", 8, 221, 4},
+      {"Font.Spr", 0, 225, 4},
+      {"arrows.spr", 0, 63, 152},
+      {"GPibbet.Spr", 1, 60, 160},
+      {"PPibbet.Spr", 2, 76, 160},
+      {"BPibbet.Spr", 3, 92, 160},
+      {"DPibbet.Spr", 20, 108, 160},
+      {"LPibbet.Spr", 21, 124, 160},
+      {"NPibbet.Spr", 6, 140, 160},
+      {"BPibbet.Spr", 10, 160, 178},
+      {"DPibbet.Spr", 13, 180, 160},
+      {"PPibbet.Spr", 16, 200, 160}}},
     {{"BGround1.gfx"},
-     {{"arrows.spr", 3, 0, 4}, {"arrows.spr", 1, 63, 153}, {"GPibbet.Spr", 6, 60, 160}, {"PPibbet.Spr", 7, 76, 160},
-      {"BPibbet.Spr", 8, 92, 160}, {"DPibbet.Spr", 5, 108, 160}, {"LPibbet.Spr", 6, 124, 160},
-      {"NPibbet.Spr", 7, 140, 160}, {"arrows.spr", 4, 240, 4}}},
+     {{"arrows.spr", 3, 0, 4},
+      {"arrows.spr", 1, 63, 153},
+      {"GPibbet.Spr", 6, 60, 160},
+      {"PPibbet.Spr", 7, 76, 160},
+      {"BPibbet.Spr", 8, 92, 160},
+      {"DPibbet.Spr", 5, 108, 160},
+      {"LPibbet.Spr", 6, 124, 160},
+      {"NPibbet.Spr", 7, 140, 160},
+      {"arrows.spr", 4, 240, 4}}},
 };
 
 Image Compose(const Composite& composite, const std::map<std::string, Image>& pictures, const ContentLibrary& library) {
@@ -89,7 +107,8 @@ int Gallery(Sheet& sheet, const std::vector<Image>& images, int y) {
 
 } // namespace
 
-void WriteContactSheet(const std::string& path, const std::map<std::string, Image>& pictures, const ContentLibrary& library) {
+void WriteContactSheet(const std::string& path, const std::map<std::string, Image>& pictures,
+                       const ContentLibrary& library) {
     Sheet sheet;
     std::vector<Image> all;
     for (const auto& [name, picture] : pictures) all.push_back(picture);

@@ -91,7 +91,8 @@ void DrawText(Image& image, const Font& font, int x, int y, const std::string& t
         for (int mx = -1; mx <= mask.width + drop; ++mx) {
             if (style.shadow >= 0 && edge(mx - drop, my - drop) && !edge(mx, my))
                 image.Put(x + pad + mx, y + pad + my, uint8_t(style.shadow));
-            if (pad && nearInk(mx, my) && !mask.At(mx, my)) image.Put(x + pad + mx, y + pad + my, uint8_t(style.outline));
+            if (pad && nearInk(mx, my) && !mask.At(mx, my))
+                image.Put(x + pad + mx, y + pad + my, uint8_t(style.outline));
         }
     const int capHeight = Font::CapRows * style.scale;
     for (int my = 0; my < mask.height; ++my)
@@ -100,8 +101,8 @@ void DrawText(Image& image, const Font& font, int x, int y, const std::string& t
             // Light from the top left: the upper edge of each stroke catches it.
             const bool lit = !mask.At(mx, my - 1) && style.scale >= 2 && !style.flat;
             const double t = style.flat ? 0.5 : 0.15 + 0.75 * my / double(capHeight);
-            const uint8_t c = lit ? uint8_t(style.fill.At(style.fill.count - 1))
-                                  : Dither(style.fill, 1.0 - t, x + mx, y + my);
+            const uint8_t c =
+                lit ? uint8_t(style.fill.At(style.fill.count - 1)) : Dither(style.fill, 1.0 - t, x + mx, y + my);
             image.Put(x + pad + mx, y + pad + my, c);
         }
 }

@@ -29,12 +29,12 @@ void FillDisc(Image& image, int cx, int cy, int radius, uint8_t colour);
 void ShadedDisc(Image& image, int cx, int cy, int radius, const ColourRange& range);
 
 struct TextStyle {
-    ColourRange fill;      // lettering runs from its light end at the top to darker at the bottom
-    int outline = -1;      // -1: none
-    int shadow = -1;       // drop shadow one pixel right and down (two at scale 2 and more)
+    ColourRange fill; // lettering runs from its light end at the top to darker at the bottom
+    int outline = -1; // -1: none
+    int shadow = -1;  // drop shadow one pixel right and down (two at scale 2 and more)
     int scale = 1;
     bool bold = false;
-    bool flat = false;     // one colour: the middle of the fill range
+    bool flat = false; // one colour: the middle of the fill range
 };
 
 int TextWidth(const Font& font, const std::string& text, const TextStyle& style);

@@ -19,7 +19,7 @@ struct Mask {
 };
 
 struct Font {
-    static constexpr int Rows = 9;     // capitals fill rows 0..6, descenders 7..8
+    static constexpr int Rows = 9; // capitals fill rows 0..6, descenders 7..8
     static constexpr int CapRows = 7;
     std::map<char32_t, Mask> glyphs;
 

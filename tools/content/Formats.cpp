@@ -34,8 +34,8 @@ std::vector<uint8_t> EncodePcx(const Image& image, const PaletteBytes& palette) 
     Put16(out, image.height - 1);
     Put16(out, 320); // resolution
     Put16(out, 200);
-    out.resize(65, 0);     // the 16-colour palette and the reserved byte stay empty
-    out.push_back(1);      // planes
+    out.resize(65, 0);       // the 16-colour palette and the reserved byte stay empty
+    out.push_back(1);        // planes
     Put16(out, image.width); // bytes per line: exactly the width, no padding
     Put16(out, 1);           // colour palette
     out.resize(128, 0);

@@ -11,11 +11,21 @@
 namespace {
 
 const std::map<std::string, uint8_t> Kinds = {
-    {"air", TerrainAir},     {"exit", TerrainExit},         {"bridge-air", TerrainBridgeAir},
-    {"lift", TerrainLift},   {"turf", TerrainTurf},         {"stone", TerrainStone},
-    {"planks", TerrainPlanks}, {"wall-switch", TerrainWallSwitch}, {"earth", TerrainEarth},
-    {"rock", TerrainRock},   {"water", TerrainWater},       {"bridge-switch", TerrainBridgeSwitch},
-    {"wall", TerrainWall},   {"lava", TerrainLava},         {"soft-air", TerrainSoftAir},
+    {"air", TerrainAir},
+    {"exit", TerrainExit},
+    {"bridge-air", TerrainBridgeAir},
+    {"lift", TerrainLift},
+    {"turf", TerrainTurf},
+    {"stone", TerrainStone},
+    {"planks", TerrainPlanks},
+    {"wall-switch", TerrainWallSwitch},
+    {"earth", TerrainEarth},
+    {"rock", TerrainRock},
+    {"water", TerrainWater},
+    {"bridge-switch", TerrainBridgeSwitch},
+    {"wall", TerrainWall},
+    {"lava", TerrainLava},
+    {"soft-air", TerrainSoftAir},
 };
 
 const std::vector<std::string> CreatureNames = {"leader", "tunneller", "builder", "digger", "blaster", "switcher"};
@@ -118,7 +128,8 @@ void SolutionLine(const SourceLine& line, LevelSource& level, Repeat& repeat) {
         const std::string& what = line.Word(1);
         if (what != "press" && what != "release" && what != "tap") line.Fail("a key is pressed, released or tapped");
         if (what == "press" || what == "tap") level.keys.push_back({frame, key->second});
-        if (what == "release" || what == "tap") level.keys.push_back({frame + (what == "tap" ? TapFrames : 0), uint8_t(key->second | 0x80)});
+        if (what == "release" || what == "tap")
+            level.keys.push_back({frame + (what == "tap" ? TapFrames : 0), uint8_t(key->second | 0x80)});
     }
 }
 
@@ -152,7 +163,8 @@ LevelSource ReadLevel(const std::filesystem::path& path) {
     if (level.number < 1 || level.number > 25) throw ContentError(path.string() + ": no level number 1..25");
     if (level.seconds < 1 || level.seconds > 234 || (level.seconds >= 15 && level.seconds <= 20))
         throw ContentError(path.string() + ": seconds must be 1..234 and not 15..20");
-    std::stable_sort(level.keys.begin(), level.keys.end(), [](const SolutionKey& a, const SolutionKey& b) { return a.frame < b.frame; });
+    std::stable_sort(level.keys.begin(), level.keys.end(),
+                     [](const SolutionKey& a, const SolutionKey& b) { return a.frame < b.frame; });
     if (!level.keys.empty()) level.endFrame = std::max(level.endFrame, level.keys.back().frame);
     Fill(level.terrain, 0, 0, 320, 13, TerrainAir);
     PlaceStarts(starts, level.terrain);

@@ -11,9 +11,22 @@
 
 // Terrain colours of the game's map.
 enum : uint8_t {
-    TerrainAir = 0, TerrainExit = 1, TerrainBridgeAir = 2, TerrainLift = 3, TerrainTurf = 4, TerrainStone = 5,
-    TerrainPlanks = 6, TerrainWallSwitch = 7, TerrainEarth = 8, TerrainRock = 9, TerrainWater = 10,
-    TerrainBridgeSwitch = 11, TerrainWall = 12, TerrainLava = 13, TerrainFirstMarker = 15, TerrainSoftAir = 30,
+    TerrainAir = 0,
+    TerrainExit = 1,
+    TerrainBridgeAir = 2,
+    TerrainLift = 3,
+    TerrainTurf = 4,
+    TerrainStone = 5,
+    TerrainPlanks = 6,
+    TerrainWallSwitch = 7,
+    TerrainEarth = 8,
+    TerrainRock = 9,
+    TerrainWater = 10,
+    TerrainBridgeSwitch = 11,
+    TerrainWall = 12,
+    TerrainLava = 13,
+    TerrainFirstMarker = 15,
+    TerrainSoftAir = 30,
 };
 
 struct SolutionKey {
@@ -44,5 +57,5 @@ using Backgrounds = std::map<std::string, Image>;
 void CompileLevels(const std::filesystem::path& content, const std::filesystem::path& data,
                    const std::filesystem::path& solutions, const std::string& sheet, const ContentLibrary& library,
                    const Backgrounds& backgrounds);
-void WriteLevelSheet(const std::string& path, const std::vector<LevelSource>& levels, const std::vector<Image>& pictures,
-                     const Backgrounds& backgrounds, const PaletteBytes& palette);
+void WriteLevelSheet(const std::string& path, const std::vector<LevelSource>& levels,
+                     const std::vector<Image>& pictures, const Backgrounds& backgrounds, const PaletteBytes& palette);

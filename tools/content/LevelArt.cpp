@@ -12,7 +12,9 @@ namespace {
 
 using Painter = std::function<uint8_t(int x, int y, int depth)>;
 
-bool Open(uint8_t c) { return c <= TerrainLift || c == TerrainSoftAir || (c >= TerrainFirstMarker && c < TerrainFirstMarker + 6); }
+bool Open(uint8_t c) {
+    return c <= TerrainLift || c == TerrainSoftAir || (c >= TerrainFirstMarker && c < TerrainFirstMarker + 6);
+}
 
 Image Surface(const char* name, int seed, const GamePaletteSource& palette) {
     Image surface(320, 200);
@@ -28,18 +30,27 @@ Painter Plate(const Image& metal, ColourRange band) {
 }
 
 std::map<uint8_t, Painter> Painters(const std::map<std::string, Image>& s, const GamePaletteSource& p, int seed) {
-    const ColourRange gold = p.Range("gold"), violet = p.Range("violet"), haze = p.Range("haze"), grass = p.Range("grass");
-    const auto from = [&s](const char* name) { return [&img = s.at(name)](int x, int y, int) { return img.At(x, y); }; };
+    const ColourRange gold = p.Range("gold"), violet = p.Range("violet"), haze = p.Range("haze"),
+                      grass = p.Range("grass");
+    const auto from = [&s](const char* name) {
+        return [&img = s.at(name)](int x, int y, int) { return img.At(x, y); };
+    };
     return {
-        {TerrainExit, [gold](int x, int y, int depth) { return Dither(gold, 0.95 - depth * 0.07 + ((x + y) % 5 == 0) * 0.1, x, y); }},
+        {TerrainExit, [gold](int x, int y,
+                             int depth) { return Dither(gold, 0.95 - depth * 0.07 + ((x + y) % 5 == 0) * 0.1, x, y); }},
         {TerrainBridgeAir, [](int x, int, int depth) { return uint8_t(depth == 0 && x % 4 == 0 ? 16 + 3 : 0); }},
-        {TerrainLift, [violet](int x, int y, int) {
+        {TerrainLift,
+         [violet](int x, int y, int) {
              const bool chevron = (y + (x % 12 < 6 ? x % 6 : 5 - x % 6)) % 9 == 0;
              return chevron ? uint8_t(violet.At(14)) : (x + y) % 2 ? uint8_t(0) : uint8_t(violet.At(7 + x % 3));
          }},
-        {TerrainTurf, [&s, grass](int x, int y, int depth) { return depth < 3 ? uint8_t(grass.At(12 - depth * 3 + (x * 7 + y) % 3)) : s.at("stone").At(x, y); }},
+        {TerrainTurf,
+         [&s, grass](int x, int y, int depth) {
+             return depth < 3 ? uint8_t(grass.At(12 - depth * 3 + (x * 7 + y) % 3)) : s.at("stone").At(x, y);
+         }},
         {TerrainStone, from("stone")},
-        {TerrainPlanks, [&s, wood = p.Range("wood")](int x, int y, int) {
+        {TerrainPlanks,
+         [&s, wood = p.Range("wood")](int x, int y, int) {
              return x % 12 == 0 ? uint8_t(wood.At(2)) : s.at("wood").At(x, y); // seams between the boards
          }},
         {TerrainWallSwitch, Plate(s.at("metal"), p.Range("dusk"))},
@@ -49,7 +60,8 @@ std::map<uint8_t, Painter> Painters(const std::map<std::string, Image>& s, const
         {TerrainBridgeSwitch, Plate(s.at("metal"), p.Range("water"))},
         {TerrainWall, from("brick")},
         {TerrainLava, from("lava")},
-        {TerrainSoftAir, [haze, seed](int x, int y, int) {
+        {TerrainSoftAir,
+         [haze, seed](int x, int y, int) {
              // wisps of mist, thin enough to see the background through
              const double v = Fractal(seed, x / 14.0, y / 9.0, 3);
              return v > 0.62 || (v > 0.45 && (x + y) % 2 == 0) ? Dither(haze, 0.3 + v * 0.6, x, y) : uint8_t(0);
@@ -64,7 +76,9 @@ void LightEdges(Image& picture, const Image& terrain, const GamePaletteSource& p
         for (int x = 0; x < 320; ++x) {
             const uint8_t c = terrain.At(x, y);
             if (Open(c) || before.At(x, y) == 0) continue;
-            const auto open = [&](int dx, int dy) { return !terrain.Inside(x + dx, y + dy) ? false : Open(terrain.At(x + dx, y + dy)); };
+            const auto open = [&](int dx, int dy) {
+                return !terrain.Inside(x + dx, y + dy) ? false : Open(terrain.At(x + dx, y + dy));
+            };
             int steps = 0;
             if (open(0, -1)) steps += 4;
             else if (open(0, -2)) steps += 2;
@@ -120,7 +134,8 @@ Image PaintLevel(const LevelSource& level, const ContentLibrary& library) {
             const uint8_t c = level.terrain.At(x, y);
             depth = c == above ? depth + 1 : 0;
             above = c;
-            if (const auto painter = painters.find(c); painter != painters.end()) picture.Put(x, y, painter->second(x, y, depth));
+            if (const auto painter = painters.find(c); painter != painters.end())
+                picture.Put(x, y, painter->second(x, y, depth));
         }
     }
     LightEdges(picture, level.terrain, palette);

@@ -15,11 +15,11 @@ constexpr int Columns = 5, CellW = 320 + 160 + 12, CellH = 200 + 10;
 // Terrain colours shown as flat, telling colours: exits gold, danger red, water blue.
 std::array<uint8_t, 3> FalseColour(uint8_t c) {
     static const std::map<uint8_t, std::array<uint8_t, 3>> table = {
-        {TerrainAir, {20, 20, 28}},        {TerrainExit, {255, 220, 0}},     {TerrainBridgeAir, {120, 80, 40}},
-        {TerrainLift, {200, 80, 255}},     {TerrainTurf, {60, 170, 60}},     {TerrainStone, {130, 140, 170}},
-        {TerrainPlanks, {170, 110, 60}},   {TerrainWallSwitch, {255, 60, 160}}, {TerrainEarth, {140, 90, 40}},
-        {TerrainRock, {110, 110, 110}},    {TerrainWater, {40, 90, 255}},    {TerrainBridgeSwitch, {0, 255, 255}},
-        {TerrainWall, {200, 60, 40}},      {TerrainLava, {255, 40, 0}},      {TerrainSoftAir, {70, 70, 100}},
+        {TerrainAir, {20, 20, 28}},      {TerrainExit, {255, 220, 0}},        {TerrainBridgeAir, {120, 80, 40}},
+        {TerrainLift, {200, 80, 255}},   {TerrainTurf, {60, 170, 60}},        {TerrainStone, {130, 140, 170}},
+        {TerrainPlanks, {170, 110, 60}}, {TerrainWallSwitch, {255, 60, 160}}, {TerrainEarth, {140, 90, 40}},
+        {TerrainRock, {110, 110, 110}},  {TerrainWater, {40, 90, 255}},       {TerrainBridgeSwitch, {0, 255, 255}},
+        {TerrainWall, {200, 60, 40}},    {TerrainLava, {255, 40, 0}},         {TerrainSoftAir, {70, 70, 100}},
     };
     if (c >= TerrainFirstMarker && c < TerrainFirstMarker + 6) return {255, 255, 255};
     const auto found = table.find(c);
@@ -28,8 +28,8 @@ std::array<uint8_t, 3> FalseColour(uint8_t c) {
 
 } // namespace
 
-void WriteLevelSheet(const std::string& path, const std::vector<LevelSource>& levels, const std::vector<Image>& pictures,
-                     const Backgrounds& backgrounds, const PaletteBytes& pal) {
+void WriteLevelSheet(const std::string& path, const std::vector<LevelSource>& levels,
+                     const std::vector<Image>& pictures, const Backgrounds& backgrounds, const PaletteBytes& pal) {
     const int rows = (int(levels.size()) + Columns - 1) / Columns;
     const int width = Columns * CellW, height = std::max(1, rows) * CellH;
     std::vector<uint8_t> rgb(size_t(width) * size_t(height) * 3, 40);
@@ -43,9 +43,11 @@ void WriteLevelSheet(const std::string& path, const std::vector<LevelSource>& le
             for (int x = 0; x < 320; ++x) {
                 const uint8_t c = pictures[n].At(x, y) ? pictures[n].At(x, y) : background.At(x, y);
                 std::array<uint8_t, 3> colour{};
-                for (int i = 0; i < 3; ++i) colour[size_t(i)] = uint8_t((pal[c * 3u + unsigned(i)] << 2) | (pal[c * 3u + unsigned(i)] >> 4));
+                for (int i = 0; i < 3; ++i)
+                    colour[size_t(i)] = uint8_t((pal[c * 3u + unsigned(i)] << 2) | (pal[c * 3u + unsigned(i)] >> 4));
                 put(ox + x, oy + y, colour);
-                if (x % 2 == 0 && y % 2 == 0) put(ox + 324 + x / 2, oy + y / 2, FalseColour(levels[n].terrain.At(x, y)));
+                if (x % 2 == 0 && y % 2 == 0)
+                    put(ox + 324 + x / 2, oy + y / 2, FalseColour(levels[n].terrain.At(x, y)));
             }
     }
     if (!WritePng(path, width, height, rgb)) throw ContentError("cannot write " + path);
@@ -66,10 +68,13 @@ void CompileLevels(const std::filesystem::path& content, const std::filesystem::
         pictures.push_back(PaintLevel(levels.back(), library));
         char nn[3];
         std::snprintf(nn, sizeof nn, "%02d", levels.back().number);
-        WriteFileBytes((data / ("Level" + std::string(nn) + ".gfx")).string(), EncodePcx(pictures.back(), library.palette.colours));
-        WriteFileBytes((data / ("Blevel" + std::string(nn) + ".gfx")).string(), EncodePcx(levels.back().terrain, library.palette.colours));
+        WriteFileBytes((data / ("Level" + std::string(nn) + ".gfx")).string(),
+                       EncodePcx(pictures.back(), library.palette.colours));
+        WriteFileBytes((data / ("Blevel" + std::string(nn) + ".gfx")).string(),
+                       EncodePcx(levels.back().terrain, library.palette.colours));
         const std::string replay = SolutionReplay(levels.back());
-        WriteFileBytes((solutions / ("Level" + std::string(nn) + ".replay")).string(), std::vector<uint8_t>(replay.begin(), replay.end()));
+        WriteFileBytes((solutions / ("Level" + std::string(nn) + ".replay")).string(),
+                       std::vector<uint8_t>(replay.begin(), replay.end()));
     }
     WriteLevelSheet(sheet, levels, pictures, backgrounds, library.palette.colours);
 }

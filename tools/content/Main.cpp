@@ -57,7 +57,8 @@ std::map<std::string, Image> CompilePictures(const fs::path& content, const fs::
 
 int main(int argc, char** argv) {
     if (argc != 7) {
-        std::cerr << "usage: pibbets_content CONTENT_DIR DATA_DIR CONTACT_SHEET.png SOLUTIONS_DIR LEVEL_SHEET.png ICON_DIR\n";
+        std::cerr
+            << "usage: pibbets_content CONTENT_DIR DATA_DIR CONTACT_SHEET.png SOLUTIONS_DIR LEVEL_SHEET.png ICON_DIR\n";
         return 64;
     }
     const fs::path content = argv[1], data = argv[2];

@@ -25,8 +25,7 @@ void ReadRamp(const SourceLine& line, GamePaletteSource& palette) {
         const size_t a = std::min(size_t(t), stops - 1), b = std::min(a + 1, stops - 1);
         const double f = t - double(a);
         double rgb[3];
-        for (int c = 0; c < 3; ++c)
-            rgb[c] = line.Int(4 + a * 3 + c) * (1 - f) + line.Int(4 + b * 3 + c) * f;
+        for (int c = 0; c < 3; ++c) rgb[c] = line.Int(4 + a * 3 + c) * (1 - f) + line.Int(4 + b * 3 + c) * f;
         SetEntry(palette.colours, first + i, rgb[0], rgb[1], rgb[2]);
     }
     palette.ranges[line.Word(1)] = {first, count};
@@ -36,7 +35,8 @@ void ReadRamp(const SourceLine& line, GamePaletteSource& palette) {
 
 ColourRange GamePaletteSource::Range(const std::string& name) const {
     // name.a-b: steps a to b of a range, kept for later look-ups
-    if (const size_t dot = name.find('.'), dash = name.find('-'); dot != std::string::npos && dash != std::string::npos) {
+    if (const size_t dot = name.find('.'), dash = name.find('-');
+        dot != std::string::npos && dash != std::string::npos) {
         const ColourRange whole = Range(name.substr(0, dot));
         const int a = std::stoi(name.substr(dot + 1, dash - dot - 1)), b = std::stoi(name.substr(dash + 1));
         return {whole.At(a), whole.At(b) - whole.At(a) + 1};

@@ -16,7 +16,9 @@ struct Painter {
 using Command = void (*)(const SourceLine&, Painter&);
 
 Rect RectAt(const SourceLine& l, size_t i) { return {l.Int(i), l.Int(i + 1), l.Int(i + 2), l.Int(i + 3)}; }
-uint8_t ColourAt(const SourceLine& l, size_t i, const Painter& p) { return uint8_t(p.library.palette.Colour(l.Word(i))); }
+uint8_t ColourAt(const SourceLine& l, size_t i, const Painter& p) {
+    return uint8_t(p.library.palette.Colour(l.Word(i)));
+}
 ColourRange RangeAt(const SourceLine& l, size_t i, const Painter& p) { return p.library.palette.Range(l.Word(i)); }
 double PercentAt(const SourceLine& l, size_t i) { return l.Int(i) / 100.0; }
 
@@ -107,30 +109,41 @@ const std::map<std::string, Command> Commands = {
     {"include", Include},
     {"style", Style},
     {"base", [](const SourceLine& l, Painter& p) { p.canvas = p.library.picture(l.Word(1)); }},
-    {"fill", [](const SourceLine& l, Painter& p) { FillRect(p.canvas, {0, 0, 320, 200}, ColourAt(l, 1, p)); }},
+    {"fill",
+     [](const SourceLine& l, Painter& p) {
+         FillRect(p.canvas, {0, 0, 320, 200}, ColourAt(l, 1, p));
+     }},
     {"rect", [](const SourceLine& l, Painter& p) { FillRect(p.canvas, RectAt(l, 1), ColourAt(l, 5, p)); }},
     {"box", Box},
-    {"gradient", [](const SourceLine& l, Painter& p) {
+    {"gradient",
+     [](const SourceLine& l, Painter& p) {
          VerticalGradient(p.canvas, RectAt(l, 1), RangeAt(l, 5, p), PercentAt(l, 6), PercentAt(l, 7));
      }},
-    {"ridge", [](const SourceLine& l, Painter& p) {
+    {"ridge",
+     [](const SourceLine& l, Painter& p) {
          DrawRidge(p.canvas, l.Int(1), RectAt(l, 2), l.Int(6), l.Int(7), RangeAt(l, 8, p), PercentAt(l, 9));
      }},
-    {"clouds", [](const SourceLine& l, Painter& p) {
-         DrawClouds(p.canvas, l.Int(1), RectAt(l, 2), RangeAt(l, 6, p), PercentAt(l, 7));
-     }},
-    {"stars", [](const SourceLine& l, Painter& p) { DrawStars(p.canvas, l.Int(1), l.Int(2), RectAt(l, 3), p.library.palette); }},
-    {"trees", [](const SourceLine& l, Painter& p) { DrawTrees(p.canvas, l.Int(1), l.Int(2), RectAt(l, 3), RangeAt(l, 7, p)); }},
-    {"spikes", [](const SourceLine& l, Painter& p) {
+    {"clouds", [](const SourceLine& l,
+                  Painter& p) { DrawClouds(p.canvas, l.Int(1), RectAt(l, 2), RangeAt(l, 6, p), PercentAt(l, 7)); }},
+    {"stars",
+     [](const SourceLine& l, Painter& p) { DrawStars(p.canvas, l.Int(1), l.Int(2), RectAt(l, 3), p.library.palette); }},
+    {"trees",
+     [](const SourceLine& l, Painter& p) { DrawTrees(p.canvas, l.Int(1), l.Int(2), RectAt(l, 3), RangeAt(l, 7, p)); }},
+    {"spikes",
+     [](const SourceLine& l, Painter& p) {
          DrawSpikes(p.canvas, l.Int(1), l.Int(2), RectAt(l, 3), RangeAt(l, 7, p), l.Word(8) == "down");
      }},
-    {"texture", [](const SourceLine& l, Painter& p) { DrawTexture(p.canvas, l.Word(1), l.Int(2), RectAt(l, 3), p.library.palette); }},
+    {"texture", [](const SourceLine& l,
+                   Painter& p) { DrawTexture(p.canvas, l.Word(1), l.Int(2), RectAt(l, 3), p.library.palette); }},
     {"shade", [](const SourceLine& l, Painter& p) { ShadeArea(p.canvas, RectAt(l, 1), l.Int(5), p.library.palette); }},
     {"bevel", [](const SourceLine& l, Painter& p) { Bevel(p.canvas, RectAt(l, 1), l.Int(5), p.library.palette); }},
     {"panel", Panel},
-    {"disc", [](const SourceLine& l, Painter& p) { ShadedDisc(p.canvas, l.Int(1), l.Int(2), l.Int(3), RangeAt(l, 4, p)); }},
-    {"text", [](const SourceLine& l, Painter& p) { DrawText(p.canvas, p.library.font, l.Int(1), l.Int(2), l.Word(4), StyleAt(l, 3, p)); }},
-    {"centre", [](const SourceLine& l, Painter& p) {
+    {"disc",
+     [](const SourceLine& l, Painter& p) { ShadedDisc(p.canvas, l.Int(1), l.Int(2), l.Int(3), RangeAt(l, 4, p)); }},
+    {"text", [](const SourceLine& l,
+                Painter& p) { DrawText(p.canvas, p.library.font, l.Int(1), l.Int(2), l.Word(4), StyleAt(l, 3, p)); }},
+    {"centre",
+     [](const SourceLine& l, Painter& p) {
          SourceLine at = l;
          at.words.insert(at.words.begin() + 1, "160");
          CentreAt(at, p);

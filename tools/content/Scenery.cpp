@@ -120,10 +120,10 @@ void Crystal(Image& image, int seed, const Rect& a, const ColourRange& range) {
 
 using TextureFn = void (*)(Image&, int, const Rect&, const ColourRange&);
 const std::map<std::string, std::pair<TextureFn, const char*>> Textures = {
-    {"rock", {Rock, "rock"}},   {"earth", {Earth, "earth"}}, {"brick", {Brick, "brick"}},
-    {"metal", {Metal, "metal"}}, {"wood", {Wood, "wood"}},    {"grass", {Grass, "grass"}},
-    {"water", {Water, "water"}}, {"lava", {Lava, "lava"}},    {"stone", {Stone, "haze"}},
-    {"crystal", {Crystal, "violet"}}, {"slate", {Stone, "rock"}}, {"key", {Key, "metal"}},
+    {"rock", {Rock, "rock"}},         {"earth", {Earth, "earth"}}, {"brick", {Brick, "brick"}},
+    {"metal", {Metal, "metal"}},      {"wood", {Wood, "wood"}},    {"grass", {Grass, "grass"}},
+    {"water", {Water, "water"}},      {"lava", {Lava, "lava"}},    {"stone", {Stone, "haze"}},
+    {"crystal", {Crystal, "violet"}}, {"slate", {Stone, "rock"}},  {"key", {Key, "metal"}},
 };
 
 const ColourRange* RangeOf(const GamePaletteSource& palette, int colour) {
@@ -135,7 +135,8 @@ const ColourRange* RangeOf(const GamePaletteSource& palette, int colour) {
 
 } // namespace
 
-void DrawRidge(Image& image, int seed, const Rect& area, int amp, double scale, const ColourRange& range, double light) {
+void DrawRidge(Image& image, int seed, const Rect& area, int amp, double scale, const ColourRange& range,
+               double light) {
     auto top = [&](int x) { return area.y + amp * (1.0 - Fractal(seed, x / scale, 0.5, 5)) * 1.6 - amp * 0.3; };
     for (int x = area.x; x < area.x + area.w; ++x) {
         const double t = top(x), slope = top(x + 3) - top(x - 3);
@@ -171,7 +172,8 @@ void DrawStars(Image& image, int seed, int count, const Rect& area, const GamePa
         const double b = Hash(seed, i, 3);
         image.Put(x, y, uint8_t(palette.Colour(b > 0.7 ? "white" : b > 0.4 ? "grey.11" : "grey.7")));
         if (b > 0.93)
-            for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) image.Put(x + dx, y + dy, uint8_t(palette.Colour("grey.9")));
+            for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}})
+                image.Put(x + dx, y + dy, uint8_t(palette.Colour("grey.9")));
     }
 }
 

@@ -33,8 +33,7 @@ int SourceLine::Int(size_t i) const {
         size_t used = 0;
         const int value = std::stoi(Word(i), &used, 0);
         if (used == Word(i).size()) return value;
-    } catch (const std::logic_error&) {
-    }
+    } catch (const std::logic_error&) {}
     Fail("'" + Word(i) + "' is not a number");
 }
 

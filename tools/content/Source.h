@@ -9,8 +9,8 @@
 struct SourceLine {
     std::string file;
     int number = 0;
-    std::string text;                // the raw line, for pixel grids
-    std::vector<std::string> words;  // split at blanks; a quoted text is one word without quotes
+    std::string text;               // the raw line, for pixel grids
+    std::vector<std::string> words; // split at blanks; a quoted text is one word without quotes
 
     int Int(size_t i) const;
     const std::string& Word(size_t i) const;

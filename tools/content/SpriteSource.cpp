@@ -103,7 +103,8 @@ SpriteBook ReadSpriteBook(const std::filesystem::path& path) {
     return book;
 }
 
-std::vector<Image> BuildSpriteSet(const SpriteBook& book, const SpriteSetSource& set, const GamePaletteSource& palette) {
+std::vector<Image> BuildSpriteSet(const SpriteBook& book, const SpriteSetSource& set,
+                                  const GamePaletteSource& palette) {
     std::vector<Image> frames;
     for (std::string name : set.frames) {
         const bool mirror = name.back() == '>';

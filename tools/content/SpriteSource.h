@@ -12,8 +12,8 @@
 
 struct FrameSource {
     std::vector<std::string> rows;
-    std::string base;   // frame drawn first; '.' in rows keeps it
-    bool head = false;  // headgear is laid over at (headX, headY)
+    std::string base;  // frame drawn first; '.' in rows keeps it
+    bool head = false; // headgear is laid over at (headX, headY)
     int headX = 0;
     int headY = 0;
 };
@@ -31,5 +31,4 @@ struct SpriteBook {
 };
 
 SpriteBook ReadSpriteBook(const std::filesystem::path& path);
-std::vector<Image> BuildSpriteSet(const SpriteBook& book, const SpriteSetSource& set,
-                                  const GamePaletteSource& palette);
+std::vector<Image> BuildSpriteSet(const SpriteBook& book, const SpriteSetSource& set, const GamePaletteSource& palette);

@@ -10,10 +10,9 @@ constexpr uint16_t FrameMagic = 0xF1FA;
 constexpr size_t FileHeaderBytes = 128;
 constexpr size_t FrameHeaderBytes = 16;
 constexpr size_t ChunkHeaderBytes = 6;
-constexpr uint16_t TypeColours = 11, TypeLineDelta = 12, TypeBlack = 13, TypeByteRun = 15,
-                   TypeCopy = 16;
-constexpr int MaxRun = 127;     // the longest repeat or copy one signed size byte can give
-constexpr int MinRun = 3;       // shorter repeats cost no less as copied bytes
+constexpr uint16_t TypeColours = 11, TypeLineDelta = 12, TypeBlack = 13, TypeByteRun = 15, TypeCopy = 16;
+constexpr int MaxRun = 127; // the longest repeat or copy one signed size byte can give
+constexpr int MinRun = 3;   // shorter repeats cost no less as copied bytes
 constexpr int MaxSkip = 255;
 
 using Bytes = std::vector<uint8_t>;

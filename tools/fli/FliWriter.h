@@ -31,15 +31,13 @@ std::vector<uint8_t> EncodeFli(const std::vector<FliFrame>& frames, uint16_t spe
 
 // The pieces, for files made by hand; pictures of another size than 320 x 200 are refused
 // as above.
-std::vector<uint8_t> FliFileBytes(uint16_t frameCount, uint16_t speed,
-                                  const std::vector<std::vector<uint8_t>>& frames);
+std::vector<uint8_t> FliFileBytes(uint16_t frameCount, uint16_t speed, const std::vector<std::vector<uint8_t>>& frames);
 std::vector<uint8_t> FliFrameBytes(const std::vector<FliChunk>& chunks);
 FliChunk FliColourTable(const FliPalette& palette);
 // The changed colours only; nothing when no colour changed.
 std::optional<FliChunk> FliColourChanges(const FliPalette& previous, const FliPalette& palette);
 FliChunk FliByteRun(const std::vector<uint8_t>& pixels);
 // The lines from the first to the last changed one; nothing when no pixel changed.
-std::optional<FliChunk> FliLineDelta(const std::vector<uint8_t>& previous,
-                                     const std::vector<uint8_t>& pixels);
+std::optional<FliChunk> FliLineDelta(const std::vector<uint8_t>& previous, const std::vector<uint8_t>& pixels);
 FliChunk FliCopy(const std::vector<uint8_t>& pixels);
 FliChunk FliBlack();

@@ -12,41 +12,72 @@ constexpr double TwoPi = 2 * Pi;
 
 // Colour numbers of the ride's palette.
 enum Colour : uint8_t {
-    Sky = 1,            // 1..16, from high up to the horizon
-    Sun = 17, Cloud = 18,
-    Mountain = 21, MountainSnow = 23,
-    Hill = 25, HillDark = 26, Tree = 27, Trunk = 28,
-    Grass = 29, GrassDark = 30,
-    Rail = 34, RailShade = 35, Sleeper = 37,
-    Post = 39, PostStripe = 40,
-    Car = 42, CarDark = 43, CarTrim = 44, Lamp = 45,
-    Head = 46, Eye = 47, Pupil = 48,
+    Sky = 1, // 1..16, from high up to the horizon
+    Sun = 17,
+    Cloud = 18,
+    Mountain = 21,
+    MountainSnow = 23,
+    Hill = 25,
+    HillDark = 26,
+    Tree = 27,
+    Trunk = 28,
+    Grass = 29,
+    GrassDark = 30,
+    Rail = 34,
+    RailShade = 35,
+    Sleeper = 37,
+    Post = 39,
+    PostStripe = 40,
+    Car = 42,
+    CarDark = 43,
+    CarTrim = 44,
+    Lamp = 45,
+    Head = 46,
+    Eye = 47,
+    Pupil = 48,
 };
 
 const std::map<std::string, Colour> ColourNames = {
-    {"sun", Sun}, {"cloud", Cloud}, {"mountain", Mountain}, {"mountain-shade", Colour(22)},
-    {"snow", MountainSnow}, {"hill", Hill}, {"hill-shade", HillDark}, {"tree", Tree},
-    {"trunk", Trunk}, {"grass", Grass}, {"grass-shade", GrassDark}, {"rail", Rail},
-    {"rail-shade", RailShade}, {"sleeper", Sleeper}, {"post", Post}, {"post-stripe", PostStripe},
-    {"car", Car}, {"car-shade", CarDark}, {"trim", CarTrim}, {"lamp", Lamp}, {"head", Head},
-    {"eye", Eye}, {"pupil", Pupil},
+    {"sun", Sun},
+    {"cloud", Cloud},
+    {"mountain", Mountain},
+    {"mountain-shade", Colour(22)},
+    {"snow", MountainSnow},
+    {"hill", Hill},
+    {"hill-shade", HillDark},
+    {"tree", Tree},
+    {"trunk", Trunk},
+    {"grass", Grass},
+    {"grass-shade", GrassDark},
+    {"rail", Rail},
+    {"rail-shade", RailShade},
+    {"sleeper", Sleeper},
+    {"post", Post},
+    {"post-stripe", PostStripe},
+    {"car", Car},
+    {"car-shade", CarDark},
+    {"trim", CarTrim},
+    {"lamp", Lamp},
+    {"head", Head},
+    {"eye", Eye},
+    {"pupil", Pupil},
 };
 
 struct View {
     double phase;
-    int horizon;      // row of the horizon: the car climbs and drops
-    double shift;     // sideways turn of the view, in pixels of the far scenery
-    double curve;     // how far the track bends away at the horizon
-    double travel;    // distance along the track
+    int horizon;   // row of the horizon: the car climbs and drops
+    double shift;  // sideways turn of the view, in pixels of the far scenery
+    double curve;  // how far the track bends away at the horizon
+    double travel; // distance along the track
 };
 
 View ViewAt(const RideRecipe& r, double phase) {
     View v{phase, 0, 0, 0, 0};
-    v.horizon = static_cast<int>(
-        std::lround(78 + r.climbRows * (std::sin(TwoPi * phase) + 0.3 * std::sin(3 * TwoPi * phase))));
+    v.horizon =
+        static_cast<int>(std::lround(78 + r.climbRows * (std::sin(TwoPi * phase) + 0.3 * std::sin(3 * TwoPi * phase))));
     v.shift = r.turnPixels * (std::sin(TwoPi * phase) + 0.35 * std::sin(2 * TwoPi * phase));
     v.curve = r.bendPixels * (std::cos(TwoPi * phase) + 0.35 * std::sin(2 * TwoPi * phase + 1));
-    v.travel = 96.0 * phase;  // a whole number of sleeper and post spacings a lap
+    v.travel = 96.0 * phase; // a whole number of sleeper and post spacings a lap
     return v;
 }
 
@@ -76,7 +107,8 @@ void DrawSky(std::vector<uint8_t>& p, const View& v) {
     for (int c = 0; c < 3; ++c) {
         int cx = static_cast<int>(std::fmod(60 + 120 * c - v.shift * 0.25 + 3200, 400)) - 40;
         int cy = v.horizon - 45 - 12 * c;
-        for (int dy = -5; dy <= 5; ++dy) Span(p, cy + dy, cx - 22 + std::abs(dy) * 2, cx + 22 - std::abs(dy) * 2, Cloud);
+        for (int dy = -5; dy <= 5; ++dy)
+            Span(p, cy + dy, cx - 22 + std::abs(dy) * 2, cx + 22 - std::abs(dy) * 2, Cloud);
     }
 }
 
@@ -203,7 +235,7 @@ void RecipeLine(RideRecipe& r, const std::string& line) {
     }
 }
 
-}  // namespace
+} // namespace
 
 RideRecipe ParseRideRecipe(std::istream& in) {
     RideRecipe recipe;
@@ -225,8 +257,8 @@ RidePalette MakeRidePalette(const RideRecipe& recipe) {
     RidePalette palette{};
     for (int i = 0; i < 16; ++i)
         for (size_t k = 0; k < 3; ++k)
-            palette[static_cast<size_t>(Sky + i) * 3 + k] = static_cast<uint8_t>(
-                recipe.skyHigh[k] + (recipe.skyLow[k] - recipe.skyHigh[k]) * i / 15);
+            palette[static_cast<size_t>(Sky + i) * 3 + k] =
+                static_cast<uint8_t>(recipe.skyHigh[k] + (recipe.skyLow[k] - recipe.skyHigh[k]) * i / 15);
     for (const auto& [name, colour] : ColourNames)
         for (size_t k = 0; k < 3; ++k) palette[static_cast<size_t>(colour) * 3 + k] = recipe.colours.at(name)[k];
     return palette;

@@ -13,7 +13,7 @@
 constexpr int RideWidth = 320;
 constexpr int RideHeight = 200;
 
-using RidePalette = std::array<uint8_t, 768>;  // red, green, blue per colour, each 0..63
+using RidePalette = std::array<uint8_t, 768>; // red, green, blue per colour, each 0..63
 
 using Rgb = std::array<uint8_t, 3>;
 
@@ -24,9 +24,9 @@ using Rgb = std::array<uint8_t, 3>;
 struct RideRecipe {
     int frames = 48;
     uint16_t speed = 5;
-    double climbRows = 26;    // how far the horizon rises and falls over a lap
-    double turnPixels = 260;  // how far the far scenery swings with the turns
-    double bendPixels = 110;  // how far the track bends away towards the horizon
+    double climbRows = 26;   // how far the horizon rises and falls over a lap
+    double turnPixels = 260; // how far the far scenery swings with the turns
+    double bendPixels = 110; // how far the track bends away towards the horizon
     Rgb skyHigh{}, skyLow{};
     std::map<std::string, Rgb> colours;
 };

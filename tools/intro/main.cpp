@@ -17,8 +17,8 @@ int main(int argc, char** argv) {
         RideRecipe recipe = ParseRideRecipe(in);
         std::vector<FliFrame> frames;
         for (int i = 0; i < recipe.frames; ++i)
-            frames.push_back(FliFrame{RenderRideFrame(recipe, static_cast<double>(i) / recipe.frames),
-                                      MakeRidePalette(recipe)});
+            frames.push_back(
+                FliFrame{RenderRideFrame(recipe, static_cast<double>(i) / recipe.frames), MakeRidePalette(recipe)});
         std::vector<uint8_t> file = EncodeFli(frames, recipe.speed);
         std::ofstream out(argv[2], std::ios::binary);
         out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));

@@ -81,8 +81,7 @@ void TraceTick() {
 int TraceTicks(const std::filesystem::path& module, long ticks) {
     if (!StartModuleFile(module)) return 1;
     SetInterruptVector(8, TraceTick);
-    while (Trace.tick < ticks)
-        WaitForInterrupt();
+    while (Trace.tick < ticks) WaitForInterrupt();
     return 0;
 }
 
@@ -96,18 +95,15 @@ int Refuse(const std::string& reason) {
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     const size_t operands = !args.empty() && args[0] == "render" ? 3 : 2;
-    if (args.empty() || (args[0] != "render" && args[0] != "trace"))
-        return Refuse("render or trace?");
-    if (args.size() != operands && args.size() != operands + 2)
-        return Refuse("wrong number of arguments");
+    if (args.empty() || (args[0] != "render" && args[0] != "trace")) return Refuse("render or trace?");
+    if (args.size() != operands && args.size() != operands + 2) return Refuse("wrong number of arguments");
     double amount = args[0] == "render" ? 30 : 256;
     if (args.size() == operands + 2) {
         const std::string option = args[0] == "render" ? "--seconds" : "--ticks";
         if (args[operands] != option) return Refuse("unknown option " + args[operands]);
         char* end = nullptr;
         amount = std::strtod(args[operands + 1].c_str(), &end);
-        if (*end != '\0' || !(amount > 0) || amount > 86'400)
-            return Refuse(option + " takes a number above 0");
+        if (*end != '\0' || !(amount > 0) || amount > 86'400) return Refuse(option + " takes a number above 0");
     }
     if (args[0] == "render") return Render(args[1], args[2], amount);
     return TraceTicks(args[1], static_cast<long>(amount));

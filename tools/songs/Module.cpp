@@ -6,7 +6,7 @@ namespace song {
 
 namespace {
 
-constexpr int PatternTableEntries = 32;  // the tracker always stores 32; the game reads as many as used
+constexpr int PatternTableEntries = 32; // the tracker always stores 32; the game reads as many as used
 
 void Put16(std::vector<uint8_t>& out, size_t v) {
     if (v > 0xFFFF) throw std::runtime_error("module longer than 64 KB");
@@ -53,11 +53,10 @@ bool PatternEmpty(const Pattern& pattern) {
     return true;
 }
 
-}  // namespace
+} // namespace
 
 std::vector<uint8_t> WriteModule(const Song& song) {
-    if (song.speed > 31 || song.order.empty() || song.order.size() > 128 ||
-        song.patterns.size() > PatternTableEntries)
+    if (song.speed > 31 || song.order.empty() || song.order.size() > 128 || song.patterns.size() > PatternTableEntries)
         throw std::runtime_error("song out of the module's range");
     const std::string signature = "RAD by REALiTY!!";
     std::vector<uint8_t> out(signature.begin(), signature.end());
@@ -90,4 +89,4 @@ std::vector<uint8_t> WriteModule(const Song& song) {
     return out;
 }
 
-}  // namespace song
+} // namespace song

@@ -28,7 +28,7 @@ struct Reader {
     std::map<std::string, KitDrum> kit;
     Phrases phrases;
     std::map<std::string, uint8_t> patternNumbers;
-    int pattern = -1;  // the pattern that channel lines fill
+    int pattern = -1; // the pattern that channel lines fill
 };
 
 // A token's name and its length in lines ("C5/4!40" gives "C5", 4 and level 40).
@@ -92,7 +92,8 @@ void ChannelLine(Reader& r, const std::string& head, const std::string& body) {
             Cell c;
             if (t.name == "-") c.note = KeyOffNote;
             else if (t.name == "~") continue;
-            else if (chords == "chords") c = NoteCell(ChordTones(t.name, octave)[static_cast<size_t>(i)]), c.instrument = instrument;
+            else if (chords == "chords")
+                c = NoteCell(ChordTones(t.name, octave)[static_cast<size_t>(i)]), c.instrument = instrument;
             else c = TokenCell(r, t, instrument);
             if (t.level >= 0) c.effect = 12, c.parameter = static_cast<uint8_t>(t.level);
             Place(pattern, line, first + i, c);
@@ -148,12 +149,19 @@ void Line(Reader& r, const std::string& line) {
     if (!(words >> word)) return;
     std::string rest = colon == std::string::npos ? "" : text.substr(colon + 1);
     if (word == "title") r.song.description = line.substr(line.find("title") + 6);
-    else if (word == "speed") { int s = 0; words >> s; r.song.speed = static_cast<uint8_t>(s); }
-    else if (word == "rate") { words >> word; r.song.standardRate = word == "standard"; }
-    else if (word == "instrument") Instrument(r, words);
+    else if (word == "speed") {
+        int s = 0;
+        words >> s;
+        r.song.speed = static_cast<uint8_t>(s);
+    } else if (word == "rate") {
+        words >> word;
+        r.song.standardRate = word == "standard";
+    } else if (word == "instrument") Instrument(r, words);
     else if (word == "kit") Kit(r, words);
-    else if (word == "phrase") { words >> word; r.phrases[word] = rest; }
-    else if (word == "pattern") {
+    else if (word == "phrase") {
+        words >> word;
+        r.phrases[word] = rest;
+    } else if (word == "pattern") {
         words >> word;
         if (r.song.patterns.size() >= 32) throw std::runtime_error("more than 32 patterns");
         r.pattern = static_cast<int>(r.song.patterns.size());
@@ -164,7 +172,7 @@ void Line(Reader& r, const std::string& line) {
     else throw std::runtime_error("unknown line " + word);
 }
 
-}  // namespace
+} // namespace
 
 Song ParseNotation(std::istream& in) {
     Reader r;
@@ -180,4 +188,4 @@ Song ParseNotation(std::istream& in) {
     return r.song;
 }
 
-}  // namespace song
+} // namespace song

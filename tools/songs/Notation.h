@@ -28,4 +28,4 @@ int Semitone(const std::string& name);
 // The module's note and octave for a semitone number (C is note 12 of the octave below).
 Cell NoteCell(int semitone);
 
-}  // namespace song
+} // namespace song

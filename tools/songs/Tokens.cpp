@@ -36,8 +36,7 @@ bool ExpandInto(const std::vector<std::string>& words, size_t& at, const Phrases
     return false;
 }
 
-const std::map<char, int> NoteSteps = {{'C', 0}, {'D', 2}, {'E', 4}, {'F', 5},
-                                       {'G', 7}, {'A', 9}, {'B', 11}};
+const std::map<char, int> NoteSteps = {{'C', 0}, {'D', 2}, {'E', 4}, {'F', 5}, {'G', 7}, {'A', 9}, {'B', 11}};
 
 // Pitch class of a root name at the front of `text`; advances `at` past it.
 int Root(const std::string& text, size_t& at) {
@@ -49,7 +48,7 @@ int Root(const std::string& text, size_t& at) {
     return (pc + 12) % 12;
 }
 
-}  // namespace
+} // namespace
 
 std::vector<std::string> Expand(const std::string& text, const Phrases& phrases, int depth) {
     std::istringstream in(text);
@@ -64,8 +63,7 @@ std::vector<std::string> Expand(const std::string& text, const Phrases& phrases,
 int Semitone(const std::string& name) {
     size_t at = 0;
     int pc = Root(name, at);
-    if (pc < 0 || at + 1 != name.size() || !std::isdigit(static_cast<unsigned char>(name[at])))
-        return -1;
+    if (pc < 0 || at + 1 != name.size() || !std::isdigit(static_cast<unsigned char>(name[at]))) return -1;
     return (name[at] - '0') * 12 + pc;
 }
 
@@ -81,7 +79,7 @@ Cell NoteCell(int semitone) {
 
 std::vector<int> ChordTones(const std::string& name, int octave) {
     static const std::map<std::string, std::vector<int>> Qualities = {
-        {"", {0, 4, 7}},     {"m", {0, 3, 7}},  {"dim", {0, 3, 6}},  {"sus4", {0, 5, 7}},
+        {"", {0, 4, 7}},     {"m", {0, 3, 7}},  {"dim", {0, 3, 6}}, {"sus4", {0, 5, 7}},
         {"sus2", {0, 2, 7}}, {"7", {0, 4, 10}}, {"m7", {0, 3, 10}}, {"maj7", {0, 4, 11}},
     };
     size_t at = 0;
@@ -101,4 +99,4 @@ std::vector<int> ChordTones(const std::string& name, int octave) {
     return tones;
 }
 
-}  // namespace song
+} // namespace song

@@ -15,4 +15,4 @@ std::vector<std::string> Expand(const std::string& text, const Phrases& phrases,
 // Three semitone numbers, lowest first, for a chord name voiced near the octave.
 std::vector<int> ChordTones(const std::string& name, int octave);
 
-}  // namespace song
+} // namespace song

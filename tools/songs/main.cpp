@@ -27,8 +27,7 @@ int main(int argc, char** argv) {
             if (!in) throw std::runtime_error("cannot read");
             std::vector<uint8_t> module = song::WriteModule(song::ParseNotation(in));
             std::ofstream(outDir / (path.stem().string() + ".mus"), std::ios::binary)
-                .write(reinterpret_cast<const char*>(module.data()),
-                       static_cast<std::streamsize>(module.size()));
+                .write(reinterpret_cast<const char*>(module.data()), static_cast<std::streamsize>(module.size()));
         } catch (const std::exception& e) {
             std::cerr << path.string() << ": " << e.what() << "\n";
             return 1;

@@ -30,7 +30,7 @@ uint8_t BestNibble(int target, const State& state) {
     return best;
 }
 
-}  // namespace
+} // namespace
 
 std::vector<uint8_t> Encode4(std::span<const uint8_t> samples) {
     std::vector<uint8_t> nibbles;
@@ -61,4 +61,4 @@ std::vector<uint8_t> Decode4(std::span<const uint8_t> bytes, State& state) {
     return samples;
 }
 
-}  // namespace adpcm
+} // namespace adpcm

@@ -10,7 +10,7 @@
 namespace adpcm {
 
 struct State {
-    int reference = 128;  // the card's state after a reset
+    int reference = 128; // the card's state after a reset
     int scale = 0;
     bool operator==(const State&) const = default;
 };
@@ -22,4 +22,4 @@ uint8_t DecodeNibble(uint8_t nibble, State& state);
 std::vector<uint8_t> Encode4(std::span<const uint8_t> samples);
 std::vector<uint8_t> Decode4(std::span<const uint8_t> bytes, State& state);
 
-}  // namespace adpcm
+} // namespace adpcm

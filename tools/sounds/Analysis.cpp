@@ -11,12 +11,11 @@ double Db(double power) { return power > 0 ? 10 * std::log10(power) : -120; }
 
 uint32_t Little(const std::vector<char>& b, size_t at, int bytes) {
     uint32_t v = 0;
-    for (int i = bytes - 1; i >= 0; --i)
-        v = (v << 8) | static_cast<uint8_t>(b.at(at + static_cast<size_t>(i)));
+    for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | static_cast<uint8_t>(b.at(at + static_cast<size_t>(i)));
     return v;
 }
 
-}  // namespace
+} // namespace
 
 LevelFigures MeasureLevels(const std::vector<double>& samples, double rateHz) {
     LevelFigures f;
@@ -70,8 +69,7 @@ std::vector<double> ReadWav(const std::string& path, double& rateHz) {
             size = std::min<uint32_t>(size, static_cast<uint32_t>(b.size() - at - 8));
             for (size_t i = at + 8; i + 2 * channels <= at + 8 + size; i += 2 * channels) {
                 double sum = 0;
-                for (uint32_t c = 0; c < channels; ++c)
-                    sum += static_cast<int16_t>(Little(b, i + 2 * c, 2)) / 32768.0;
+                for (uint32_t c = 0; c < channels; ++c) sum += static_cast<int16_t>(Little(b, i + 2 * c, 2)) / 32768.0;
                 out.push_back(sum / channels);
             }
             return out;

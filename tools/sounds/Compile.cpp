@@ -58,8 +58,7 @@ PartSamples RenderParts(const Recipe& recipe, double playRateHz) {
     return parts;
 }
 
-void AddSound(voc::Stream& stream, const BlockStep& step, const PartSamples& parts, uint8_t tc,
-              double rateHz) {
+void AddSound(voc::Stream& stream, const BlockStep& step, const PartSamples& parts, uint8_t tc, double rateHz) {
     if (!parts.count(step.name)) throw std::runtime_error("no part " + step.name);
     std::vector<uint8_t> data = parts.at(step.name);
     uint8_t pack = step.adpcm ? 1 : 0;
@@ -72,15 +71,15 @@ void AddSound(voc::Stream& stream, const BlockStep& step, const PartSamples& par
         stream.Continuation(all.subspan(at, std::min<size_t>(step.splitBytes, data.size() - at)));
 }
 
-}  // namespace
+} // namespace
 
 CompiledSound CompileRecipe(const Recipe& recipe) {
     uint8_t tc = voc::TimeConstantForRate(recipe.rateHz);
     CompiledSound out;
     out.playRateHz = voc::RateForTimeConstant(tc);
     PartSamples parts = RenderParts(recipe, out.playRateHz);
-    bool formatBlocks = std::any_of(recipe.blocks.begin(), recipe.blocks.end(),
-                                    [](const BlockStep& s) { return s.op == "format"; });
+    bool formatBlocks =
+        std::any_of(recipe.blocks.begin(), recipe.blocks.end(), [](const BlockStep& s) { return s.op == "format"; });
     voc::Stream stream(formatBlocks);
     for (const BlockStep& step : recipe.blocks) {
         if (step.op == "sound" || step.op == "format") AddSound(stream, step, parts, tc, recipe.rateHz);

@@ -50,7 +50,10 @@ void PlayBlock(Walk& w, uint8_t type, size_t body, uint32_t length) {
         AddData(w, data.subspan(2), false);
         ++w.out.soundBlocks;
         break;
-    case voc::BlockType::Continuation: AddData(w, data, true); ++w.out.continuationBlocks; break;
+    case voc::BlockType::Continuation:
+        AddData(w, data, true);
+        ++w.out.continuationBlocks;
+        break;
     case voc::BlockType::SoundWithFormat:
         SetRate(w, voc::RateForTimeConstant(static_cast<uint8_t>(256 - 1'000'000 / (Read(data, 0, 4) & 0xFFFF))));
         w.pack = data[6];
@@ -78,7 +81,7 @@ void PlayBlock(Walk& w, uint8_t type, size_t body, uint32_t length) {
     }
 }
 
-}  // namespace
+} // namespace
 
 PlayedSound PlayBlocks(std::span<const uint8_t> blocks) {
     Walk w;

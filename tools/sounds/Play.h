@@ -7,8 +7,8 @@
 #include <vector>
 
 struct PlayedSound {
-    std::vector<uint8_t> samples;  // 8-bit unsigned, silences as 128
-    double rateHz = 0;             // the rate of the first sound or silence
+    std::vector<uint8_t> samples; // 8-bit unsigned, silences as 128
+    double rateHz = 0;            // the rate of the first sound or silence
     int soundBlocks = 0, continuationBlocks = 0, formatBlocks = 0, silenceBlocks = 0;
     int repeatBlocks = 0, adpcmBlocks = 0, textBlocks = 0, markerBlocks = 0;
     // Where each sound (a sound block and its continuations) starts and ends in `samples`.

@@ -56,7 +56,7 @@ Layer ParseLayer(std::istringstream& words, const std::string& kind) {
     while (words >> key) {
         if (!LayerKeys.count(key)) throw std::runtime_error("unknown layer key " + key);
         if (key == "notes") {
-            std::getline(words, value);  // the notes take the rest of the line
+            std::getline(words, value); // the notes take the rest of the line
             value.erase(0, value.find_first_not_of(' '));
         } else if (!(words >> value)) {
             throw std::runtime_error("no value for " + key);
@@ -107,7 +107,7 @@ void ParseLine(const std::string& line, Recipe& recipe, bool& inBlocks) {
     else throw std::runtime_error("layer outside a part");
 }
 
-}  // namespace
+} // namespace
 
 Recipe ParseRecipe(std::istream& in) {
     Recipe recipe;

@@ -15,7 +15,9 @@ constexpr double EdgeFadeS = 0.005;
 // sweep may go anywhere.
 struct Svf {
     double ic1 = 0, ic2 = 0;
-    struct Out { double low, band, high; };
+    struct Out {
+        double low, band, high;
+    };
     Out Run(double x, double cutoffHz, double q, double rateHz) {
         double g = std::tan(Pi * std::min(cutoffHz, rateHz * 0.49) / rateHz);
         double k = 1.0 / q;
@@ -47,13 +49,14 @@ double Harmonics(const std::string& wave, double phase, double freqHz, double ra
     for (int k = 1; k <= count; ++k) {
         if (wave == "saw" || wave == "voice") sum += std::sin(k * phase) / k;
         else if (k % 2 == 1 && wave == "square") sum += std::sin(k * phase) / k;
-        else if (k % 2 == 1 && wave == "triangle")
-            sum += ((k / 2) % 2 ? -1.0 : 1.0) * std::sin(k * phase) / (k * k);
+        else if (k % 2 == 1 && wave == "triangle") sum += ((k / 2) % 2 ? -1.0 : 1.0) * std::sin(k * phase) / (k * k);
     }
     return wave == "triangle" ? sum * 0.81 : sum * 0.6;
 }
 
-struct Vowel { double f1, f2, f3; };
+struct Vowel {
+    double f1, f2, f3;
+};
 const std::map<char, Vowel> Vowels = {
     {'a', {800, 1200, 2500}}, {'e', {450, 1900, 2550}}, {'i', {300, 2250, 2950}},
     {'o', {500, 850, 2450}},  {'u', {330, 700, 2350}},
@@ -103,10 +106,8 @@ double Source(const Layer& layer, Voice& v, double freqHz, double fraction, doub
 
 double Filters(const Layer& layer, Voice& v, double x, double fraction, double rateHz) {
     if (!layer.lowpassHz.Empty()) x = v.lowpass.Run(x, layer.lowpassHz.At(fraction), layer.q, rateHz).low;
-    if (!layer.highpassHz.Empty())
-        x = v.highpass.Run(x, layer.highpassHz.At(fraction), layer.q, rateHz).high;
-    if (!layer.bandpassHz.Empty())
-        x = v.bandpass.Run(x, layer.bandpassHz.At(fraction), layer.q, rateHz).band;
+    if (!layer.highpassHz.Empty()) x = v.highpass.Run(x, layer.highpassHz.At(fraction), layer.q, rateHz).high;
+    if (!layer.bandpassHz.Empty()) x = v.bandpass.Run(x, layer.bandpassHz.At(fraction), layer.q, rateHz).band;
     return x;
 }
 
@@ -166,7 +167,7 @@ void RenderMelody(const Layer& layer, double rateHz, std::vector<double>& out) {
     }
 }
 
-}  // namespace
+} // namespace
 
 double Sweep::At(double fraction) const {
     if (points.empty()) return 0;

@@ -15,22 +15,22 @@ struct Sweep {
 };
 
 struct Layer {
-    std::string kind;        // sine, triangle, saw, square, noise, brown, voice, melody
+    std::string kind;          // sine, triangle, saw, square, noise, brown, voice, melody
     std::string wave = "sine"; // the waveform of a melody's notes (sine, triangle, square, bell)
     double startS = 0;
-    double lengthS = 0;      // 0: to the end of the part
+    double lengthS = 0; // 0: to the end of the part
     Sweep freqHz{{440}};
     Sweep gain{{1}};
     double attackS = 0.003;
     double holdS = 0;
-    double decayS = 0;       // time constant of the exponential decay; 0 holds the level
+    double decayS = 0; // time constant of the exponential decay; 0 holds the level
     Sweep lowpassHz, highpassHz, bandpassHz;
     double q = 0.7;
-    std::string vowels;      // voice: a vowel path such as "i>a>o>u"
+    std::string vowels; // voice: a vowel path such as "i>a>o>u"
     double vibratoHz = 0;
     double vibratoSemitones = 0;
     uint32_t seed = 1;
-    std::string notes;       // melody: "C5/1 -/1 E5/2", lengths in beats
+    std::string notes; // melody: "C5/1 -/1 E5/2", lengths in beats
     double tempoBpm = 120;
 };
 

@@ -6,7 +6,7 @@
 namespace voc {
 
 uint8_t TimeConstantForRate(double rateHz) {
-    auto divisor = static_cast<long>(1'000'000 / std::lround(rateHz));  // as the game turns a rate into a constant
+    auto divisor = static_cast<long>(1'000'000 / std::lround(rateHz)); // as the game turns a rate into a constant
     if (divisor < 1 || divisor > 256) throw std::runtime_error("rate out of the card's range");
     return static_cast<uint8_t>(256 - divisor);
 }
@@ -55,9 +55,9 @@ void Stream::SoundWithFormat(uint32_t rateHz, uint8_t pack, std::span<const uint
     BlockHeader(BlockType::SoundWithFormat, static_cast<uint32_t>(data.size() + 12));
     Put16(static_cast<uint16_t>(rateHz & 0xFFFF));
     Put16(static_cast<uint16_t>(rateHz >> 16));
-    bytes_.push_back(pack == 0 ? 8 : 4);  // bits per sample
-    bytes_.push_back(1);                  // channels
-    Put16(pack);                          // codec
+    bytes_.push_back(pack == 0 ? 8 : 4); // bits per sample
+    bytes_.push_back(1);                 // channels
+    Put16(pack);                         // codec
     bytes_.insert(bytes_.end(), 4, 0);
     bytes_.insert(bytes_.end(), data.begin(), data.end());
 }
@@ -65,7 +65,7 @@ void Stream::SoundWithFormat(uint32_t rateHz, uint8_t pack, std::span<const uint
 void Stream::Silence(uint32_t samples, uint8_t timeConstant) {
     if (samples < 1 || samples > 65536) throw std::runtime_error("silence out of range");
     BlockHeader(BlockType::Silence, 3);
-    Put16(static_cast<uint16_t>(samples - 1));  // the card is told the stored length + 1
+    Put16(static_cast<uint16_t>(samples - 1)); // the card is told the stored length + 1
     bytes_.push_back(timeConstant);
 }
 
@@ -93,4 +93,4 @@ std::vector<uint8_t> Stream::Finish() {
     return std::move(bytes_);
 }
 
-}  // namespace voc
+} // namespace voc

@@ -9,8 +9,15 @@
 namespace voc {
 
 enum class BlockType : uint8_t {
-    End = 0, Sound = 1, Continuation = 2, Silence = 3, Marker = 4, Text = 5,
-    RepeatStart = 6, RepeatEnd = 7, SoundWithFormat = 9,
+    End = 0,
+    Sound = 1,
+    Continuation = 2,
+    Silence = 3,
+    Marker = 4,
+    Text = 5,
+    RepeatStart = 6,
+    RepeatEnd = 7,
+    SoundWithFormat = 9,
 };
 
 constexpr size_t HeaderBytes = 26;
@@ -21,7 +28,7 @@ uint8_t TimeConstantForRate(double rateHz);
 double RateForTimeConstant(uint8_t timeConstant);
 
 class Stream {
-public:
+  public:
     explicit Stream(bool withFormatBlocks);
     void Sound(uint8_t timeConstant, uint8_t pack, std::span<const uint8_t> data);
     void Continuation(std::span<const uint8_t> data);
@@ -36,10 +43,10 @@ public:
     // Appends the end block and gives the whole file.
     std::vector<uint8_t> Finish();
 
-private:
+  private:
     void BlockHeader(BlockType type, uint32_t length);
     void Put16(uint16_t v);
     std::vector<uint8_t> bytes_;
 };
 
-}  // namespace voc
+} // namespace voc

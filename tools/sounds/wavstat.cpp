@@ -13,8 +13,8 @@ int main(int argc, char** argv) {
             LevelFigures f = MeasureLevels(samples, rateHz);
             std::printf("%-28s %7.2f s  peak %6.1f dB  loudest 50 ms %6.1f dB  active %6.1f dB  "
                         "clipped %zu  step %.2f\n",
-                        argv[i], f.seconds, f.peakDb, f.loudestWindowDb, f.activeRmsDb,
-                        f.clippedSamples, f.largestStep);
+                        argv[i], f.seconds, f.peakDb, f.loudestWindowDb, f.activeRmsDb, f.clippedSamples,
+                        f.largestStep);
         } catch (const std::exception& e) {
             std::fprintf(stderr, "%s: %s\n", argv[i], e.what());
             return 1;
