@@ -6,6 +6,7 @@
 #include "game/GameState.h"
 #include "launcher/Launch.h"
 #include "platform/Machine.h"
+#include "platform/StartState.h"
 #include "video/Video.h"
 
 int main() {

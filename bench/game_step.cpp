@@ -9,6 +9,7 @@
 #include "input/Keyboard.h"
 #include "launcher/Launch.h"
 #include "platform/Machine.h"
+#include "platform/StartState.h"
 
 namespace {
 

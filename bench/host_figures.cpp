@@ -11,6 +11,7 @@
 #include "bench/RecordingHost.h"
 #include "launcher/Launch.h"
 #include "launcher/Options.h"
+#include "platform/StartState.h"
 
 namespace {
 

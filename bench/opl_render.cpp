@@ -14,6 +14,7 @@ extern "C" {
 #include "platform/Heap.h"
 #include "platform/Mixer.h"
 #include "platform/OplSynth.h"
+#include "platform/StartState.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "launcher/Launch.h"
 #include "platform/Heap.h"
 #include "platform/Machine.h"
+#include "platform/StartState.h"
 #include "video/Pictures.h"
 #include "video/Sprites.h"
 #include "video/Video.h"

@@ -8,6 +8,7 @@
 #include "launcher/Launch.h"
 #include "platform/Machine.h"
 #include "platform/Memory.h"
+#include "platform/StartState.h"
 #include "video/Video.h"
 
 namespace {

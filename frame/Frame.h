@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/StartState.h"
+
 // The whole program as the run-time starts it.
 void GameMain();
 
@@ -33,3 +35,4 @@ struct FrameState {
 };
 
 inline FrameState Frame;
+inline RegisteredState FrameStart{PlainState<Frame>("Frame", StateOwner::Program)};

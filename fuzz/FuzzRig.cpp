@@ -7,6 +7,7 @@
 
 #include "launcher/Launch.h"
 #include "platform/Runtime.h"
+#include "platform/StartState.h"
 
 namespace fs = std::filesystem;
 

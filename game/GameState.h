@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/StartState.h"
 #include "sound/SampleFiles.h"
 #include "video/Sprites.h"
 #include "video/Video.h"
@@ -84,6 +85,7 @@ struct GameStateData {
 };
 
 inline GameStateData Game;
+inline RegisteredState GameStart{PlainState<Game>("Game", StateOwner::Program)};
 
 inline PageHandle WorkPage() { return Video.PageTable[1]; }
 inline PageHandle PicturePage() { return Video.PageTable[2]; }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/Machine.h"
+#include "platform/StartState.h"
 
 struct KeyboardState {
     uint8_t KeyEsc = 0, KeyEnter = 0, KeySpace = 0, KeyTab = 0, KeyP = 0;
@@ -24,6 +25,7 @@ struct KeyboardState {
 };
 
 inline KeyboardState Keyboard;
+inline RegisteredState KeyboardStart{PlainState<Keyboard>("Keyboard", StateOwner::Program)};
 
 void KeyboardStartup();
 void KeyboardHandler();

@@ -9,6 +9,7 @@
 #include "platform/Files.h"
 #include "platform/Machine.h"
 #include "platform/Runtime.h"
+#include "platform/StartState.h"
 #include "sound/SampleFiles.h"
 #include "video/Pictures.h"
 #include "video/Sprites.h"

@@ -70,10 +70,7 @@ std::vector<uint8_t> FinishDro(int64_t endNs) {
     return out;
 }
 
-void StartOplCapture() {
-    DroCapture = DroCaptureState{};
-    Opl.writeObserver = AddDroWrite;
-}
+void StartOplCapture() { Opl.writeObserver = AddDroWrite; }
 
 bool WriteOplCapture(const std::string& path, int64_t endNs) {
     Opl.writeObserver = nullptr;

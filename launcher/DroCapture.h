@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/StartState.h"
+
 struct DroCaptureState {
     std::array<int16_t, 256> codeOf = MakeEmptyCodes();
     std::vector<uint8_t> codemap;
@@ -22,9 +24,11 @@ struct DroCaptureState {
         codes.fill(-1);
         return codes;
     }
+    bool operator==(const DroCaptureState&) const = default;
 };
 
 inline DroCaptureState DroCapture;
+inline RegisteredState DroCaptureStart{PlainState<DroCapture>("DroCapture", StateOwner::Program)};
 
 // Registers that shape no sound (the timers) or that the chip does not have are left out.
 void AddDroWrite(int64_t timeNs, uint8_t reg, uint8_t value);

@@ -22,6 +22,7 @@
 #include "platform/Memory.h"
 #include "platform/Mixer.h"
 #include "platform/Runtime.h"
+#include "platform/StartState.h"
 #include "platform/Vga.h"
 #include "screens/Screens.h"
 #include "sound/SampleFiles.h"
@@ -42,9 +43,11 @@ struct CaptureState {
     fs::path dir;
     int every = 0;
     std::vector<ReplayKey> recorded;
+    bool operator==(const CaptureState&) const = default;
 };
 
 CaptureState Capture;
+RegisteredState CaptureStart{PlainState<Capture>("Capture", StateOwner::Program)};
 
 void CaptureScreen() {
     char name[32];
@@ -131,19 +134,6 @@ void WriteSoundConfig(const MachineSettings& s, bool cardGiven) {
 
 } // namespace
 
-void ResetProgramState() {
-    Video = VideoState{};
-    Keyboard = KeyboardState{};
-    SoundConfig = SoundConfigState{};
-    SamplePlayback = SamplePlaybackState{};
-    SampleFiles = SampleFilesState{};
-    Game = GameStateData{};
-    Frame = FrameState{};
-    FmDriver = FmDriverState{};
-    MusicTimer = MusicTimerState{};
-    Sequencer = SequencerState{};
-}
-
 PlanResult PrepareRun(const Options& options, bool interactive) {
     PlanResult result;
     RunPlan& plan = result.plan;
@@ -221,7 +211,6 @@ int RunGame(RunPlan& plan, Host* host) {
         Frame.StartLevel = static_cast<uint8_t>(*plan.startLevel);
         Frame.StartDifficulty = static_cast<uint8_t>(plan.startDifficulty.value_or(0));
     }
-    Capture = CaptureState{};
     WriteSoundConfig(plan.settings, plan.describeCard);
     if (!o.captureAudioFile.empty() && !MixerStartCapture(o.captureAudioFile))
         std::fprintf(stderr, "pibbets: cannot write audio to %s\n", o.captureAudioFile.c_str());

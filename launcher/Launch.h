@@ -33,9 +33,6 @@ extern const char* const ReplayStartFiles[3];
 PlanResult PrepareRun(const Options& options, bool interactive);
 int RunGame(RunPlan& plan, Host* host);
 
-// Every module's state back to its start values.
-void ResetProgramState();
-
 // Plays each replay of options.params headless and prints one line for the first level it
 // plays: PASSED when every creature that started it was saved. 0 when all passed, else 1.
 int VerifyReplays(const Options& options);

@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/StartState.h"
+
 // Eleven register values for one channel: 0 carrier 0x20 group, 1 modulator 0x20, 2 carrier
 // 0x40 (key scale level, attenuation), 3 modulator 0x40, 4/5 0x60 (attack, decay), 6/7 0x80
 // (sustain, release), 8 channel 0xC0 (feedback, connection), 9 carrier 0xE0, 10 modulator 0xE0.
@@ -39,6 +41,7 @@ struct FmDriverState {
 };
 
 inline FmDriverState FmDriver;
+inline RegisteredState FmDriverStart{PlainState<FmDriver>("FmDriver", StateOwner::Program)};
 
 constexpr std::array<uint8_t, FmChannels> OperatorRegisterBase{0x20, 0x21, 0x22, 0x28, 0x29, 0x2A, 0x30, 0x31, 0x32};
 // F-numbers of note values 1..12; 12 is the next octave's first note within the same block.

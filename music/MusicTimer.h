@@ -7,6 +7,7 @@
 
 #include "platform/Machine.h"
 #include "platform/Runtime.h"
+#include "platform/StartState.h"
 
 struct MusicTimerState {
     bool TimerHooked = false;
@@ -19,6 +20,7 @@ struct MusicTimerState {
 };
 
 inline MusicTimerState MusicTimer;
+inline RegisteredState MusicTimerStart{PlainState<MusicTimer>("MusicTimer", StateOwner::Program)};
 
 // The timer's clock constant as the driver has it (not the chip's 1,193,182 Hz).
 constexpr uint32_t MusicClockHz = 1'193'080;

@@ -16,6 +16,7 @@
 
 #include "music/FmDriver.h"
 #include "platform/Memory.h"
+#include "platform/StartState.h"
 
 enum class MusicStatus : uint8_t {
     Playing = 0,
@@ -66,6 +67,7 @@ struct SequencerState {
 };
 
 inline SequencerState Sequencer;
+inline RegisteredState SequencerStart{PlainState<Sequencer>("Sequencer", StateOwner::Program)};
 
 // Reads `count` bytes from `offset` of the file (0: to its end, at most 65528) and starts them.
 MusicStatus PlayMusicFile(const std::string& name, int32_t offset, int32_t count);

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "platform/StartState.h"
+
 constexpr uint16_t FlagInterrupt = 0x0200;
 
 struct CpuState {
@@ -14,6 +16,7 @@ struct CpuState {
 };
 
 inline CpuState Cpu;
+inline RegisteredState CpuStart{PlainState<Cpu>("Cpu", StateOwner::Machine)};
 
 uint16_t ReadFlags();            // PUSHF
 void WriteFlags(uint16_t value); // POPF

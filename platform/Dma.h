@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/StartState.h"
+
 constexpr uint16_t DmaStatusPort = 0x08;
 constexpr uint16_t DmaSingleMaskPort = 0x0A;
 constexpr uint16_t DmaModePort = 0x0B;
@@ -45,6 +47,7 @@ struct DmaState {
 };
 
 inline DmaState Dma;
+inline RegisteredState DmaStart{PlainState<Dma>("Dma", StateOwner::Machine)};
 
 void AttachDma();
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/Adpcm.h"
+#include "platform/StartState.h"
 
 constexpr uint16_t DspResetOffset = 0x6;
 constexpr uint16_t DspReadOffset = 0xA;
@@ -54,5 +55,6 @@ struct DspState {
 };
 
 inline DspState Dsp;
+inline RegisteredState DspStart{PlainState<Dsp>("Dsp", StateOwner::Machine)};
 
 void AttachDsp(uint16_t basePort, uint8_t irq, uint8_t dmaChannel);

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/StartState.h"
+
 struct EventField {
     enum class Kind { Integer, Text, Boolean };
     EventField(const char* k, int v) : key(k), kind(Kind::Integer), integer(v) {}
@@ -25,12 +27,15 @@ struct EventField {
 
 struct EventsState {
     std::FILE* file = nullptr;
+    bool operator==(const EventsState&) const = default;
 };
 
 inline EventsState Events;
 
 bool OpenEventsFile(const std::string& path);
 void CloseEventsFile();
+inline RegisteredState EventsStart{
+    ModuleStateEntry{"Events", StateOwner::Machine, CloseEventsFile, CopyOfState<Events>}};
 void WriteEvent(const char* event, std::initializer_list<EventField> fields);
 
 inline void LogEvent(const char* event, std::initializer_list<EventField> fields = {}) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/Memory.h"
+#include "platform/StartState.h"
 
 enum class FileMode : uint8_t { Closed, Input, Output, InOut };
 
@@ -34,6 +35,7 @@ struct FilesState {
 };
 
 inline FilesState Files;
+inline RegisteredState FilesStart{PlainState<Files>("Files", StateOwner::Machine)};
 
 void SetIoChecking(bool on);
 int IOResult();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/Memory.h"
+#include "platform/StartState.h"
 
 struct HeapBlock {
     uint32_t start = 0;
@@ -23,6 +24,7 @@ struct HeapState {
 };
 
 inline HeapState Heap;
+inline RegisteredState HeapStart{PlainState<Heap>("Heap", StateOwner::Machine)};
 
 void ResetHeap(uint32_t origin, uint32_t sizeBytes);
 

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <deque>
 
+#include "platform/StartState.h"
+
 constexpr uint16_t KeyboardDataPort = 0x60;
 constexpr int64_t KeyboardByteSpacingNs = 1'000'000;
 
@@ -27,6 +29,8 @@ struct KeyboardControllerState {
 };
 
 inline KeyboardControllerState KeyboardController;
+inline RegisteredState KeyboardControllerStart{
+    PlainState<KeyboardController>("KeyboardController", StateOwner::Machine)};
 
 void AttachKeyboardController();
 

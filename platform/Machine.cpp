@@ -18,6 +18,7 @@
 #include "platform/Pit.h"
 #include "platform/PortBus.h"
 #include "platform/Runtime.h"
+#include "platform/StartState.h"
 #include "platform/Vga.h"
 
 namespace {
@@ -62,22 +63,9 @@ void NotifyRetraces() {
 } // namespace
 
 void ResetMachine(const MachineSettings& settings) {
-    Machine = MachineState{};
+    ResetModuleStates(StateOwner::Machine);
     Machine.settings = settings;
-    Runtime = RuntimeState{};
-    Files = FilesState{};
-    ResetMemory();
     ResetHeap(HeapOrigin, settings.heapKb * 1024);
-    ResetPortBus();
-    Pic = PicState{};
-    Pit = PitState{};
-    Vga = VgaState{};
-    KeyboardController = KeyboardControllerState{};
-    Cpu = CpuState{};
-    Dma = DmaState{};
-    Dsp = DspState{};
-    ResetMixer();
-    Opl = OplState{};
     AttachPic();
     AttachPit();
     AttachVga();

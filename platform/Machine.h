@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/StartState.h"
+
 class Host;
 
 constexpr int64_t NsPerUs = 1'000;
@@ -27,6 +29,7 @@ struct SoundCardSettings {
     uint16_t basePort = 0x220;
     uint8_t irq = 5;
     uint8_t dmaChannel = 1;
+    bool operator==(const SoundCardSettings&) const = default;
 };
 
 struct MachineSettings {
@@ -37,6 +40,7 @@ struct MachineSettings {
     std::filesystem::path dataDir;
     std::filesystem::path saveDir;
     SoundCardSettings soundCard;
+    bool operator==(const MachineSettings&) const = default;
 };
 
 struct ScheduledEvent {
@@ -48,6 +52,12 @@ struct ScheduledEvent {
         if (timeNs != other.timeNs) return timeNs > other.timeNs;
         return sequence > other.sequence;
     }
+    bool operator==(const ScheduledEvent&) const = default;
+};
+
+// The events by (time, sequence), soonest on top; two queues are equal when they hold the same.
+struct EventQueue : std::priority_queue<ScheduledEvent, std::vector<ScheduledEvent>, std::greater<>> {
+    bool operator==(const EventQueue& other) const { return c == other.c; }
 };
 
 // Thrown out of a platform call when the run must end as a closed window ends it.
@@ -57,7 +67,7 @@ struct MachineState {
     MachineSettings settings;
     int64_t nowNs = 0;
     uint64_t nextSequence = 0;
-    std::priority_queue<ScheduledEvent, std::vector<ScheduledEvent>, std::greater<>> events;
+    EventQueue events;
     bool interruptsEnabled = true;
     uint64_t interruptsTaken = 0; // hardware interrupts delivered so far
     int handlerDepth = 0;
@@ -75,9 +85,11 @@ struct MachineState {
     std::vector<uint8_t> presentedScreen;
     void (*retraceObserver)(int64_t retraceIndex) = nullptr; // called at each retrace start
     int64_t observedRetrace = 0;
+    bool operator==(const MachineState&) const = default;
 };
 
 inline MachineState Machine;
+inline RegisteredState MachineStart{PlainState<Machine>("Machine", StateOwner::Machine)};
 
 // A fresh machine: memory cleared, devices reset and attached, BIOS handlers installed.
 void ResetMachine(const MachineSettings& settings = {});

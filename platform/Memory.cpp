@@ -7,3 +7,8 @@ void ResetMemory() {
     MemoryBlock = storage.get();
     std::memset(MemoryBlock->bytes, 0, sizeof MemoryBlock->bytes);
 }
+
+StateCheck CopyOfMemory() {
+    auto copy = std::make_shared<MemoryState>(*MemoryBlock);
+    return [copy] { return std::memcmp(copy->bytes, MemoryBlock->bytes, sizeof copy->bytes) == 0; };
+}

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/StartState.h"
+
 constexpr uint32_t MemorySize = 0x100000;
 // Beyond the top stays a 64 KiB guard area, so that any span of up to 64 KiB that starts
 // inside the 1 MiB stays inside the array (as the high memory area does with A20 on).
@@ -34,6 +36,8 @@ struct MemoryState {
 inline MemoryState* MemoryBlock = nullptr;
 
 void ResetMemory();
+StateCheck CopyOfMemory();
+inline RegisteredState MemoryStart{ModuleStateEntry{"Memory", StateOwner::Machine, ResetMemory, CopyOfMemory}};
 
 inline uint32_t WrapLinear(uint32_t linear) { return linear & (MemorySize - 1); }
 

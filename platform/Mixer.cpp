@@ -125,7 +125,6 @@ void WriteMixed(const std::vector<int32_t>& mix) {
 void ResetMixer() {
     if (Mixer.capture) std::fclose(Mixer.capture);
     Mixer = MixerState{};
-    MixerOutput.Clear();
 }
 
 void AudioSource::Skip(int64_t first, int count) {

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/AudioSource.h"
+#include "platform/StartState.h"
 
 constexpr int64_t MixerRateHz = 48'000;
 constexpr int64_t MixerLatencyFrames = MixerRateHz / 50; // 20 ms queued ahead of the device
@@ -39,6 +40,7 @@ struct SourceChannel {
     AudioSource* source = nullptr;
     int64_t heldFirst = 0;     // index of held[0]; earlier indexes are silence
     std::vector<int16_t> held; // fetched samples that frames still to mix need
+    bool operator==(const SourceChannel&) const = default;
 };
 
 struct MixerState {
@@ -49,6 +51,7 @@ struct MixerState {
     bool live = false;       // mixed frames also go to the live output ring
     std::FILE* capture = nullptr;
     uint32_t capturedFrames = 0;
+    bool operator==(const MixerState&) const = default;
 };
 
 inline MixerState Mixer;
@@ -61,6 +64,7 @@ class OutputRing {
     // Gives silence until the latency is queued (again, after running dry).
     void Pull(int16_t* out, size_t n);
     size_t Queued() const;
+    bool Primed() const;
 
   private:
     mutable std::mutex mutex;
@@ -72,8 +76,14 @@ class OutputRing {
 
 inline OutputRing MixerOutput;
 
-// A fresh mixer (ResetMachine): no sources, nothing mixed, no capture, no live output.
+// A fresh mixer: no sources, nothing mixed, no capture, not live.
 void ResetMixer();
+inline RegisteredState MixerStart{ModuleStateEntry{"Mixer", StateOwner::Machine, ResetMixer, CopyOfState<Mixer>}};
+// The live ring is not copied: how much it holds and whether it has been primed stand for it.
+void ClearMixerOutput();
+StateCheck CopyOfMixerOutput();
+inline RegisteredState MixerOutputStart{
+    ModuleStateEntry{"MixerOutput", StateOwner::Machine, ClearMixerOutput, CopyOfMixerOutput}};
 
 // The DSP's sound: a segment starting now replaces whatever sounded from its start on.
 void MixerPlayPcm(PcmSegment segment);

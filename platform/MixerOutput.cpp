@@ -87,3 +87,16 @@ size_t OutputRing::Queued() const {
     const std::lock_guard lock(mutex);
     return count;
 }
+
+bool OutputRing::Primed() const {
+    const std::lock_guard lock(mutex);
+    return primed;
+}
+
+void ClearMixerOutput() { MixerOutput.Clear(); }
+
+StateCheck CopyOfMixerOutput() {
+    return [queued = MixerOutput.Queued(), primed = MixerOutput.Primed()] {
+        return MixerOutput.Queued() == queued && MixerOutput.Primed() == primed;
+    };
+}

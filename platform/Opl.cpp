@@ -102,7 +102,6 @@ uint8_t OplStatus() {
 }
 
 void AttachOpl() {
-    OplSynth.Reset();
     AttachAudioSource(&OplSynth);
     AttachPorts(OplIndexPort, OplDataPort, ReadPort, WritePort);
 }

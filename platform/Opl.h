@@ -14,6 +14,8 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/StartState.h"
+
 constexpr uint16_t OplIndexPort = 0x388;
 constexpr uint16_t OplDataPort = 0x389;
 
@@ -38,8 +40,9 @@ struct OplState {
 };
 
 inline OplState Opl;
+inline RegisteredState OplStart{PlainState<Opl>("Opl", StateOwner::Machine)};
 
-// Attaches the ports and hands the reset synthesizer to the mixer (reset before it).
+// Attaches the ports and hands the synthesizer to the mixer (reset before it).
 void AttachOpl();
 
 // The status byte as a read of port 0x388 would see it now.

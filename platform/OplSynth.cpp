@@ -46,6 +46,24 @@ void OplSynthesizer::Reset() {
     zeroRun = 0;
 }
 
+std::vector<uint8_t> OplSynthesizer::StateBytes() const {
+    std::vector<uint8_t> bytes;
+    const auto put = [&bytes](const void* p, size_t n) {
+        const auto* b = static_cast<const uint8_t*>(p);
+        bytes.insert(bytes.end(), b, b + n);
+    };
+    put(&chip->chip, sizeof chip->chip);
+    for (const TimedWrite& w : pending) {
+        put(&w.timeNs, sizeof w.timeNs);
+        put(&w.reg, 1);
+        put(&w.value, 1);
+    }
+    put(registers.data(), registers.size());
+    put(&nextIndex, sizeof nextIndex);
+    put(&zeroRun, sizeof zeroRun);
+    return bytes;
+}
+
 void OplSynthesizer::Write(int64_t timeNs, uint8_t reg, uint8_t value) {
     pending.push_back(TimedWrite{timeNs, reg, value});
 }
@@ -108,4 +126,10 @@ void OplSynthesizer::Skip(int64_t, int count) {
     nextIndex += count;
     ApplyDueBy(nextIndex - 1);
     zeroRun = 0;
+}
+
+void ResetOplSynth() { OplSynth.Reset(); }
+
+StateCheck CopyOfOplSynth() {
+    return [copy = OplSynth.StateBytes()] { return OplSynth.StateBytes() == copy; };
 }

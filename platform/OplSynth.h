@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <vector>
 
 #include "platform/AudioSource.h"
+#include "platform/StartState.h"
 
 constexpr uint32_t OplRateHz = 49'716;
 
@@ -28,6 +30,9 @@ class OplSynthesizer final : public AudioSource {
     void Reset();
     void Write(int64_t timeNs, uint8_t reg, uint8_t value);
     static int64_t SampleIndexAt(int64_t timeNs);
+    // Everything the synthesizer holds, chip included, as bytes: two moments compare equal
+    // when nothing has changed between them.
+    std::vector<uint8_t> StateBytes() const;
 
   private:
     struct TimedWrite {
@@ -47,3 +52,6 @@ class OplSynthesizer final : public AudioSource {
 };
 
 inline OplSynthesizer OplSynth;
+void ResetOplSynth();
+StateCheck CopyOfOplSynth();
+inline RegisteredState OplSynthStart{ModuleStateEntry{"OplSynth", StateOwner::Machine, ResetOplSynth, CopyOfOplSynth}};

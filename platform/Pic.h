@@ -8,6 +8,8 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/StartState.h"
+
 struct PicChip {
     uint8_t request = 0;
     uint8_t inService = 0;
@@ -25,6 +27,7 @@ struct PicState {
 };
 
 inline PicState Pic;
+inline RegisteredState PicStart{PlainState<Pic>("Pic", StateOwner::Machine)};
 
 constexpr uint16_t PicMasterCommand = 0x20;
 constexpr uint16_t PicMasterData = 0x21;

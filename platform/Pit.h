@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "platform/StartState.h"
+
 constexpr int64_t PitClockHz = 1'193'182;
 constexpr uint16_t PitChannel0Port = 0x40;
 constexpr uint16_t PitControlPort = 0x43;
@@ -28,6 +30,7 @@ struct PitState {
 };
 
 inline PitState Pit;
+inline RegisteredState PitStart{PlainState<Pit>("Pit", StateOwner::Machine)};
 
 void AttachPit();
 

@@ -4,25 +4,27 @@
 #include <vector>
 
 #include "platform/Machine.h"
+#include "platform/StartState.h"
 
 namespace {
 
 struct PortDevice {
     PortReader reader = nullptr;
     PortWriter writer = nullptr;
+    bool operator==(const PortDevice&) const = default;
 };
 
 struct PortBusState {
     std::array<uint8_t, 0x10000> deviceOfPort{}; // 0: nothing attached
     std::vector<PortDevice> devices{PortDevice{}};
     PortWriter writeObserver = nullptr;
+    bool operator==(const PortBusState&) const = default;
 };
 
 PortBusState Bus;
+RegisteredState BusStart{PlainState<Bus>("Bus", StateOwner::Machine)};
 
 } // namespace
-
-void ResetPortBus() { Bus = PortBusState{}; }
 
 void AttachPorts(uint16_t first, uint16_t last, PortReader reader, PortWriter writer) {
     Bus.devices.push_back(PortDevice{reader, writer});

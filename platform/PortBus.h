@@ -8,7 +8,6 @@
 using PortReader = uint8_t (*)(uint16_t port);
 using PortWriter = void (*)(uint16_t port, uint8_t value);
 
-void ResetPortBus();
 void AttachPorts(uint16_t first, uint16_t last, PortReader reader, PortWriter writer);
 void DetachPorts(uint16_t first, uint16_t last);
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/StartState.h"
+
 using ExitStep = void (*)();
 
 struct RuntimeState {
@@ -20,6 +22,7 @@ struct RuntimeState {
 };
 
 inline RuntimeState Runtime;
+inline RegisteredState RuntimeStart{PlainState<Runtime>("Runtime", StateOwner::Machine)};
 
 // Unwinds to RunProgram (thrown by Halt and RunError only).
 struct HaltSignal {};

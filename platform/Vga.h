@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/StartState.h"
+
 constexpr uint16_t DacReadIndexPort = 0x3C7;
 constexpr uint16_t DacWriteIndexPort = 0x3C8;
 constexpr uint16_t DacDataPort = 0x3C9;
@@ -26,6 +28,7 @@ struct VgaState {
 };
 
 inline VgaState Vga;
+inline RegisteredState VgaStart{PlainState<Vga>("Vga", StateOwner::Machine)};
 
 void AttachVga();
 bool InRetrace(int64_t timeNs);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/Memory.h"
+#include "platform/StartState.h"
 
 struct SoundSample {
     FarPtr address;      // Nil when the load failed
@@ -25,6 +26,7 @@ struct SampleFilesState {
 };
 
 inline SampleFilesState SampleFiles;
+inline RegisteredState SampleFilesStart{PlainState<SampleFiles>("SampleFiles", StateOwner::Program)};
 
 constexpr uint32_t SampleHeaderBytes = 26;
 constexpr uint16_t SampleReadBytes = 64000;

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/Memory.h"
+#include "platform/StartState.h"
 #include "sound/SampleFiles.h"
 
 struct SamplePlaybackState {
@@ -30,6 +31,7 @@ struct SamplePlaybackState {
 };
 
 inline SamplePlaybackState SamplePlayback;
+inline RegisteredState SamplePlaybackStart{PlainState<SamplePlayback>("SamplePlayback", StateOwner::Program)};
 
 // DSP output commands by pack method: 8-bit, 4-bit, 2.6-bit and 2-bit ADPCM.
 constexpr uint8_t OutputCommands[4] = {0x14, 0x74, 0x76, 0x16};

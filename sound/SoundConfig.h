@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/Machine.h"
+#include "platform/StartState.h"
 
 struct SoundCardRecord {
     uint16_t resetPort = 0; // 0 until DetectSoundCard fills the record in
@@ -31,6 +32,7 @@ struct SoundConfigState {
 };
 
 inline SoundConfigState SoundConfig;
+inline RegisteredState SoundConfigStart{PlainState<SoundConfig>("SoundConfig", StateOwner::Program)};
 
 // A status wait gives up after this many reads: a card that never answers is not waited
 // for forever.

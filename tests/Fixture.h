@@ -10,6 +10,7 @@
 
 #include "launcher/Launch.h"
 #include "platform/Machine.h"
+#include "platform/StartState.h"
 #include "video/Video.h"
 
 class MachineTest : public ::testing::Test {

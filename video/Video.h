@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/Memory.h"
+#include "platform/StartState.h"
 
 using PageHandle = uint16_t;
 constexpr PageHandle VgaScreen = VgaSegment;
@@ -31,6 +32,7 @@ struct VideoState {
 };
 
 inline VideoState Video;
+inline RegisteredState VideoStart{PlainState<Video>("Video", StateOwner::Program)};
 
 void InitVideo();
 bool HasVgaDisplay();

@@ -4,6 +4,7 @@
 #include "frame/Frame.h"
 #include "platform/Heap.h"
 #include "platform/Runtime.h"
+#include "platform/StartState.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "platform/Memory.h"
 #include "platform/Pit.h"
 #include "platform/PortBus.h"
+#include "platform/StartState.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "platform/Events.h"
 #include "platform/Heap.h"
 #include "platform/PortBus.h"
+#include "platform/StartState.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "music/Music.h"
 #include "platform/Mixer.h"
 #include "platform/Opl.h"
+#include "platform/StartState.h"
 
 namespace {
 
