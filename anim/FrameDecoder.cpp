@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr uint16_t ScreenWidth = 320;
-constexpr uint16_t ScreenLines = 200;
 constexpr uint32_t ChunkHeaderBytes = 6;
 constexpr uint32_t SegmentBytes = 0x10000;
 
@@ -107,7 +105,7 @@ bool DecodeRunLine(FrameData& d, uint16_t offset) {
 }
 
 bool DecodeByteRun(FrameData& d) {
-    for (uint16_t y = 0; y < ScreenLines; ++y) {
+    for (uint16_t y = 0; y < ScreenHeight; ++y) {
         if (!DecodeRunLine(d, static_cast<uint16_t>(y * ScreenWidth))) return false;
     }
     return true;

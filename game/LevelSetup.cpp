@@ -7,6 +7,7 @@
 #include "music/Music.h"
 #include "platform/Events.h"
 #include "platform/Machine.h"
+#include "platform/Vga.h"
 #include "video/Pictures.h"
 #include "video/Sprites.h"
 
@@ -128,8 +129,8 @@ void SetKindConstants() {
 }
 
 void ScanMarkers() {
-    for (int y = 0; y < 200; ++y) {
-        for (int x = 0; x < 320; ++x) {
+    for (int y = 0; y < ScreenHeight; ++y) {
+        for (int x = 0; x < ScreenWidth; ++x) {
             const uint8_t c = PixelAt(TerrainPage(), x, y);
             if (c < Terrain::FirstMarker || c > Terrain::LastMarker) continue;
             InitCreature(Game.Creatures[c - 14], static_cast<int16_t>(x - 5), static_cast<int16_t>(y - 10),

@@ -4,11 +4,9 @@
 
 #include "game/GameState.h"
 #include "platform/Memory.h"
+#include "platform/Vga.h"
 
 namespace {
-
-constexpr int PageWidth = 320;
-constexpr int PageHeight = 200;
 
 enum TerrainClass : uint8_t { Solid = 0, StepOpenOnly = 1, Open = 3, Landing = 4 };
 
@@ -23,7 +21,7 @@ constexpr std::array<uint8_t, 256> TerrainClasses = [] {
     return classes;
 }();
 
-bool InsideMap(int x, int y) { return x >= 0 && x < PageWidth && y >= 0 && y < PageHeight; }
+bool InsideMap(int x, int y) { return x >= 0 && x < ScreenWidth && y >= 0 && y < ScreenHeight; }
 
 uint32_t PixelAddress(PageHandle page, int position) { return PageAddress(page) + static_cast<uint32_t>(position); }
 
@@ -31,11 +29,11 @@ uint32_t PixelAddress(PageHandle page, int position) { return PageAddress(page) 
 
 uint8_t PixelAt(PageHandle page, int x, int y) {
     if (!InsideMap(x, y)) return Terrain::Air;
-    return PeekByte(PixelAddress(page, y * PageWidth + x));
+    return PeekByte(PixelAddress(page, y * ScreenWidth + x));
 }
 
 void SetPixel(PageHandle page, int x, int y, uint8_t colour) {
-    if (InsideMap(x, y)) PokeByte(PixelAddress(page, y * PageWidth + x), colour);
+    if (InsideMap(x, y)) PokeByte(PixelAddress(page, y * ScreenWidth + x), colour);
 }
 
 bool IsFallOpen(uint8_t colour) { return TerrainClasses[colour] == Open; }

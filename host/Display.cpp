@@ -3,14 +3,16 @@
 #include <algorithm>
 
 #include "host/GraphicsCard.h"
+#include "platform/Vga.h"
 
 namespace {
 
-constexpr int ScreenW = 320;
-constexpr int ScreenH = 200;
 constexpr int DecorationMarginPx = 48; // room left for the window's title bar
 
-int ShapeH(bool aspect) { return aspect ? 240 : ScreenH; }
+// The 4:3 shape of the display: 320 x 200 shown as 320 x 240.
+constexpr int AspectHeight = ScreenHeight * 6 / 5;
+
+int ShapeH(bool aspect) { return aspect ? AspectHeight : ScreenHeight; }
 
 void ColourTable(const uint8_t* dac, const SDL_PixelFormat* format, Uint32 (&colours)[256]) {
     for (int i = 0; i < 256; ++i) {
@@ -26,15 +28,15 @@ void ColourTable(const uint8_t* dac, const SDL_PixelFormat* format, Uint32 (&col
 SDL_Rect PictureArea(int outputW, int outputH, bool aspect) {
     const int shapeH = ShapeH(aspect);
     SDL_Rect r{0, 0, outputW, outputH};
-    if (int64_t{outputW} * shapeH > int64_t{outputH} * ScreenW) r.w = outputH * ScreenW / shapeH;
-    else r.h = outputW * shapeH / ScreenW;
+    if (int64_t{outputW} * shapeH > int64_t{outputH} * ScreenWidth) r.w = outputH * ScreenWidth / shapeH;
+    else r.h = outputW * shapeH / ScreenWidth;
     r.x = (outputW - r.w) / 2;
     r.y = (outputH - r.h) / 2;
     return r;
 }
 
 int FittingScale(int boundsW, int boundsH, bool aspect) {
-    return std::max(1, std::min(boundsW / ScreenW, (boundsH - DecorationMarginPx) / ShapeH(aspect)));
+    return std::max(1, std::min(boundsW / ScreenWidth, (boundsH - DecorationMarginPx) / ShapeH(aspect)));
 }
 
 Display::~Display() {
@@ -48,7 +50,7 @@ bool Display::Open(const DisplayOptions& o, std::string& error) {
     SDL_Rect bounds{0, 0, 1024, 768};
     SDL_GetDisplayUsableBounds(0, &bounds);
     const int scale = o.scale > 0 ? o.scale : FittingScale(bounds.w, bounds.h, o.aspect);
-    const int w = ScreenW * scale, h = ShapeH(o.aspect) * scale;
+    const int w = ScreenWidth * scale, h = ShapeH(o.aspect) * scale;
     const Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | (o.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     const bool tryRenderer = SDL_GetHint(SDL_HINT_RENDER_DRIVER) || HasGraphicsCard();
     if (!tryRenderer) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -58,7 +60,7 @@ bool Display::Open(const DisplayOptions& o, std::string& error) {
         error = SDL_GetError();
         return false;
     }
-    SDL_SetWindowMinimumSize(window, ScreenW, ShapeH(o.aspect));
+    SDL_SetWindowMinimumSize(window, ScreenWidth, ShapeH(o.aspect));
     if (!renderer) AttachSurface(nullptr, o.aspect);
     return renderer ? Attach(renderer, o.aspect, error) : true;
 }
@@ -83,7 +85,8 @@ bool Display::OpenRenderer(const DisplayOptions& o, Uint32 flags, int w, int h) 
 bool Display::Attach(SDL_Renderer* r, bool keepAspect, std::string& error) {
     renderer = r;
     aspect = keepAspect;
-    source = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, ScreenW, ScreenH);
+    source =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, ScreenWidth, ScreenHeight);
     if (!source) error = SDL_GetError();
     else SDL_SetTextureScaleMode(source, SDL_ScaleModeNearest);
     return source != nullptr;
@@ -92,7 +95,7 @@ bool Display::Attach(SDL_Renderer* r, bool keepAspect, std::string& error) {
 void Display::AttachSurface(SDL_Surface* target, bool keepAspect) {
     surface = target;
     aspect = keepAspect;
-    converted.assign(ScreenW * ScreenH, 0);
+    converted.assign(ScreenWidth * ScreenHeight, 0);
 }
 
 void Display::Show() { SDL_ShowWindow(window); }
@@ -116,19 +119,19 @@ void Display::Upload(const uint8_t* screen, const uint8_t* dac) {
     void* pixels = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(source, nullptr, &pixels, &pitch) != 0) return;
-    for (int y = 0; y < ScreenH; ++y) {
+    for (int y = 0; y < ScreenHeight; ++y) {
         Uint32* row = reinterpret_cast<Uint32*>(static_cast<uint8_t*>(pixels) + y * pitch);
-        const uint8_t* from = screen + y * ScreenW;
-        for (int x = 0; x < ScreenW; ++x) row[x] = colours[from[x]];
+        const uint8_t* from = screen + y * ScreenWidth;
+        for (int x = 0; x < ScreenWidth; ++x) row[x] = colours[from[x]];
     }
     SDL_UnlockTexture(source);
 }
 
 bool Display::EnsureSharp(int factorX, int factorY) {
-    if (sharp && sharpW == ScreenW * factorX && sharpH == ScreenH * factorY) return true;
+    if (sharp && sharpW == ScreenWidth * factorX && sharpH == ScreenHeight * factorY) return true;
     if (sharp) SDL_DestroyTexture(sharp);
-    sharpW = ScreenW * factorX;
-    sharpH = ScreenH * factorY;
+    sharpW = ScreenWidth * factorX;
+    sharpH = ScreenHeight * factorY;
     sharp = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, sharpW, sharpH);
     if (sharp) SDL_SetTextureScaleMode(sharp, SDL_ScaleModeLinear);
     return sharp != nullptr;
@@ -147,9 +150,9 @@ void Display::DrawWithRenderer(const uint8_t* screen, const uint8_t* dac) {
         int outW = 0, outH = 0;
         SDL_GetRendererOutputSize(renderer, &outW, &outH);
         area = PictureArea(outW, outH, aspect);
-        const int fx = std::max(1, area.w / ScreenW), fy = std::max(1, area.h / ScreenH);
+        const int fx = std::max(1, area.w / ScreenWidth), fy = std::max(1, area.h / ScreenHeight);
         picture = source;
-        if ((area.w != ScreenW * fx || area.h != ScreenH * fy) && EnsureSharp(fx, fy)) {
+        if ((area.w != ScreenWidth * fx || area.h != ScreenHeight * fy) && EnsureSharp(fx, fy)) {
             SDL_SetRenderTarget(renderer, sharp);
             SDL_RenderCopy(renderer, source, nullptr, nullptr);
             SDL_SetRenderTarget(renderer, nullptr);
@@ -170,7 +173,7 @@ void Display::DrawOnSurface(const uint8_t* screen, const uint8_t* dac) {
     if (screen) {
         Uint32 colours[256];
         ColourTable(dac, s->format, colours);
-        for (int i = 0; i < ScreenW * ScreenH; ++i) converted[i] = colours[screen[i]];
+        for (int i = 0; i < ScreenWidth * ScreenHeight; ++i) converted[i] = colours[screen[i]];
         if (s->format->BytesPerPixel == 4 && SDL_LockSurface(s) == 0) {
             scaler.Resize(area.w, area.h);
             scaler.Scale(converted.data(), static_cast<uint8_t*>(s->pixels) + area.y * s->pitch + area.x * 4, s->pitch);

@@ -10,6 +10,8 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/Vga.h"
+
 struct HostLink {
     std::mutex mutex;
     std::condition_variable wake;       // the machine's thread waits on it
@@ -17,7 +19,7 @@ struct HostLink {
     std::function<void()> notify;       // wakes the window's thread
 
     // From the machine.
-    std::array<uint8_t, 64000> screen{};
+    std::array<uint8_t, ScreenBytes> screen{};
     std::array<uint8_t, 768> dac{};
     int64_t screenTimeNs = 0;
     bool screenFresh = false;

@@ -4,10 +4,9 @@
 #include <cstddef>
 #include <cstring>
 
-namespace {
+#include "platform/Vga.h"
 
-constexpr int SourceW = 320;
-constexpr int SourceH = 200;
+namespace {
 
 uint32_t Blend(uint32_t a, uint32_t b, uint32_t weight) {
     const uint32_t keep = 256 - weight;
@@ -38,14 +37,14 @@ void SoftScaler::Resize(int areaWidth, int areaHeight) {
     if (areaWidth == width && areaHeight == height) return;
     width = areaWidth;
     height = areaHeight;
-    columns = ScaleAxis(SourceW, width);
-    rows = ScaleAxis(SourceH, height);
-    widened.assign(static_cast<size_t>(width) * SourceH, 0);
+    columns = ScaleAxis(ScreenWidth, width);
+    rows = ScaleAxis(ScreenHeight, height);
+    widened.assign(static_cast<size_t>(width) * ScreenHeight, 0);
 }
 
 void SoftScaler::Scale(const uint32_t* source, uint8_t* out, int pitch) {
-    for (int y = 0; y < SourceH; ++y) {
-        const uint32_t* from = source + y * SourceW;
+    for (int y = 0; y < ScreenHeight; ++y) {
+        const uint32_t* from = source + y * ScreenWidth;
         uint32_t* to = widened.data() + static_cast<size_t>(y) * width;
         for (int x = 0; x < width; ++x) {
             const AxisStep& c = columns[x];

@@ -18,6 +18,7 @@
 #include "launcher/Launch.h"
 #include "launcher/Png.h"
 #include "platform/Machine.h"
+#include "platform/Vga.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ class WindowHost {
     PadKeyboard pads;
     Uint32 wakeEvent = 0;
     std::atomic<bool> wakePending{false};
-    std::array<uint8_t, 64000> screen{};
+    std::array<uint8_t, ScreenBytes> screen{};
     std::array<uint8_t, 768> dac{};
     int64_t screenTimeNs = 0;
     uint8_t mode = 0x03;
@@ -238,7 +239,7 @@ void WindowHost::Screenshot() const {
     std::filesystem::create_directories(dir, ec);
     const std::string path = (dir / name).string();
     // On standard error, as the host's other notes: standard output is the game's console.
-    if (WritePng(path, 320, 200, ScreenToRgb(screen.data(), dac.data())))
+    if (WritePng(path, ScreenWidth, ScreenHeight, ScreenToRgb(screen.data(), dac.data())))
         std::fprintf(stderr, "pibbets: screenshot %s\n", path.c_str());
     else std::fprintf(stderr, "pibbets: cannot write %s\n", path.c_str());
 }

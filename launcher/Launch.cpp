@@ -53,7 +53,7 @@ void CaptureScreen() {
     char name[32];
     std::snprintf(name, sizeof name, "t%012lld.png", static_cast<long long>(MachineTimeNs() / NsPerUs));
     const auto rgb = ScreenToRgb(MemoryAt(VgaWindowLinear), Vga.dac.data());
-    if (!WritePng((Capture.dir / name).string(), 320, 200, rgb))
+    if (!WritePng((Capture.dir / name).string(), ScreenWidth, ScreenHeight, rgb))
         std::fprintf(stderr, "pibbets: cannot write %s\n", (Capture.dir / name).c_str());
 }
 

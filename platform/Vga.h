@@ -13,7 +13,9 @@ constexpr uint16_t DacWriteIndexPort = 0x3C8;
 constexpr uint16_t DacDataPort = 0x3C9;
 constexpr uint16_t InputStatusPort = 0x3DA;
 constexpr int64_t RetraceActiveNs = 64'000;
-constexpr uint32_t ScreenBytes = 64000;
+constexpr int ScreenWidth = 320;
+constexpr int ScreenHeight = 200;
+constexpr uint32_t ScreenBytes = ScreenWidth * ScreenHeight;
 
 struct VgaState {
     uint8_t mode = 0x03;

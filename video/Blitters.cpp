@@ -4,12 +4,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/Vga.h"
 #include "video/Sprites.h"
 
 namespace {
-
-constexpr int32_t PageWidth = 320;
-constexpr int32_t PageHeight = 200;
 
 struct Span {
     int32_t begin = 0; // first frame row or column used
@@ -26,9 +24,9 @@ Span Visible(int32_t origin, int32_t size, int32_t low, int32_t high) {
 template <typename Row>
 void WalkRows(int16_t x, int16_t y, FarPtr pixels, int32_t width, int32_t height, ClipRectangle bounds, Row row) {
     const Span rows =
-        Visible(y, height, std::max<int32_t>(bounds.top, 0), std::min<int32_t>(bounds.bottom, PageHeight - 1));
+        Visible(y, height, std::max<int32_t>(bounds.top, 0), std::min<int32_t>(bounds.bottom, ScreenHeight - 1));
     const Span cols =
-        Visible(x, width, std::max<int32_t>(bounds.left, 0), std::min<int32_t>(bounds.right, PageWidth - 1));
+        Visible(x, width, std::max<int32_t>(bounds.left, 0), std::min<int32_t>(bounds.right, ScreenWidth - 1));
     if (rows.begin >= rows.end || cols.begin >= cols.end) return;
     const uint32_t pixelBase = pixels.Linear();
     const uint32_t count = static_cast<uint32_t>(cols.end - cols.begin);
@@ -36,7 +34,7 @@ void WalkRows(int16_t x, int16_t y, FarPtr pixels, int32_t width, int32_t height
         const uint32_t k = static_cast<uint32_t>(r) * static_cast<uint32_t>(width) + static_cast<uint32_t>(cols.begin);
         // At most 320 bytes from anywhere in memory: inside the array.
         const uint8_t* source = MemoryAt(pixelBase + k);
-        row(source, static_cast<uint32_t>((y + r) * PageWidth + x + cols.begin), count);
+        row(source, static_cast<uint32_t>((y + r) * ScreenWidth + x + cols.begin), count);
     }
 }
 
@@ -49,7 +47,7 @@ void Walk(int16_t x, int16_t y, const SpriteFrame& frame, int32_t width, int32_t
     });
 }
 
-constexpr ClipRectangle WholePage{0, PageWidth - 1, 0, PageHeight - 1};
+constexpr ClipRectangle WholePage{0, ScreenWidth - 1, 0, ScreenHeight - 1};
 
 uint8_t* PageBytesOf(PageHandle page) { return MemoryAt(PageAddress(page)); }
 

@@ -6,6 +6,7 @@
 
 #include "platform/Files.h"
 #include "platform/Runtime.h"
+#include "platform/Vga.h"
 
 namespace {
 
@@ -14,8 +15,6 @@ constexpr uint16_t BlockBytes = 2048;
 constexpr uint16_t TailBytes = 769;
 constexpr uint8_t PcxManufacturer = 10;
 constexpr uint8_t PaletteMarker = 12;
-constexpr int32_t PageWidth = 320;
-constexpr int32_t PageHeight = 200;
 
 int16_t HeaderWord(const uint8_t* header, int at) { return static_cast<int16_t>(header[at] | (header[at + 1] << 8)); }
 
@@ -34,18 +33,18 @@ struct Decoder {
     bool Done() const { return row >= rowEnd; }
 
     void Put(uint8_t value, int32_t count) {
-        if ((overlay && value == 0) || row < 0 || row >= PageHeight) return;
+        if ((overlay && value == 0) || row < 0 || row >= ScreenHeight) return;
         const int32_t from = std::max<int32_t>(x + col, 0);
-        const int32_t to = std::min<int32_t>(x + col + count, PageWidth);
-        if (from < to) std::memset(page + row * PageWidth + from, value, static_cast<size_t>(to - from));
+        const int32_t to = std::min<int32_t>(x + col + count, ScreenWidth);
+        if (from < to) std::memset(page + row * ScreenWidth + from, value, static_cast<size_t>(to - from));
     }
 
     void PutOne(uint8_t value) {
         const int32_t at = x + col;
-        if ((overlay && value == 0) || static_cast<uint32_t>(row) >= PageHeight ||
-            static_cast<uint32_t>(at) >= PageWidth)
+        if ((overlay && value == 0) || static_cast<uint32_t>(row) >= ScreenHeight ||
+            static_cast<uint32_t>(at) >= ScreenWidth)
             return;
-        page[row * PageWidth + at] = value;
+        page[row * ScreenWidth + at] = value;
     }
 
     void Take(uint8_t byte) {

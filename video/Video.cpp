@@ -17,7 +17,7 @@ bool IsVgaOrMcgaCode(uint8_t code) { return code == 7 || code == 8 || code == 10
 
 void InitVideo() {
     Files.fileMode = 0;
-    SetClipRect(0, 0, 319, 199);
+    SetClipRect(0, 0, ScreenWidth - 1, ScreenHeight - 1);
     if (!HasVgaDisplay()) {
         EnterTextMode();
         WriteLn("Sorry, VGA Graphics needed!");

@@ -7,19 +7,20 @@
 
 #include "platform/Memory.h"
 #include "platform/StartState.h"
+#include "platform/Vga.h"
 
 using PageHandle = uint16_t;
 constexpr PageHandle VgaScreen = VgaSegment;
-constexpr uint16_t PageBytes = 64000;
+constexpr uint16_t PageBytes = ScreenBytes; // a page holds one screen
 constexpr int MaxPages = 5;
 
 using Palette = std::array<uint8_t, 768>;
 
 struct ClipRectangle {
     int16_t left = 0;
-    int16_t right = 319;
+    int16_t right = ScreenWidth - 1;
     int16_t top = 0;
-    int16_t bottom = 199;
+    int16_t bottom = ScreenHeight - 1;
     bool operator==(const ClipRectangle&) const = default;
 };
 
