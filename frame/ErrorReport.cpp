@@ -79,12 +79,12 @@ std::string RunTimeErrorMessage(int errorNumber) {
 }
 
 void ErrorReportStartup() {
-    Frame.PreviousErrorExitStep = Runtime.exitProc;
+    Frame.SavedExitStep = Runtime.exitProc;
     Runtime.exitProc = ReportRunTimeError;
 }
 
 void ReportRunTimeError() {
-    Runtime.exitProc = Frame.PreviousErrorExitStep;
+    Runtime.exitProc = Frame.SavedExitStep;
     if (!Runtime.errorAddressSet) return;
     EnterTextMode();
     Write("Error (" + std::to_string(static_cast<int16_t>(Runtime.exitCode)) + ") found: ");

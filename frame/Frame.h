@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/Runtime.h"
 #include "platform/StartState.h"
 
 // The whole program as the run-time starts it.
@@ -24,7 +25,7 @@ std::string RunTimeErrorMessage(int errorNumber);
 
 struct FrameState {
     uint8_t MenuChoice = 0;
-    void (*PreviousErrorExitStep)() = nullptr;
+    ExitStep SavedExitStep = nullptr;
     bool introDone = false;    // what a closed window must release and write exists
     bool settingsRead = false; // so a closed window may write them back
     // Set by the launcher: start straight at this level (0: none), skipping the notice, the

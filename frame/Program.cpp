@@ -114,12 +114,8 @@ void Shutdown() {
     FadeOut();
     StopMusic();
     EnterTextMode();
-    FreeSpriteSet(Game.CreatureSpriteSets[Leader], CreatureFrameCounts[Leader]);
-    FreeSpriteSet(Game.CreatureSpriteSets[Tunneller], CreatureFrameCounts[Tunneller]);
-    FreeSpriteSet(Game.CreatureSpriteSets[Builder], CreatureFrameCounts[Builder]);
-    FreeSpriteSet(Game.CreatureSpriteSets[Digger], CreatureFrameCounts[Digger]);
-    FreeSpriteSet(Game.CreatureSpriteSets[Blaster], CreatureFrameCounts[Blaster]);
-    FreeSpriteSet(Game.CreatureSpriteSets[SwitchWorker], CreatureFrameCounts[SwitchWorker]);
+    for (int k = KindNumber(CreatureKind::Leader); k <= KindNumber(CreatureKind::SwitchWorker); ++k)
+        FreeSpriteSet(Game.CreatureSpriteSets[k], CreatureFrameCounts[k]);
     FreeSpriteSet(Game.ObjectSprites, ObjectFrameCount);
     FreeSpriteSet(Game.FontSprites, FontFrameCount);
     FreeSpriteSet(Game.MenuSprites, MenuFrameCount);

@@ -6,6 +6,9 @@
 #include "platform/Events.h"
 #include "video/Sprites.h"
 
+using enum CreatureKind;
+using enum CreatureState;
+
 namespace {
 
 constexpr uint8_t CraterShape = 0, TunnelRightShape = 1, TunnelLeftShape = 2, DigShape = 3, BridgeRightShape = 4,
@@ -31,9 +34,9 @@ void Build(uint8_t shape, int16_t px, int16_t py) {
 void LayBridgePiece(Creature& c) {
     PlayGameSample(SampleNo::Bridge);
     const bool right = c.facing == FacingRight;
-    Build(right ? BridgeRightShape : BridgeLeftShape, c.x, Plus(c.y, 10));
+    Build(right ? BridgeRightShape : BridgeLeftShape, c.x, Plus(c.y, FeetRow));
     const int side = right ? 1 : -1;
-    if (IsStepOpen(TerrainAt(c.x + (right ? 5 : 6), c.y + 9))) {
+    if (IsStepOpen(TerrainAt(c.x + (right ? CentreRight : CentreLeft), c.y + FeetRow - 1))) {
         c.y = Plus(c.y, -1);
         c.x = Plus(c.x, side);
     }
@@ -44,7 +47,7 @@ void LayBridgePiece(Creature& c) {
     }
 }
 
-void EndActionCycle(uint8_t k, Creature& c, bool mayAdvance) {
+void EndActionCycle(CreatureKind k, Creature& c, bool mayAdvance) {
     if (++c.actionCount >= c.actionRepeats) {
         c.actionCount = 0;
         c.state = Normal;
@@ -55,7 +58,7 @@ void EndActionCycle(uint8_t k, Creature& c, bool mayAdvance) {
         LayBridgePiece(c);
     } else if (k == Digger) {
         PlayGameSample(SampleNo::Land);
-        Remove(DigShape, right ? c.x : Plus(c.x, 1), Plus(c.y, 10));
+        Remove(DigShape, right ? c.x : Plus(c.x, 1), Plus(c.y, FeetRow));
     } else if (k == Tunneller) {
         PlayGameSample(SampleNo::Land);
         Remove(right ? TunnelRightShape : TunnelLeftShape, c.x, c.y);
@@ -64,7 +67,7 @@ void EndActionCycle(uint8_t k, Creature& c, bool mayAdvance) {
     c.frame = c.firstFrame;
 }
 
-void StepAction(uint8_t k, Creature& c, bool mayAdvance) {
+void StepAction(CreatureKind k, Creature& c, bool mayAdvance) {
     if (k == Blaster && c.frame == c.lastFrame - 1 && c.tick == 0) {
         PlayGameSample(SampleNo::Boom);
         Remove(CraterShape, Plus(c.x, -5), Plus(c.y, -2));
@@ -73,7 +76,7 @@ void StepAction(uint8_t k, Creature& c, bool mayAdvance) {
     if (c.frame > c.lastFrame) EndActionCycle(k, c, mayAdvance);
 }
 
-void StepDying(uint8_t k, Creature& c) {
+void StepDying(CreatureKind k, Creature& c) {
     if (c.frame <= c.lastFrame) return;
     c.actionCount = 0;
     c.state = Normal;
@@ -81,7 +84,7 @@ void StepDying(uint8_t k, Creature& c) {
     LoseCreature(k, "landing");
 }
 
-void StepGesture(uint8_t k, Creature& c) {
+void StepGesture(CreatureKind k, Creature& c) {
     if (c.frame <= c.lastFrame) return;
     PlayGameSample(k == Blaster ? SampleNo::Boom : SampleNo::Land);
     SetWalkingFrames(c);
@@ -89,18 +92,18 @@ void StepGesture(uint8_t k, Creature& c) {
     c.state = Normal;
 }
 
-void StepLeaving(uint8_t k, Creature& c) {
+void StepLeaving(CreatureKind k, Creature& c) {
     if (c.frame <= c.lastFrame) return;
     ++Game.CreaturesSaved;
     c.life = 0;
     c.frame = c.firstFrame;
-    LogEvent("creature-saved", {{"creature", int{k}}});
+    LogEvent("creature-saved", {{"creature", int{KindNumber(k)}}});
 }
 
 } // namespace
 
-void StepCreatureAction(uint8_t k, int16_t oldX, uint8_t state, bool mayAdvance) {
-    Creature& c = Game.Creatures[k];
+void StepCreatureAction(CreatureKind k, int16_t oldX, CreatureState state, bool mayAdvance) {
+    Creature& c = Game.Creatures[KindNumber(k)];
     c.x = oldX;
     if (++c.tick >= c.frameTicks[c.frame]) {
         c.tick = 0;

@@ -3,4 +3,6 @@
 
 #include <cstdint>
 
-void StepCreatureAction(uint8_t k, int16_t oldX, uint8_t state, bool mayAdvance);
+#include "game/GameState.h"
+
+void StepCreatureAction(CreatureKind k, int16_t oldX, CreatureState state, bool mayAdvance);

@@ -6,6 +6,10 @@
 #include "game/TerrainMap.h"
 #include "input/Keyboard.h"
 #include "platform/Runtime.h"
+#include "platform/Vga.h"
+
+using enum CreatureKind;
+using enum CreatureState;
 
 namespace {
 
@@ -14,13 +18,25 @@ constexpr uint8_t SteerableFall = 20;
 constexpr uint8_t LoudLanding = 20;
 constexpr uint8_t FullLife = 20;
 constexpr int TooHighStep = 6;
+constexpr int GroundRow = FeetRow + 1; // what it stands on
+constexpr int FrontRow = 5;            // where it meets a wall
+constexpr int FrontRight = 10, FrontLeft = 0;
+// Below this row or right of this column the ground is not looked at.
+constexpr int LastProbedRow = ScreenHeight - 1, LastProbedColumn = ScreenWidth - 1;
+constexpr int TopOfArea = 2, BottomOfArea = 188; // outside them the creature is lost
+constexpr int RightmostX = 309;
+constexpr uint8_t FirstSwimFrame = 10, LastSwimFrame = 11;
+constexpr int LiftRise = 2;
+constexpr int TestModeRise = 2;        // the up arrow in test mode
+constexpr uint8_t GestureFall = 10;    // no gesture after a fall longer than this
+constexpr uint16_t GestureOdds = 2000; // one frame in this many
 
 struct Probes {
     uint8_t ground = Terrain::Air;
     uint8_t front = Terrain::Air;
 };
 
-int CentreColumn(const Creature& c) { return c.x + (c.facing == FacingRight ? 5 : 6); }
+int CentreColumn(const Creature& c) { return c.x + (c.facing == FacingRight ? CentreRight : CentreLeft); }
 
 void Move(int16_t& value, int by) { value = static_cast<int16_t>(value + by); }
 
@@ -32,7 +48,7 @@ void Turn(Creature& c, uint8_t facing) {
 
 void Steer(Creature& c, bool enabled) {
     if (!enabled || c.state != Normal || Keyboard.KeyCtrl || c.fallDistance >= SteerableFall) return;
-    if (Keyboard.ArrowPad[8] && Game.TestMode) Move(c.y, -2);
+    if (Keyboard.ArrowPad[8] && Game.TestMode) Move(c.y, -TestModeRise);
     if (Keyboard.ArrowPad[6]) {
         Turn(c, FacingRight);
         Move(c.x, 1);
@@ -42,11 +58,11 @@ void Steer(Creature& c, bool enabled) {
     }
 }
 
-void ClimbStep(uint8_t k, Creature& c, int16_t oldX, int16_t oldY) {
+void ClimbStep(CreatureKind k, Creature& c, int16_t oldX, int16_t oldY) {
     const int centre = CentreColumn(c);
-    if (IsStepOpen(TerrainAt(centre, c.y + 10))) return;
+    if (IsStepOpen(TerrainAt(centre, c.y + FeetRow))) return;
     int h = 1;
-    while (h < TooHighStep && !IsStepOpen(TerrainAt(centre, c.y + 10 - h))) ++h;
+    while (h < TooHighStep && !IsStepOpen(TerrainAt(centre, c.y + FeetRow - h))) ++h;
     if (h == TooHighStep && c.state == Normal) c.x = oldX;
     else Move(c.y, -h);
     if (k == Builder && c.state != Normal) {
@@ -60,14 +76,14 @@ void ClimbStep(uint8_t k, Creature& c, int16_t oldX, int16_t oldY) {
 // Off the bottom or the right edge the probes are not taken and read as air.
 Probes TakeProbes(const Creature& c) {
     Probes p;
-    if (c.y + 11 >= 199 || c.x + 6 >= 319) return p;
-    p.ground = TerrainAt(CentreColumn(c), c.y + 11);
-    p.front = TerrainAt(c.facing == FacingRight ? c.x + 10 : c.x, c.y + 5);
+    if (c.y + GroundRow >= LastProbedRow || c.x + CentreLeft >= LastProbedColumn) return p;
+    p.ground = TerrainAt(CentreColumn(c), c.y + GroundRow);
+    p.front = TerrainAt(c.x + (c.facing == FacingRight ? FrontRight : FrontLeft), c.y + FrontRow);
     return p;
 }
 
-void FallAndLand(uint8_t k, Creature& c, uint8_t ground) {
-    if (IsFallOpen(ground) && c.y < 199) {
+void FallAndLand(CreatureKind k, Creature& c, uint8_t ground) {
+    if (IsFallOpen(ground) && c.y < LastProbedRow) {
         Move(c.y, 1);
         if (c.fallDistance <= FatalFall) ++c.fallDistance;
     }
@@ -79,11 +95,11 @@ void FallAndLand(uint8_t k, Creature& c, uint8_t ground) {
         c.fallDistance = 0;
     } else if (c.state != Dying) {
         SetCreatureState(k, Dying);
-        PlayGameSample(Game.SelectedCreature == Blaster ? SampleNo::Boom : SampleNo::Splat);
+        PlayGameSample(KindOf(Game.SelectedCreature) == Blaster ? SampleNo::Boom : SampleNo::Splat);
     }
 }
 
-void WorkSwitches(uint8_t k, uint8_t ground) {
+void WorkSwitches(CreatureKind k, uint8_t ground) {
     if (k != SwitchWorker) return;
     if (ground == Terrain::BridgeSwitch && !Game.BridgeSwitchUsed) {
         Game.BridgeSwitchUsed = 1;
@@ -98,7 +114,7 @@ void WorkSwitches(uint8_t k, uint8_t ground) {
 }
 
 void TakeKeys(const Creature& c, bool enabled, uint8_t ground) {
-    const uint8_t s = Game.SelectedCreature;
+    const CreatureKind s = KindOf(Game.SelectedCreature);
     if (Keyboard.KeyCtrl && enabled && ground != Terrain::Water && c.state == Normal && s >= Tunneller && s <= Blaster)
         SetCreatureState(s, Action);
     if (Keyboard.FunctionKeys[10]) {
@@ -113,7 +129,7 @@ void AdvanceFrame(Creature& c) {
     ++c.frame;
 }
 
-void Animate(uint8_t k, Creature& c, int16_t oldX, const Probes& p) {
+void Animate(CreatureKind k, Creature& c, int16_t oldX, const Probes& p) {
     if (c.state != Normal) {
         StepCreatureAction(k, oldX, c.state, p.front != Terrain::Earth && p.front != Terrain::Rock);
     } else if (p.ground != Terrain::Water) {
@@ -126,33 +142,36 @@ void Animate(uint8_t k, Creature& c, int16_t oldX, const Probes& p) {
     }
 }
 
-void Swim(uint8_t k, Creature& c, uint8_t ground) {
+void Swim(CreatureKind k, Creature& c, uint8_t ground) {
     if (ground != Terrain::Water || c.state != Normal) return;
     if (c.fallDistance != 0) PlayGameSample(SampleNo::Splash);
     c.fallDistance = 0;
     AdvanceFrame(c);
-    if (c.frame != 10 && c.frame != 11) c.frame = 10;
+    if (c.frame != FirstSwimFrame && c.frame != LastSwimFrame) c.frame = FirstSwimFrame;
     // Out of play already (its dying ended this frame): nothing left to drown.
     if (Game.TestMode || c.life == 0) return;
     if (--c.life == 0) LoseCreature(k, "water");
 }
 
 void DrawGesture(const Creature& c, uint8_t ground) {
-    if (Random(2000) != 0 || ground == Terrain::Water || c.fallDistance > 10) return;
+    if (Random(GestureOdds) != 0 || ground == Terrain::Water || c.fallDistance > GestureFall) return;
     struct Target {
-        uint8_t creature, state;
+        CreatureKind creature;
+        CreatureState state;
     };
     static constexpr Target Targets[6] = {
-        {0, 0}, {SwitchWorker, Action}, {Leader, Action}, {Tunneller, Gesture}, {Digger, Gesture}, {Blaster, Gesture},
+        {KindOf(0), Normal},  {SwitchWorker, Action}, {Leader, Action},
+        {Tunneller, Gesture}, {Digger, Gesture},      {Blaster, Gesture},
     };
     const Target t = Targets[Random(5) + 1];
-    if (t.creature == SwitchWorker || Game.SelectedCreature != t.creature) SetCreatureState(t.creature, t.state);
+    if (t.creature == SwitchWorker || KindOf(Game.SelectedCreature) != t.creature)
+        SetCreatureState(t.creature, t.state);
 }
 
 } // namespace
 
-void UpdateCreature(uint8_t k, bool enabled) {
-    Creature& c = Game.Creatures[k];
+void UpdateCreature(CreatureKind k, bool enabled) {
+    Creature& c = Game.Creatures[KindNumber(k)];
     if (c.life == 0) return;
     const int16_t oldX = c.x;
     const int16_t oldY = c.y;
@@ -173,12 +192,12 @@ void UpdateCreature(uint8_t k, bool enabled) {
     Animate(k, c, oldX, p);
     Swim(k, c, p.ground);
     if (p.ground == Terrain::Lift) {
-        Move(c.y, -2);
+        Move(c.y, -LiftRise);
         c.fallDistance = 0;
     }
     DrawGesture(c, p.ground);
     // A creature that went out of play in this frame is not lost a second time.
-    if ((c.y <= 2 || c.y >= 188) && c.life > 0) LoseCreature(k, "area");
+    if ((c.y <= TopOfArea || c.y >= BottomOfArea) && c.life > 0) LoseCreature(k, "area");
     if (c.x < 0) c.x = 0;
-    if (c.x > 309) c.x = 309;
+    if (c.x > RightmostX) c.x = RightmostX;
 }

@@ -3,4 +3,6 @@
 
 #include <cstdint>
 
-void UpdateCreature(uint8_t k, bool enabled);
+#include "game/GameState.h"
+
+void UpdateCreature(CreatureKind k, bool enabled);

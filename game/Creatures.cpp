@@ -3,6 +3,9 @@
 #include "platform/Events.h"
 #include "sound/SamplePlayback.h"
 
+using enum CreatureKind;
+using enum CreatureState;
+
 namespace {
 
 struct FrameRange {
@@ -25,10 +28,10 @@ void SetFrames(Creature& c, FrameRange range) {
 
 } // namespace
 
-void SetCreatureState(uint8_t k, uint8_t state) {
-    Creature& c = Game.Creatures[k];
+void SetCreatureState(CreatureKind k, CreatureState state) {
+    Creature& c = Game.Creatures[KindNumber(k)];
     c.state = state;
-    if (state == Action || state == Gesture) SetFrames(c, ActionFrames[k][c.facing == FacingRight ? 0 : 1]);
+    if (state == Action || state == Gesture) SetFrames(c, ActionFrames[KindNumber(k)][c.facing == FacingRight ? 0 : 1]);
     else if (state == Dying) SetFrames(c, DyingFrames);
     else if (state == Leaving) SetFrames(c, LeavingFrames);
 }
@@ -39,10 +42,10 @@ void PlayGameSample(int number) {
     if (Game.SoundOn) PlaySample(Game.Samples[number]);
 }
 
-void LoseCreature(uint8_t k, const char* cause) {
-    Game.Creatures[k].life = 0;
+void LoseCreature(CreatureKind k, const char* cause) {
+    Game.Creatures[KindNumber(k)].life = 0;
     // The give-up key may already have set the count to 0 in this frame.
     if (Game.CreaturesLeft > 0) --Game.CreaturesLeft;
     Game.TimeLeft = static_cast<uint16_t>(Game.TimeLeft >> 1);
-    LogEvent("creature-lost", {{"creature", int{k}}, {"cause", cause}});
+    LogEvent("creature-lost", {{"creature", int{KindNumber(k)}}, {"cause", cause}});
 }

@@ -5,10 +5,15 @@
 
 #include "game/GameState.h"
 
-void SetCreatureState(uint8_t k, uint8_t state);
+// A creature's sprite stands at (x, y); its feet are on row y + FeetRow, and the column it
+// walks and climbs by is x + CentreRight or x + CentreLeft, as it faces.
+constexpr int FeetRow = 10;
+constexpr int CentreRight = 5, CentreLeft = 6;
+
+void SetCreatureState(CreatureKind k, CreatureState state);
 // The walking cycle of the creature's facing, from its first frame.
 void SetWalkingFrames(Creature& c);
 // A sample by number, only when the sound effects are on.
 void PlayGameSample(int number);
 // Takes a creature out of play as lost: one fewer left, the clock halved.
-void LoseCreature(uint8_t k, const char* cause);
+void LoseCreature(CreatureKind k, const char* cause);

@@ -11,6 +11,9 @@
 #include "sound/SamplePlayback.h"
 #include "video/Sprites.h"
 
+using enum CreatureKind;
+using enum CreatureState;
+
 namespace {
 
 constexpr int16_t PortraitX = 155;
@@ -29,9 +32,9 @@ void ChangeSelection() {
     if (s > 6) s = 1;
     if (s < 1) s = 6;
     Game.SelectedCreature = static_cast<uint8_t>(s);
-    Creature& leader = Game.Creatures[Leader];
-    if (s == Tunneller && leader.life > 0) SetCreatureState(Leader, Action);
-    if (s == Leader) {
+    Creature& leader = Game.Creatures[KindNumber(Leader)];
+    if (KindOf(s) == Tunneller && leader.life > 0) SetCreatureState(Leader, Action);
+    if (KindOf(s) == Leader) {
         leader.state = Normal;
         SetWalkingFrames(leader);
     }
@@ -45,7 +48,7 @@ void WinForTest() {
 
 // Followers keep their places in a line behind the Leader while it stands or walks.
 void ApplyFollowRules(Enabled& enabled) {
-    const Creature& l = Game.Creatures[Leader];
+    const Creature& l = Game.Creatures[KindNumber(Leader)];
     const bool landed = l.fallDistance < 5;
     for (int k = 2; k <= 6; ++k) {
         const int x = Game.Creatures[k].x;
@@ -83,11 +86,11 @@ void StepFrame() {
     if (Game.Creatures[s].life == 0) {
         Game.SelectNext = 1;
     } else {
-        if (s == Leader) enabled.fill(true);
+        if (KindOf(s) == Leader) enabled.fill(true);
         if (const SpriteFrame* portrait = CreatureFrame(s)) DrawSprite(PortraitX, 0, *portrait, WorkPage());
     }
-    if (s == Leader) ApplyFollowRules(enabled);
-    for (uint8_t k = 1; k <= 6; ++k) UpdateCreature(k, enabled[k]);
+    if (KindOf(s) == Leader) ApplyFollowRules(enabled);
+    for (uint8_t k = 1; k <= 6; ++k) UpdateCreature(KindOf(k), enabled[k]);
 }
 
 void DrawCreatures(PageHandle page) {

@@ -10,9 +10,12 @@
 #include "video/Sprites.h"
 #include "video/Video.h"
 
-enum CreatureKind : uint8_t { Leader = 1, Tunneller, Builder, Digger, Blaster, SwitchWorker };
+// The game numbers its creatures 1..6; the number indexes their records and sprite sets.
+enum class CreatureKind : uint8_t { Leader = 1, Tunneller, Builder, Digger, Blaster, SwitchWorker };
+constexpr uint8_t KindNumber(CreatureKind k) { return static_cast<uint8_t>(k); }
+constexpr CreatureKind KindOf(int number) { return static_cast<CreatureKind>(number); }
 
-enum CreatureState : uint8_t { Normal = 0, Action = 1, Dying = 2, Gesture = 3, Leaving = 4 };
+enum class CreatureState : uint8_t { Normal = 0, Action = 1, Dying = 2, Gesture = 3, Leaving = 4 };
 
 constexpr uint8_t FacingRight = 0;
 constexpr uint8_t FacingLeft = 4;
@@ -26,7 +29,7 @@ struct Creature {
     uint8_t frame = 0;
     std::array<uint8_t, 29> frameTicks{};
     uint8_t tick = 0;
-    uint8_t state = Normal;
+    CreatureState state = CreatureState::Normal;
     uint8_t actionRepeats = 0;
     uint8_t actionCount = 0;
     uint8_t life = 0;
@@ -68,8 +71,8 @@ struct GameStateData {
     Palette GamePalette{};
     ColourSet DiggableColours = [] {
         ColourSet set;
-        set.Add(8);
-        set.Add(30);
+        set.Add(Terrain::Earth);
+        set.Add(Terrain::SoftAir);
         return set;
     }();
     uint8_t GaveUp = 0; // the give-up key ended the level: only the level-end event reads it

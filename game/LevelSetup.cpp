@@ -11,6 +11,9 @@
 #include "video/Pictures.h"
 #include "video/Sprites.h"
 
+using enum CreatureKind;
+using enum CreatureState;
+
 namespace {
 
 constexpr int16_t BadgeX = 0, BadgeY = 4;
@@ -120,12 +123,12 @@ uint16_t LevelClock(uint8_t seconds, uint8_t difficulty) {
 
 void SetKindConstants() {
     auto& cs = Game.Creatures;
-    cs[Leader].actionRepeats = 25;
-    std::fill(cs[Tunneller].frameTicks.begin() + 18, cs[Tunneller].frameTicks.begin() + 24, 8);
-    cs[Builder].actionRepeats = 10;
-    cs[Blaster].frameTicks[18] = cs[Blaster].frameTicks[23] = 20;
-    cs[SwitchWorker].frameTicks[19] = cs[SwitchWorker].frameTicks[22] = 30;
-    cs[SwitchWorker].frameTicks[20] = cs[SwitchWorker].frameTicks[23] = 10;
+    cs[KindNumber(Leader)].actionRepeats = 25;
+    std::fill(cs[KindNumber(Tunneller)].frameTicks.begin() + 18, cs[KindNumber(Tunneller)].frameTicks.begin() + 24, 8);
+    cs[KindNumber(Builder)].actionRepeats = 10;
+    cs[KindNumber(Blaster)].frameTicks[18] = cs[KindNumber(Blaster)].frameTicks[23] = 20;
+    cs[KindNumber(SwitchWorker)].frameTicks[19] = cs[KindNumber(SwitchWorker)].frameTicks[22] = 30;
+    cs[KindNumber(SwitchWorker)].frameTicks[20] = cs[KindNumber(SwitchWorker)].frameTicks[23] = 10;
 }
 
 void ScanMarkers() {

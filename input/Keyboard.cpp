@@ -73,7 +73,7 @@ constexpr std::array<FlagOf, BreakBit> ScanTable = [] {
 }();
 
 void KeyboardExitStep() {
-    Runtime.exitProc = Keyboard.PreviousExitStep;
+    Runtime.exitProc = Keyboard.SavedExitStep;
     RemoveKeyboard();
 }
 
@@ -85,7 +85,7 @@ bool StillHeld() {
 } // namespace
 
 void KeyboardStartup() {
-    Keyboard.PreviousExitStep = Runtime.exitProc;
+    Keyboard.SavedExitStep = Runtime.exitProc;
     Runtime.exitProc = KeyboardExitStep;
     Keyboard.KeyboardInstalled = 0;
 }

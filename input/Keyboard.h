@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/Machine.h"
+#include "platform/Runtime.h"
 #include "platform/StartState.h"
 
 struct KeyboardState {
@@ -20,7 +21,7 @@ struct KeyboardState {
     uint8_t KeyboardInstalled = 0;
     uint8_t KeyboardPassOn = 0;
     InterruptHandler SavedKeyboardVector = nullptr;
-    void (*PreviousExitStep)() = nullptr;
+    ExitStep SavedExitStep = nullptr;
     bool operator==(const KeyboardState&) const = default;
 };
 

@@ -27,12 +27,12 @@ struct SpriteFile {
 
 constexpr std::array<SpriteFile, 10> SpriteFiles{{
     {"Objects.Spr", &GameStateData::ObjectSprites, 0},
-    {"GPibbet.Spr", nullptr, Leader},
-    {"NPibbet.Spr", nullptr, SwitchWorker},
-    {"BPibbet.Spr", nullptr, Builder},
-    {"DPibbet.Spr", nullptr, Digger},
-    {"LPibbet.Spr", nullptr, Blaster},
-    {"PPibbet.Spr", nullptr, Tunneller},
+    {"GPibbet.Spr", nullptr, KindNumber(CreatureKind::Leader)},
+    {"NPibbet.Spr", nullptr, KindNumber(CreatureKind::SwitchWorker)},
+    {"BPibbet.Spr", nullptr, KindNumber(CreatureKind::Builder)},
+    {"DPibbet.Spr", nullptr, KindNumber(CreatureKind::Digger)},
+    {"LPibbet.Spr", nullptr, KindNumber(CreatureKind::Blaster)},
+    {"PPibbet.Spr", nullptr, KindNumber(CreatureKind::Tunneller)},
     {"Font.Spr", &GameStateData::FontSprites, 0},
     {"Menu.spr", &GameStateData::MenuSprites, 0},
     {"arrows.spr", &GameStateData::ArrowSprites, 0},

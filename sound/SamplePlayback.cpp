@@ -18,7 +18,7 @@ constexpr uint8_t EndOfInterrupt = 0x20;
 SamplePlaybackState& Playback = SamplePlayback;
 
 void SamplePlaybackExitStep() {
-    Runtime.exitProc = Playback.PreviousExitStep;
+    Runtime.exitProc = Playback.SavedExitStep;
     if (SoundConfig.SoundCard.resetPort != 0) ResetDsp();
     if (SoundConfig.SoundCard.irqHooked) UnhookSoundIrq();
 }
@@ -80,7 +80,7 @@ bool FormattedSound(uint32_t at, int32_t length) {
 } // namespace
 
 void SamplePlaybackStartup() {
-    Playback.PreviousExitStep = Runtime.exitProc;
+    Playback.SavedExitStep = Runtime.exitProc;
     Runtime.exitProc = SamplePlaybackExitStep;
     Playback.SamplePlaying = 0;
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/Memory.h"
+#include "platform/Runtime.h"
 #include "platform/StartState.h"
 #include "sound/SampleFiles.h"
 
@@ -22,7 +23,7 @@ struct SamplePlaybackState {
     FarPtr RepeatStart;
     uint16_t RepeatCount = 0;
     uint8_t RepeatEndless = 0;
-    void (*PreviousExitStep)() = nullptr;
+    ExitStep SavedExitStep = nullptr;
     // Where the sample's bytes end: the walk stops there as if an end block followed.
     uint32_t SampleEnd = 0;
     // A sound or silence started since the repeat began: an empty loop is not repeated.

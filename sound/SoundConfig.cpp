@@ -20,7 +20,7 @@ void WaitForBit7(uint16_t port, bool set) {
         if (((PortIn(port) & StatusBit) != 0) == set) return;
 }
 
-void TakePlaybackExitStepOut() { Runtime.exitProc = SamplePlayback.PreviousExitStep; }
+void TakePlaybackExitStepOut() { Runtime.exitProc = SamplePlayback.SavedExitStep; }
 
 struct ConfigValues {
     int16_t portCode = 0;

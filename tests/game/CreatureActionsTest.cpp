@@ -21,17 +21,17 @@ class CreatureActionsTest : public GameTest {
         Paint(PicturePage(), 0, 0, 319, 199, Scenery);
         Paint(BackgroundPage(), 0, 0, 319, 199, Sky);
     }
-    Creature& Worker(uint8_t k, int px, int py, uint8_t facing = FacingRight) {
+    Creature& Worker(CreatureKind k, int px, int py, uint8_t facing = FacingRight) {
         Creature& c = Place(k, px, py);
         SetKindConstants();
         if (facing == FacingLeft) {
             c.facing = FacingLeft;
             c.x = static_cast<int16_t>(px - 6);
         }
-        Game.SelectedCreature = k;
+        Game.SelectedCreature = KindNumber(k);
         return c;
     }
-    static void Frames(uint8_t k, int count) {
+    static void Frames(CreatureKind k, int count) {
         for (int i = 0; i < count; ++i) UpdateCreature(k, true);
     }
     // Whether a position shows the change on both pages: removed (background, air) or not.

@@ -10,7 +10,7 @@ using CreatureUpdateTest = GameTest;
 
 constexpr int FloorRow = 150;
 
-void Frames(uint8_t k, int count, bool enabled = false) {
+void Frames(CreatureKind k, int count, bool enabled = false) {
     for (int i = 0; i < count; ++i) UpdateCreature(k, enabled);
 }
 
@@ -171,7 +171,7 @@ TEST_F(CreatureUpdateTest, SwitchesWorkOncePerLevelOnAllThreePagesAndOnlyForTheS
     EXPECT_EQ(Pixel(TerrainPage(), 15, 60), Terrain::BridgeAir);
     EXPECT_EQ(Game.BridgeSwitchUsed, 0);
 
-    Creature& w = Game.Creatures[SwitchWorker];
+    Creature& w = Game.Creatures[KindNumber(SwitchWorker)];
     w.x = 95;
     Frames(SwitchWorker, 1);
     EXPECT_EQ(Game.BridgeSwitchUsed, 1);
@@ -200,7 +200,7 @@ TEST_F(CreatureUpdateTest, ExitRestartsTheLeavingWhileTouchedThenSavesTheCreatur
     Ground(0, FloorRow + 3, 319, FloorRow + 3, Terrain::Rock);
     Creature& c = Place(Blaster, 100, FloorRow - 1);
     Keyboard.ArrowPad[6] = 1;
-    Game.SelectedCreature = Blaster;
+    Game.SelectedCreature = KindNumber(Blaster);
     Frames(Blaster, 3, true);
     EXPECT_EQ(c.state, Leaving);
     EXPECT_EQ(c.x, 95); // the sideways step is undone
@@ -231,8 +231,8 @@ TEST_F(CreatureUpdateTest, LeavingThePlayingAreaLosesTheCreatureOnce) {
 
 TEST_F(CreatureUpdateTest, ActionKeyStartsOnlyTheSelectedWorkersAction) {
     struct Case {
-        uint8_t selected;
-        uint8_t state;
+        CreatureKind selected;
+        CreatureState state;
     };
     for (const Case k :
          {Case{Leader, Normal}, Case{Tunneller, Action}, Case{Blaster, Action}, Case{SwitchWorker, Normal}}) {
@@ -241,19 +241,20 @@ TEST_F(CreatureUpdateTest, ActionKeyStartsOnlyTheSelectedWorkersAction) {
         Ground(0, FloorRow, 319, FloorRow, Terrain::Rock);
         Creature& c = Place(k.selected, 100, FloorRow - 1);
         SetKindConstants();
-        Game.SelectedCreature = k.selected;
+        Game.SelectedCreature = KindNumber(k.selected);
         Keyboard.KeyCtrl = 1;
         Frames(k.selected, 1, true);
-        EXPECT_EQ(c.state, k.state) << int{k.selected};
+        EXPECT_EQ(c.state, k.state) << int{KindNumber(k.selected)};
     }
 }
 
 TEST_F(CreatureUpdateTest, GesturesGoToTheirFixedTargets) {
     struct Case {
-        uint8_t target, state;
+        CreatureKind target;
+        CreatureState state;
     };
-    const Case targets[6] = {
-        {0, 0}, {SwitchWorker, Action}, {Leader, Action}, {Tunneller, Gesture}, {Digger, Gesture}, {Blaster, Gesture}};
+    const Case targets[6] = {{KindOf(0), Normal},  {SwitchWorker, Action}, {Leader, Action},
+                             {Tunneller, Gesture}, {Digger, Gesture},      {Blaster, Gesture}};
     bool seen[6] = {};
     for (uint32_t seed = 1; seed < 200000; ++seed) {
         Runtime.randSeed = seed;
@@ -264,19 +265,19 @@ TEST_F(CreatureUpdateTest, GesturesGoToTheirFixedTargets) {
         Boot(MachineSettings{});
         SetUp();
         Ground(0, FloorRow, 319, FloorRow, Terrain::Rock);
-        for (uint8_t k = 1; k <= 6; ++k) Place(k, 20 + 40 * k, FloorRow - 1);
-        Game.SelectedCreature = Builder;
+        for (uint8_t k = 1; k <= 6; ++k) Place(KindOf(k), 20 + 40 * k, FloorRow - 1);
+        Game.SelectedCreature = KindNumber(Builder);
         Runtime.randSeed = seed;
         Frames(Builder, 1);
         for (uint8_t k = 1; k <= 6; ++k)
-            EXPECT_EQ(Game.Creatures[k].state, k == targets[r2].target ? targets[r2].state : uint8_t{Normal})
+            EXPECT_EQ(Game.Creatures[k].state, KindOf(k) == targets[r2].target ? targets[r2].state : Normal)
                 << r2 << " " << int{k};
         // A selected target is left alone, except the SwitchWorker's cry.
-        Game.Creatures[targets[r2].target].state = Normal;
-        Game.SelectedCreature = targets[r2].target;
+        Game.Creatures[KindNumber(targets[r2].target)].state = Normal;
+        Game.SelectedCreature = KindNumber(targets[r2].target);
         Runtime.randSeed = seed;
         Frames(Builder, 1);
-        EXPECT_EQ(Game.Creatures[targets[r2].target].state, r2 == 1 ? Action : Normal) << r2;
+        EXPECT_EQ(Game.Creatures[KindNumber(targets[r2].target)].state, r2 == 1 ? Action : Normal) << r2;
     }
     for (int r2 = 1; r2 <= 5; ++r2) EXPECT_TRUE(seen[r2]) << r2;
 }

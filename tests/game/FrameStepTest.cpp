@@ -15,7 +15,7 @@ class SelectionTest : public GameTest {
     void SetUp() override {
         GameTest::SetUp();
         Ground(0, FloorRow, 319, FloorRow, Terrain::Rock);
-        for (uint8_t k = 1; k <= 6; ++k) Place(k, 30 + 40 * k, FloorRow - 1);
+        for (uint8_t k = 1; k <= 6; ++k) Place(KindOf(k), 30 + 40 * k, FloorRow - 1);
         SetKindConstants();
         Game.SpaceReleased = 1;
     }
@@ -46,7 +46,7 @@ TEST_F(SelectionTest, SpaceMovesOnePerPressAndShiftGoesBackWithWrap) {
 
 TEST_F(SelectionTest, LeaderHoldsItsPoseForCreature2AndWalksAgainWhenSelected) {
     Press();
-    const Creature& leader = Game.Creatures[Leader];
+    const Creature& leader = Game.Creatures[KindNumber(Leader)];
     EXPECT_EQ(leader.state, Action);
     EXPECT_EQ(leader.frame, 18);
     for (int i = 0; i < 120; ++i) StepFrame();
@@ -94,15 +94,15 @@ TEST_F(FrameStepTest, FollowersKeepTheirPlacesBehindTheLeader) {
     Place(Digger, 125, FloorRow - 1);   // ahead of the Leader
     Keyboard.ArrowPad[6] = 1;
     StepFrame();
-    EXPECT_EQ(Game.Creatures[Leader].x, 101);
-    EXPECT_EQ(Game.Creatures[Tunneller].x, 86);
-    EXPECT_EQ(Game.Creatures[Builder].x, 81);
-    EXPECT_EQ(Game.Creatures[Digger].x, 120);
+    EXPECT_EQ(Game.Creatures[KindNumber(Leader)].x, 101);
+    EXPECT_EQ(Game.Creatures[KindNumber(Tunneller)].x, 86);
+    EXPECT_EQ(Game.Creatures[KindNumber(Builder)].x, 81);
+    EXPECT_EQ(Game.Creatures[KindNumber(Digger)].x, 120);
     // A falling Leader lets them walk up to its column.
-    Game.Creatures[Leader].fallDistance = 5;
+    Game.Creatures[KindNumber(Leader)].fallDistance = 5;
     StepFrame();
-    EXPECT_EQ(Game.Creatures[Builder].x, 82);
-    EXPECT_EQ(Game.Creatures[Digger].x, 120);
+    EXPECT_EQ(Game.Creatures[KindNumber(Builder)].x, 82);
+    EXPECT_EQ(Game.Creatures[KindNumber(Digger)].x, 120);
 }
 
 TEST_F(FrameStepTest, FollowRulesMirrorForALeaderFacingLeft) {
@@ -112,9 +112,9 @@ TEST_F(FrameStepTest, FollowRulesMirrorForALeaderFacingLeft) {
     Place(Builder, 115, FloorRow - 1);   // place at 120: past it
     Keyboard.ArrowPad[4] = 1;
     StepFrame();
-    EXPECT_EQ(Game.Creatures[Leader].x, 99);
-    EXPECT_EQ(Game.Creatures[Tunneller].x, 114);
-    EXPECT_EQ(Game.Creatures[Builder].x, 110);
+    EXPECT_EQ(Game.Creatures[KindNumber(Leader)].x, 99);
+    EXPECT_EQ(Game.Creatures[KindNumber(Tunneller)].x, 114);
+    EXPECT_EQ(Game.Creatures[KindNumber(Builder)].x, 110);
 }
 
 TEST_F(FrameStepTest, F2InTestModeSavesEveryoneAndWaitsForItsRelease) {
@@ -148,7 +148,7 @@ class DrawingTest : public GameTest {
 TEST_F(DrawingTest, ArrowBobsOverTheSelectedCreatureAndCreaturesDrawInOrder) {
     Place(Leader, 105, 100).facing = FacingRight;   // x 100, y 90
     Place(Tunneller, 106, 100).facing = FacingLeft; // x 101: drawn over the Leader
-    Game.SelectedCreature = Tunneller;
+    Game.SelectedCreature = KindNumber(Tunneller);
     for (int frame = 0; frame < 41; ++frame) {
         FillPage(0, WorkPage());
         DrawCreatures(WorkPage());
@@ -159,7 +159,7 @@ TEST_F(DrawingTest, ArrowBobsOverTheSelectedCreatureAndCreaturesDrawInOrder) {
     EXPECT_EQ(Game.BlinkCounter, 0);
     EXPECT_EQ(Pixel(WorkPage(), 100, 90), 3);
     EXPECT_EQ(Pixel(WorkPage(), 101, 90), 4);
-    Game.Creatures[Tunneller].life = 0;
+    Game.Creatures[KindNumber(Tunneller)].life = 0;
     FillPage(0, WorkPage());
     DrawCreatures(WorkPage());
     EXPECT_EQ(Pixel(WorkPage(), 106, 82), 0);
@@ -170,11 +170,11 @@ TEST_F(DrawingTest, ArrowBobsOverTheSelectedCreatureAndCreaturesDrawInOrder) {
 TEST_F(DrawingTest, PortraitShowsTheSelectedCreatureWhileInPlay) {
     Place(Leader, 105, 100);
     Place(Digger, 205, 100);
-    Game.SelectedCreature = Digger;
+    Game.SelectedCreature = KindNumber(Digger);
     StepFrame();
     EXPECT_EQ(Pixel(WorkPage(), 155, 0), 6); // the Digger's frame
     FillPage(0, WorkPage());
-    Game.Creatures[Digger].life = 0;
+    Game.Creatures[KindNumber(Digger)].life = 0;
     StepFrame();
     EXPECT_EQ(Pixel(WorkPage(), 155, 0), 0);
 }

@@ -17,6 +17,9 @@
 #include "video/Sprites.h"
 #include "video/Video.h"
 
+using enum CreatureKind;
+using enum CreatureState;
+
 // The screen as it was at moments of a wait, taken by scheduled events.
 inline std::array<std::vector<uint8_t>, 2> Snapshots;
 inline void TakeSnapshot(uint64_t i) {
@@ -43,8 +46,8 @@ class GameTest : public MachineTest {
     }
     static void Ground(int x0, int y0, int x1, int y1, uint8_t colour) { Paint(TerrainPage(), x0, y0, x1, y1, colour); }
     // A creature with its bottom centre (facing right) at (px, py), as a start marker puts it.
-    static Creature& Place(uint8_t k, int px, int py) {
-        Creature& c = Game.Creatures[k];
+    static Creature& Place(CreatureKind k, int px, int py) {
+        Creature& c = Game.Creatures[KindNumber(k)];
         InitCreature(c, static_cast<int16_t>(px - 5), static_cast<int16_t>(py - 10), FacingRight);
         ++Game.CreaturesAtStart;
         ++Game.CreaturesLeft;

@@ -59,16 +59,16 @@ TEST_F(LevelSetupTest, ChangeLevelBuildsTheNextLevelFromItsPictures) {
     ChangeLevel(true);
     EXPECT_EQ(Game.CurrentLevel, 3);
     EXPECT_EQ(Game.TimeLeft, 1400);
-    const Creature& leader = Game.Creatures[Leader];
+    const Creature& leader = Game.Creatures[KindNumber(Leader)];
     EXPECT_EQ(leader.x, 55); // the later marker of a colour places the creature
     EXPECT_EQ(leader.y, 110);
     EXPECT_EQ(leader.life, 20);
     EXPECT_EQ(leader.actionRepeats, 25);
-    EXPECT_EQ(Game.Creatures[Builder].x, 195);
-    EXPECT_EQ(Game.Creatures[Builder].actionRepeats, 10);
-    EXPECT_EQ(Game.Creatures[Tunneller].life, 0);
-    EXPECT_EQ(Game.Creatures[Tunneller].frameTicks[20], 8);
-    EXPECT_EQ(Game.Creatures[Digger].life, 0);
+    EXPECT_EQ(Game.Creatures[KindNumber(Builder)].x, 195);
+    EXPECT_EQ(Game.Creatures[KindNumber(Builder)].actionRepeats, 10);
+    EXPECT_EQ(Game.Creatures[KindNumber(Tunneller)].life, 0);
+    EXPECT_EQ(Game.Creatures[KindNumber(Tunneller)].frameTicks[20], 8);
+    EXPECT_EQ(Game.Creatures[KindNumber(Digger)].life, 0);
     EXPECT_EQ(Game.CreaturesAtStart, 2);
     EXPECT_EQ(Game.CreaturesLeft, 2);
     EXPECT_EQ(Game.GameStarting, 0);
@@ -91,13 +91,13 @@ TEST_F(LevelSetupTest, AllowancePixelIsAlsoReadAsAMarker) {
     Game.GameStarting = 1;
     ChangeLevel(true);
     EXPECT_EQ(Game.TimeLeft, 16 * 70 + 700);
-    EXPECT_EQ(Game.Creatures[Tunneller].x, -5);
-    EXPECT_EQ(Game.Creatures[Tunneller].y, -10);
+    EXPECT_EQ(Game.Creatures[KindNumber(Tunneller)].x, -5);
+    EXPECT_EQ(Game.Creatures[KindNumber(Tunneller)].y, -10);
     EXPECT_EQ(Game.CreaturesAtStart, 1);
     EXPECT_EQ(Pixel(TerrainPage(), 0, 0), 0);
     EXPECT_EQ(Pixel(PicturePage(), 1, 4), 22);
     UpdateCreature(Tunneller, false);
-    EXPECT_EQ(Game.Creatures[Tunneller].life, 0); // lost at once, above the playing area
+    EXPECT_EQ(Game.Creatures[KindNumber(Tunneller)].life, 0); // lost at once, above the playing area
     EXPECT_EQ(Game.CreaturesLeft, 0);
 }
 

@@ -36,7 +36,7 @@ TEST_F(IntroAndLoadingTest, LeavesEverythingTheGameNeedsInPlace) {
     EXPECT_EQ(Game.GamePalette[3 * 10], 10) << "the palette file";
     EXPECT_EQ(Game.MenuSprites[0].width, 6);
     EXPECT_EQ(Game.MenuSprites[2].width, 4);
-    EXPECT_EQ(Game.CreatureSpriteSets[Blaster][27].width, 2);
+    EXPECT_EQ(Game.CreatureSpriteSets[KindNumber(CreatureKind::Blaster)][27].width, 2);
     for (int i = 1; i <= 9; ++i) EXPECT_EQ(Game.Samples[i].length, 0u) << "no card, no samples";
     for (int i = 0; i < 768; ++i) ASSERT_EQ(Vga.dac[i], 0) << "returns with the palette black";
 }

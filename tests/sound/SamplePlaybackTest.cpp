@@ -189,7 +189,7 @@ TEST_F(SamplePlaybackTest, EventNamesTheFilePlayed) {
 }
 
 TEST_F(SamplePlaybackTest, ExitStepResetsTheCardAndUnhooksItsLine) {
-    void (*const earlier)() = SamplePlayback.PreviousExitStep;
+    void (*const earlier)() = SamplePlayback.SavedExitStep;
     const InterruptHandler saved = SoundConfig.SoundCard.savedVector;
     Runtime.exitProc();
     EXPECT_EQ(Runtime.exitProc, earlier);

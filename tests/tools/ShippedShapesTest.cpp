@@ -17,23 +17,23 @@ class ShippedShapesTest : public GameTest {
         ASSERT_EQ(LoadSpriteSet("Objects.Spr", Game.ObjectSprites), 6);
         Ground(0, FloorRow, 319, FloorRow, Terrain::Rock);
     }
-    static Creature& Worker(uint8_t k, int px, uint8_t facing) {
+    static Creature& Worker(CreatureKind k, int px, uint8_t facing) {
         Creature& c = Place(k, px, FloorRow - 1);
         SetKindConstants();
         if (facing == FacingLeft) {
             c.facing = FacingLeft;
             c.x = static_cast<int16_t>(c.x - 1);
         }
-        Game.SelectedCreature = k;
+        Game.SelectedCreature = KindNumber(k);
         return c;
     }
     // Frames until the creature is back to normal after one press of the action key.
-    static int Act(uint8_t k) {
+    static int Act(CreatureKind k) {
         Keyboard.KeyCtrl = 1;
         UpdateCreature(k, true);
         Keyboard.KeyCtrl = 0;
         int frames = 1;
-        for (; frames < 1000 && Game.Creatures[k].state != Normal; ++frames) UpdateCreature(k, true);
+        for (; frames < 1000 && Game.Creatures[KindNumber(k)].state != Normal; ++frames) UpdateCreature(k, true);
         return frames;
     }
 };
@@ -74,7 +74,7 @@ TEST_F(ShippedShapesTest, DiggerGoesDownThroughEarthToRock) {
     Ground(0, FloorRow - 30, 319, FloorRow - 1, Terrain::Earth);
     Creature& c = Place(Digger, 160, FloorRow - 31);
     SetKindConstants();
-    Game.SelectedCreature = Digger;
+    Game.SelectedCreature = KindNumber(Digger);
     for (int i = 0; i < 40 && c.y < FloorRow - 11; ++i) Act(Digger);
     EXPECT_EQ(c.y, FloorRow - 11);
     EXPECT_EQ(TerrainAt(c.x + 5, FloorRow - 20), Terrain::Air);
@@ -85,7 +85,7 @@ TEST_F(ShippedShapesTest, BlasterCraterOpensTheGroundUnderIt) {
     Ground(0, FloorRow - 30, 319, FloorRow - 1, Terrain::Earth);
     Creature& c = Place(Blaster, 160, FloorRow - 31);
     SetKindConstants();
-    Game.SelectedCreature = Blaster;
+    Game.SelectedCreature = KindNumber(Blaster);
     const int startX = c.x, startY = c.y;
     Act(Blaster);
     for (int i = 0; i < 20; ++i) UpdateCreature(Blaster, false);
