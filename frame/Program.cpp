@@ -68,7 +68,9 @@ void GameMain() {
 void MainProgram() {
     try {
         if (!SoundConfig.NoSoundCard) SpeakerOn();
-        IntroAndLoading();
+        LoadGameFiles();
+        ReadSettings();
+        IntroAndLoading(Frame.StartLevel != 0);
         Frame.introDone = true;
         if (!SoundConfig.NoSoundCard) {
             InitMusic();

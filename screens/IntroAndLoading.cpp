@@ -2,7 +2,6 @@
 #include <array>
 
 #include "anim/AnimationPlayer.h"
-#include "frame/Frame.h"
 #include "game/GameState.h"
 #include "input/Keyboard.h"
 #include "platform/Machine.h"
@@ -94,19 +93,19 @@ void PlayIntro(Palette& palette) {
 
 } // namespace
 
-void IntroAndLoading() {
+void LoadGameFiles() {
     Game.DiggableColours = ColourSet{};
     Game.DiggableColours.Add(Terrain::Earth);
     Game.DiggableColours.Add(Terrain::SoftAir);
     Randomize();
     Game.TestMode = SpellsAccessCode(JoinedParams()) ? 1 : 0;
     LoadWithProgress();
-    ReadSettings();
+}
+
+void IntroAndLoading(bool startAtLevel) {
     if (SoundConfig.NoSoundCard) Game.SoundOn = Game.MusicOn = 0;
     EnterGraphicsMode();
     BlackPalette();
-    // A start level given to the program stands in for a loaded game: no notice, no intro.
-    const bool startAtLevel = Frame.StartLevel != 0;
     Palette palette{};
     if (!startAtLevel) ShowNotice(palette);
     InstallKeyboard();

@@ -9,7 +9,11 @@
 std::string JoinedParams();
 bool SpellsAccessCode(const std::string& joined);
 
-void IntroAndLoading();
+// The access code, the loading line, the palette and the sprite sets.
+void LoadGameFiles();
+// After the settings are read: the notice, the intro, the pages, the samples. A start level
+// given to the program stands in for a loaded game: no notice, no intro.
+void IntroAndLoading(bool startAtLevel);
 uint8_t MainMenu();
 uint8_t HelpMenu();
 uint8_t ChooseDifficulty();

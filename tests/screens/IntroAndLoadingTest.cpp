@@ -1,5 +1,6 @@
 #include "Fixture.h"
 #include "e2e/GameData.h"
+#include "frame/Frame.h"
 #include "game/GameState.h"
 #include "input/Keyboard.h"
 #include "platform/Vga.h"
@@ -22,7 +23,9 @@ class IntroAndLoadingTest : public MachineTest {
 TEST_F(IntroAndLoadingTest, LeavesEverythingTheGameNeedsInPlace) {
     BootWith({"Purple", "Kettle"});
     SoundConfig.NoSoundCard = 1;
-    IntroAndLoading();
+    LoadGameFiles();
+    ReadSettings();
+    IntroAndLoading(false);
     EXPECT_EQ(Game.TestMode, 1);
     EXPECT_EQ(Game.LastLevel, 25);
     for (int c = 0; c < 256; ++c)
