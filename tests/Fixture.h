@@ -1,6 +1,7 @@
 // Each test starts on a fresh machine with fresh module state.
 #pragma once
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -30,9 +31,11 @@ class MachineTest : public ::testing::Test {
 
     static std::filesystem::path TemporaryFolder() {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        auto dir = std::filesystem::temp_directory_path() /
-                   ("pibbets-test-" + std::to_string(getpid()) + "-" + info->test_suite_name() + "-" +
-                    info->name()); // other checkouts may run the same tests at the same time
+        std::string name = std::string(info->test_suite_name()) + "-" + info->name();
+        // Parameterised tests have a '/' in their names: one folder each, none left behind.
+        std::replace(name.begin(), name.end(), '/', '-');
+        // Other checkouts may run the same tests at the same time.
+        auto dir = std::filesystem::temp_directory_path() / ("pibbets-test-" + std::to_string(getpid()) + "-" + name);
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         return dir;

@@ -1,3 +1,5 @@
+#include <optional>
+
 #include "e2e/ScreensRun.h"
 
 namespace {
@@ -11,22 +13,60 @@ int CursorEntry(const Capture& c, int x = 92, int firstY = 48, int entries = 7) 
     return 0;
 }
 
-TEST_F(MenusTest, CursorWrapsAroundBothWays) {
-    const MenuRun run = Run({Scan::Up, Scan::Down, Scan::Down, Scan::Up}, {}, {After(0), After(1), After(2), After(3)});
-    ASSERT_EQ(run.captures.size(), 4u);
-    EXPECT_EQ(CursorEntry(run.captures[0]), 7);
-    EXPECT_EQ(CursorEntry(run.captures[1]), 1);
-    EXPECT_EQ(CursorEntry(run.captures[2]), 2);
-    EXPECT_EQ(CursorEntry(run.captures[3]), 1);
-}
+// A capture Settle after a key: the picture's colour at a point, and the cursor's entry.
+struct Look {
+    int x, y, index;
+};
+struct CursorAt {
+    int x, firstY, entries, entry;
+};
+CursorAt MainEntry(int entry) { return {92, 48, 7, entry}; }
+CursorAt HelpEntry(int entry) { return {86, 82, 4, entry}; }
+struct Shot {
+    size_t afterKey;
+    std::optional<CursorAt> cursor;
+    std::optional<Look> look;
+};
+struct MenuCase {
+    const char* what;
+    std::vector<uint8_t> keys;
+    std::vector<Shot> shots;
+};
 
-TEST_F(MenusTest, EscInTheFirstMenuGoesBackToTheFirstEntryAndStays) {
-    const MenuRun run = Run({Scan::Down, Scan::Down, Scan::Esc}, {}, {After(1), After(2)});
-    ASSERT_EQ(run.captures.size(), 2u);
-    EXPECT_EQ(CursorEntry(run.captures[0]), 3);
-    EXPECT_EQ(CursorEntry(run.captures[1]), 1);
-    EXPECT_EQ(CapturedIndex(run.captures[1].rgb, 150, 30), MainMenu);
-    EXPECT_TRUE(EventsOf(run.events, "menu-choice").empty());
+// Moves inside the menus that never leave the main menu: no menu choice is made.
+TEST_F(MenusTest, CursorMovesEscapesAndTheSavedMessage) {
+    const std::vector<MenuCase> cases{
+        {"the cursor wraps around both ways",
+         {Scan::Up, Scan::Down, Scan::Down, Scan::Up},
+         {{0, MainEntry(7), {}}, {1, MainEntry(1), {}}, {2, MainEntry(2), {}}, {3, MainEntry(1), {}}}},
+        {"Esc in the first menu goes back to the first entry and stays",
+         {Scan::Down, Scan::Down, Scan::Esc},
+         {{1, MainEntry(3), {}}, {2, MainEntry(1), Look{150, 30, MainMenu}}}},
+        {"the saved message waits for a key other than Enter",
+         {Scan::Down, Scan::Down, Scan::Enter, Scan::Enter, Scan::X},
+         {{2, {}, Look{150, 185, Saved}}, {3, {}, Look{150, 185, Saved}}, {4, MainEntry(3), Look{150, 185, BackMenu}}}},
+        {"Esc leaves the help menu",
+         {Scan::Up, Scan::Up, Scan::Enter, Scan::Down, Scan::Esc},
+         {{3, HelpEntry(2), {}}, {4, MainEntry(6), Look{150, 30, MainMenu}}}},
+    };
+    for (const MenuCase& k : cases) {
+        std::filesystem::remove_all(folder / "frames"); // the last case's captures
+        std::vector<double> at;
+        for (const Shot& shot : k.shots) at.push_back(After(shot.afterKey));
+        const MenuRun run = Run(k.keys, {}, at);
+        ASSERT_EQ(run.captures.size(), k.shots.size()) << k.what;
+        for (size_t i = 0; i < k.shots.size(); ++i) {
+            const Shot& shot = k.shots[i];
+            const Capture& c = run.captures[i];
+            const std::string where = std::string(k.what) + ", after key " + std::to_string(shot.afterKey);
+            if (shot.cursor) {
+                const CursorAt& m = *shot.cursor;
+                EXPECT_EQ(CursorEntry(c, m.x, m.firstY, m.entries), m.entry) << where;
+            }
+            if (shot.look) { EXPECT_EQ(CapturedIndex(c.rgb, shot.look->x, shot.look->y), shot.look->index) << where; }
+        }
+        EXPECT_TRUE(EventsOf(run.events, "menu-choice").empty()) << k.what;
+    }
 }
 
 TEST_F(MenusTest, CancelledDifficultyChoiceKeepsTheDifficulty) {
@@ -56,16 +96,6 @@ TEST_F(MenusTest, DifficultyWrapsAndEnterStartsANewGame) {
     const auto starts = EventsOf(run.events, "level-start");
     ASSERT_FALSE(starts.empty());
     EXPECT_NE(starts[0].find("\"level\":1,\"difficulty\":2"), std::string::npos) << starts[0];
-}
-
-TEST_F(MenusTest, SavedMessageWaitsForAKeyOtherThanEnter) {
-    const MenuRun run =
-        Run({Scan::Down, Scan::Down, Scan::Enter, Scan::Enter, Scan::X}, {}, {After(2), After(3), After(4)});
-    ASSERT_EQ(run.captures.size(), 3u);
-    EXPECT_EQ(CapturedIndex(run.captures[0].rgb, 150, 185), Saved);
-    EXPECT_EQ(CapturedIndex(run.captures[1].rgb, 150, 185), Saved);
-    EXPECT_EQ(CapturedIndex(run.captures[2].rgb, 150, 185), BackMenu);
-    EXPECT_EQ(CursorEntry(run.captures[2]), 3);
 }
 
 TEST_F(MenusTest, SavedGameOutsideTheLevelsIsRefused) {
@@ -129,14 +159,6 @@ TEST_F(MenusTest, EachHelpTopicShowsItsPages) {
     const std::vector<std::pair<size_t, int>> cursors{{2, 1},  {4, 1},  {9, 2},  {12, 3},
                                                       {14, 1}, {15, 4}, {16, 1}, {17, 4}};
     for (const auto& [step, entry] : cursors) EXPECT_EQ(helpCursor(step), entry) << "after key " << step;
-}
-
-TEST_F(MenusTest, EscLeavesTheHelpMenu) {
-    const MenuRun run = Run({Scan::Up, Scan::Up, Scan::Enter, Scan::Down, Scan::Esc}, {}, {After(3), After(4)});
-    ASSERT_EQ(run.captures.size(), 2u);
-    EXPECT_EQ(CursorEntry(run.captures[0], 86, 82, 4), 2);
-    EXPECT_EQ(CapturedIndex(run.captures[1].rgb, 150, 30), MainMenu);
-    EXPECT_EQ(CursorEntry(run.captures[1]), 6);
 }
 
 TEST_F(MenusTest, QuitQuestionRefusedWithNAndAnsweredWithJ) {

@@ -77,8 +77,7 @@ TEST_F(CreatureActionsTest, DiggerDigsEarthUnderItByFacingAndNotRock) {
         int firstColumn;
     };
     for (const Case k : {Case{FacingRight, 95}, Case{FacingLeft, 96}}) {
-        Boot(MachineSettings{});
-        SetUp();
+        StartAfresh();
         Ground(0, FloorRow, 319, FloorRow + 5, Terrain::Earth);
         Ground(0, FloorRow + 6, 319, FloorRow + 6, Terrain::Rock);
         Creature& c = Worker(Digger, 100, FloorRow - 1, k.facing);

@@ -1,5 +1,8 @@
 #include "game/CreatureUpdate.h"
 
+#include <map>
+#include <set>
+
 #include "game/Creatures.h"
 #include "GameFixture.h"
 #include "platform/Runtime.h"
@@ -17,8 +20,7 @@ void Frames(CreatureKind k, int count, bool enabled = false) {
 TEST_F(CreatureUpdateTest, FallOf109RowsIsSurvivedAnd110KillsOnEveryLandingColour) {
     for (uint8_t colour : {7, 8, 9, 11, 12, 13}) {
         for (int rows : {109, 110}) {
-            Boot(MachineSettings{});
-            SetUp();
+            StartAfresh();
             Ground(0, FloorRow, 319, FloorRow, colour);
             Creature& c = Place(Digger, 100, FloorRow - 1 - rows);
             Frames(Digger, rows);
@@ -64,8 +66,7 @@ TEST_F(CreatureUpdateTest, WalkingOntoDeadlyGroundKills) {
 
 TEST_F(CreatureUpdateTest, StepsUpToFiveRowsAreClimbedAndSixStopTheWalk) {
     for (int h = 1; h <= 6; ++h) {
-        Boot(MachineSettings{});
-        SetUp();
+        StartAfresh();
         Ground(0, FloorRow, 319, FloorRow, Terrain::Rock);
         Ground(110, FloorRow - h, 200, FloorRow - 1, Terrain::Rock);
         Creature& c = Place(Leader, 100, FloorRow - 1);
@@ -236,8 +237,7 @@ TEST_F(CreatureUpdateTest, ActionKeyStartsOnlyTheSelectedWorkersAction) {
     };
     for (const Case k :
          {Case{Leader, Normal}, Case{Tunneller, Action}, Case{Blaster, Action}, Case{SwitchWorker, Normal}}) {
-        Boot(MachineSettings{});
-        SetUp();
+        StartAfresh();
         Ground(0, FloorRow, 319, FloorRow, Terrain::Rock);
         Creature& c = Place(k.selected, 100, FloorRow - 1);
         SetKindConstants();
@@ -248,38 +248,56 @@ TEST_F(CreatureUpdateTest, ActionKeyStartsOnlyTheSelectedWorkersAction) {
     }
 }
 
-TEST_F(CreatureUpdateTest, GesturesGoToTheirFixedTargets) {
-    struct Case {
-        CreatureKind target;
-        CreatureState state;
-    };
-    const Case targets[6] = {{KindOf(0), Normal},  {SwitchWorker, Action}, {Leader, Action},
-                             {Tunneller, Gesture}, {Digger, Gesture},      {Blaster, Gesture}};
-    bool seen[6] = {};
-    for (uint32_t seed = 1; seed < 200000; ++seed) {
-        Runtime.randSeed = seed;
-        if (Random(2000) != 0) continue;
-        const int r2 = Random(5) + 1;
-        if (seen[r2]) continue;
-        seen[r2] = true;
-        Boot(MachineSettings{});
-        SetUp();
+// Six creatures standing on a floor; only the Builder's update runs, so every change of state
+// elsewhere is a gesture it drew. Each one seen is put back to normal.
+class GestureTest : public CreatureUpdateTest {
+  protected:
+    using Seen = std::map<std::pair<CreatureKind, CreatureState>, int>;
+    Seen Watch(CreatureKind selected, int frames) {
         Ground(0, FloorRow, 319, FloorRow, Terrain::Rock);
         for (uint8_t k = 1; k <= 6; ++k) Place(KindOf(k), 20 + 40 * k, FloorRow - 1);
-        Game.SelectedCreature = KindNumber(Builder);
-        Runtime.randSeed = seed;
-        Frames(Builder, 1);
-        for (uint8_t k = 1; k <= 6; ++k)
-            EXPECT_EQ(Game.Creatures[k].state, KindOf(k) == targets[r2].target ? targets[r2].state : Normal)
-                << r2 << " " << int{k};
-        // A selected target is left alone, except the SwitchWorker's cry.
-        Game.Creatures[KindNumber(targets[r2].target)].state = Normal;
-        Game.SelectedCreature = KindNumber(targets[r2].target);
-        Runtime.randSeed = seed;
-        Frames(Builder, 1);
-        EXPECT_EQ(Game.Creatures[KindNumber(targets[r2].target)].state, r2 == 1 ? Action : Normal) << r2;
+        Game.SelectedCreature = KindNumber(selected);
+        Seen seen;
+        for (int i = 0; i < frames; ++i) {
+            Frames(Builder, 1);
+            int changed = 0;
+            for (uint8_t k = 1; k <= 6; ++k) {
+                Creature& c = Game.Creatures[k];
+                if (c.state == Normal) continue;
+                ++changed;
+                ++seen[{KindOf(k), c.state}];
+                InitCreature(c, c.x, c.y, FacingRight);
+            }
+            EXPECT_LE(changed, 1) << "one gesture a frame at most, frame " << i;
+        }
+        return seen;
     }
-    for (int r2 = 1; r2 <= 5; ++r2) EXPECT_TRUE(seen[r2]) << r2;
+};
+
+TEST_F(GestureTest, GesturesGoOnlyToTheirFixedTargetsAndNowAndThen) {
+    const Seen seen = Watch(Builder, 200'000);
+    const std::set<std::pair<CreatureKind, CreatureState>> targets{
+        {SwitchWorker, Action}, {Leader, Action}, {Tunneller, Gesture}, {Digger, Gesture}, {Blaster, Gesture}};
+    int total = 0;
+    for (const auto& [target, count] : seen) {
+        EXPECT_TRUE(targets.count(target)) << int{KindNumber(target.first)} << " " << int(target.second);
+        total += count;
+    }
+    EXPECT_EQ(seen.size(), targets.size()) << "every target in 200,000 frames";
+    // About one frame in 2,000.
+    EXPECT_GT(total, 50);
+    EXPECT_LT(total, 200);
+}
+
+TEST_F(GestureTest, ASelectedTargetIsLeftAloneButTheSwitchWorkerStillCries) {
+    for (const CreatureKind selected : {Leader, Tunneller, Digger, Blaster, SwitchWorker}) {
+        StartAfresh();
+        const Seen seen = Watch(selected, 100'000);
+        int onSelected = 0, onOthers = 0;
+        for (const auto& [target, count] : seen) (target.first == selected ? onSelected : onOthers) += count;
+        EXPECT_EQ(onSelected > 0, selected == SwitchWorker) << int{KindNumber(selected)};
+        EXPECT_GT(onOthers, 0) << int{KindNumber(selected)};
+    }
 }
 
 } // namespace

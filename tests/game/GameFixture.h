@@ -39,6 +39,8 @@ class GameTest : public MachineTest {
         Runtime.randSeed = 20261222;          // no gesture drawn early on by chance
         Machine.stopAtNs = 600 * NsPerSecond; // a wait that never ends fails the test
     }
+    // A fresh machine and a fresh level, for a loop over cases inside one test.
+    void StartAfresh() { SetUp(); }
     // Fills columns x0..x1 of rows y0..y1 with a colour.
     static void Paint(PageHandle page, int x0, int y0, int x1, int y1, uint8_t colour) {
         for (int y = y0; y <= y1; ++y)
