@@ -178,7 +178,7 @@ PlanResult PrepareRun(const Options& options, bool interactive) {
         s.params = r.params;
         plan.startLevel = r.level;
         plan.startDifficulty = r.difficulty;
-        if (options.saveDir.empty()) {
+        if (!options.saveDirGiven) {
             char pattern[] = "/tmp/pibbets-replay-XXXXXX";
             if (!mkdtemp(pattern)) {
                 result.error = "cannot make a temporary save folder";

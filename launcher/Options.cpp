@@ -189,6 +189,9 @@ std::string ApplyOption(Options& o, const std::vector<std::string>& args, size_t
     } else if (!entry->valueOptional) {
         return "--" + name + " needs a value";
     }
+    // The settings file's folder is the player's own: a replay may write only into one
+    // named for this run.
+    if (name == "save-dir") o.saveDirGiven = true;
     return entry->apply(o, value);
 }
 
