@@ -214,6 +214,7 @@ int RunGame(RunPlan& plan, Host* host) {
     const Options& o = plan.options;
     ResetMachine(plan.settings);
     ResetProgramState();
+    RemoveStaleTemporaries(plan.settings.saveDir);
     Machine.host = host;
     Machine.stopAtNs = plan.stopAtNs;
     Machine.quitFlag = &QuitSignalled;

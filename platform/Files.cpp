@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <fstream>
 #include <system_error>
-#include <unistd.h>
 #include <utility>
 
 #include "platform/Machine.h"
@@ -79,24 +78,6 @@ fs::path ResolveForReading(const std::string& name) {
     fs::path found = FindIn(Machine.settings.saveDir, name);
     if (found.empty()) found = FindIn(Machine.settings.dataDir, name);
     return found;
-}
-
-bool WriteFileAtomically(const fs::path& path, const std::vector<uint8_t>& bytes) {
-    std::error_code ec;
-    fs::create_directories(path.parent_path(), ec);
-    const fs::path temporary = path.string() + ".tmp";
-    std::FILE* out = std::fopen(temporary.c_str(), "wb");
-    if (!out) return false;
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-    ok = std::fflush(out) == 0 && ok;
-    ok = fsync(fileno(out)) == 0 && ok;
-    ok = std::fclose(out) == 0 && ok;
-    if (ok) {
-        fs::rename(temporary, path, ec);
-        ok = !ec;
-    }
-    if (!ok) fs::remove(temporary, ec);
-    return ok;
 }
 
 void SetIoChecking(bool on) { Files.ioChecking = on; }

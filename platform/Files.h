@@ -64,8 +64,11 @@ int16_t ReadInteger(FileVar& f); // error 106 for a malformed number or the end 
 
 // Where a name resolves for reading (save folder first); empty when it does not exist.
 std::filesystem::path ResolveForReading(const std::string& name);
-// Writes a whole file into the save folder the same way a closed created file appears.
+// Writes a whole file into the save folder the same way a closed created file appears: under
+// a temporary name of this writer's own, flushed to disk, then renamed into place.
 bool WriteFileAtomically(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);
+// Removes the temporaries that writers killed half-way left in the folder; the number removed.
+int RemoveStaleTemporaries(const std::filesystem::path& folder);
 // File names match whatever their case, as DOS matches them.
 bool NamesMatch(const std::string& a, const std::string& b);
 // A name the game may open: a plain file name, no folders.

@@ -121,15 +121,18 @@ TEST_F(FilesTest, NamesWithFoldersAreNotFound) {
 
 TEST_F(FilesTest, FailedWriteAtCloseKeepsTheOldFileWhole) {
     WriteBytes(folder / "save" / "Settings.Set", {1, 1});
-    std::filesystem::create_directories(folder / "save" / "Settings.Set.tmp"); // blocks the write
     FileVar f;
     Assign(f, "Settings.Set");
     Rewrite(f, 1);
     const uint8_t bytes[2] = {0, 0};
     BlockWrite(f, bytes, 2);
-    Close(f);
+    {
+        const FileWritesFail full;
+        Close(f);
+    }
     EXPECT_EQ(IOResult(), 101);
     EXPECT_EQ(ReadBytes(folder / "save" / "Settings.Set"), (std::vector<uint8_t>{1, 1}));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder / "save"), {}), 1) << "a temporary is left";
 }
 
 } // namespace
