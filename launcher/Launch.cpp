@@ -154,6 +154,12 @@ PlanResult PrepareRun(const Options& options, bool interactive) {
     s.timeOfDayMs = interactive ? LocalTimeOfDayMs() : s.timeOfDayMs;
     s.params = options.params;
     if (options.heapKb) s.heapKb = *options.heapKb;
+    for (const std::string* output : {&options.recordFile, &options.captureOplFile}) {
+        if (!output->empty() && ReplacedBy(*output).empty()) {
+            result.error = *output + " is not a regular file: only a regular file is replaced";
+            return result;
+        }
+    }
 
     if (!options.replayFile.empty()) {
         std::string text;

@@ -86,7 +86,18 @@ bool IsStale(const fs::path& path) {
 
 } // namespace
 
-bool WriteFileAtomically(const fs::path& path, const std::vector<uint8_t>& bytes) {
+fs::path ReplacedBy(const fs::path& path) {
+    std::error_code ec;
+    const fs::file_type type = fs::symlink_status(path, ec).type();
+    if (type == fs::file_type::not_found || type == fs::file_type::regular) return path;
+    if (type != fs::file_type::symlink) return {};
+    const fs::path target = fs::canonical(path, ec);
+    return !ec && fs::is_regular_file(target, ec) ? target : fs::path{};
+}
+
+bool WriteFileAtomically(const fs::path& named, const std::vector<uint8_t>& bytes) {
+    const fs::path path = ReplacedBy(named);
+    if (path.empty()) return false;
     std::error_code ec;
     if (!path.parent_path().empty()) fs::create_directories(path.parent_path(), ec);
     fs::path temporary;

@@ -67,6 +67,9 @@ std::filesystem::path ResolveForReading(const std::string& name);
 // Writes a whole file into the save folder the same way a closed created file appears: under
 // a temporary name of this writer's own, flushed to disk, then renamed into place.
 bool WriteFileAtomically(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);
+// Where a write of `path` lands: the path, or the regular file its link names. Empty when the
+// path is something else (a device, a FIFO, a folder), which a write never replaces.
+std::filesystem::path ReplacedBy(const std::filesystem::path& path);
 // Removes the temporaries that writers killed half-way left in the folder; the number removed.
 int RemoveStaleTemporaries(const std::filesystem::path& folder);
 // File names match whatever their case, as DOS matches them.

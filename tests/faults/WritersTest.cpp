@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 
@@ -99,6 +100,40 @@ TEST_F(WritersTest, KilledWriterLeavesOldOrNewAndItsTemporaryGoesAtTheNextStart)
     EXPECT_FALSE(fs::exists(temporary)) << run.err;
     EXPECT_TRUE(fs::exists(save / "SAVEFILE.DAT.tmp"));
     EXPECT_TRUE(Whole(ReadBytes(file)));
+}
+
+// A recording replaces what its path names only when that is a regular file, and never
+// touches a file of the player's that merely looks like a temporary.
+TEST_F(WritersTest, RecordingsReplaceOnlyRegularFilesAndNoFileOfThePlayers) {
+    const fs::path fifo = folder / "fifo", dir = folder / "dir", target = folder / "target", link = folder / "link";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_directories(dir);
+    WriteBytes(target, {1});
+    fs::create_symlink(target, link);
+    for (const char* option : {"--record", "--capture-opl"}) {
+        SCOPED_TRACE(option);
+        for (const fs::path& refused : {fifo, dir}) {
+            const ProgramRun run = RunPibbets({"--headless", "--run-for", "0.1", "--data", (folder / "data").string(),
+                                               "--save-dir", (folder / "save").string(), option, refused.string()});
+            EXPECT_EQ(run.exitCode, 64);
+            EXPECT_NE(run.err.find(refused.string() + " is not a regular file"), std::string::npos) << run.err;
+        }
+        EXPECT_EQ(fs::symlink_status(fifo).type(), fs::file_type::fifo);
+        EXPECT_TRUE(fs::is_directory(dir));
+
+        const fs::path out = folder / (std::string(option + 2) + ".out");
+        WriteBytes(out.string() + ".tmp", {7});
+        WriteBytes(target, {1});
+        for (const fs::path& written : {out, link}) {
+            const ProgramRun run = RunPibbets({"--headless", "--run-for", "0.1", "--data", (folder / "data").string(),
+                                               "--save-dir", (folder / "save").string(), option, written.string()});
+            EXPECT_EQ(run.err, "");
+        }
+        EXPECT_GT(ReadBytes(out).size(), 1u);
+        EXPECT_EQ(ReadBytes(out.string() + ".tmp"), std::vector<uint8_t>{7});
+        EXPECT_TRUE(fs::is_symlink(link));
+        EXPECT_GT(ReadBytes(target).size(), 1u) << "the link's file gets the recording";
+    }
 }
 
 } // namespace
