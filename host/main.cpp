@@ -23,8 +23,10 @@ int Refuse(const std::string& reason) {
 Options StartOptions() {
     Options options;
     const auto path = SettingsFilePath();
-    for (const SettingsProblem& p : ApplySettingsFile(path, options))
-        std::fprintf(stderr, "pibbets: %s:%d: %s\n", path.c_str(), p.line, p.reason.c_str());
+    for (const SettingsProblem& p : ApplySettingsFile(path, options)) {
+        const std::string where = p.line > 0 ? ":" + std::to_string(p.line) : "";
+        std::fprintf(stderr, "pibbets: %s%s: %s\n", path.c_str(), where.c_str(), p.reason.c_str());
+    }
     return options;
 }
 

@@ -1,7 +1,6 @@
 #include "launcher/DataCheck.h"
 
 #include <algorithm>
-#include <fstream>
 
 #include "anim/AnimationPlayer.h"
 #include "launcher/Launch.h"
@@ -84,11 +83,6 @@ constexpr DataFile GameFiles[] = {
     {"Pause.gfx", Format::Picture},
     {"Quit.gfx", Format::Picture},
 };
-
-std::vector<uint8_t> ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
 
 uint32_t Little(const std::vector<uint8_t>& b, size_t at, int bytes) {
     uint32_t value = 0;
@@ -203,9 +197,14 @@ DataFileCheck CheckOne(const std::string& name, const DataFile& file) {
     const fs::path path = ResolveForReading(name);
     result.present = !path.empty();
     if (!result.present) return result;
+    std::vector<uint8_t> bytes;
+    if (std::string why = ReadBoundedFile(path, MaxFileBytes, bytes); !why.empty()) {
+        result.problem = "cannot be opened by the game: " + why;
+        return result;
+    }
     Runtime.console.clear();
     try {
-        result.problem = format.check(name, ReadAll(path), file);
+        result.problem = format.check(name, bytes, file);
     } catch (const HaltSignal&) {
         result.problem = "stops the game with run-time error " + std::to_string(Runtime.exitCode);
     }

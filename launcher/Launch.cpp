@@ -5,8 +5,6 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
-#include <fstream>
-#include <sstream>
 
 #include "frame/Frame.h"
 #include "game/GameState.h"
@@ -72,14 +70,9 @@ int64_t LocalTimeOfDayMs() {
     return ((local.tm_hour * 60 + local.tm_min) * 60 + local.tm_sec) * 1000LL;
 }
 
-bool ReadTextFile(const fs::path& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    text = s.str();
-    return true;
-}
+// A replay is text of a few bytes a key: this is hours of play and stops a device or a
+// runaway file from filling memory.
+constexpr size_t MaxReplayBytes = 32u << 20;
 
 // The replay's start files, written into the folder the run saves to.
 std::string WriteStartFiles(const Replay& replay, const fs::path& dir) {
@@ -103,9 +96,10 @@ Replay StartState(const RunPlan& plan) {
     r.params = plan.settings.params;
     for (const char* name : ReplayStartFiles) {
         ReplayFile file{name, std::nullopt};
-        const fs::path path = plan.settings.saveDir / name;
-        std::ifstream in(path, std::ios::binary);
-        if (in) file.contents = std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+        // One the game cannot open is as good as absent to it.
+        std::vector<uint8_t> bytes;
+        if (ReadBoundedFile(plan.settings.saveDir / name, MaxFileBytes, bytes).empty())
+            file.contents = std::move(bytes);
         r.files.push_back(file);
     }
     r.level = plan.startLevel;
@@ -162,12 +156,12 @@ PlanResult PrepareRun(const Options& options, bool interactive) {
     }
 
     if (!options.replayFile.empty()) {
-        std::string text;
-        if (!ReadTextFile(options.replayFile, text)) {
-            result.error = "cannot read replay " + options.replayFile;
+        std::vector<uint8_t> bytes;
+        if (std::string why = ReadBoundedFile(options.replayFile, MaxReplayBytes, bytes); !why.empty()) {
+            result.error = "cannot read replay " + options.replayFile + ": " + why;
             return result;
         }
-        ReplayParse parsed = ParseReplay(text);
+        ReplayParse parsed = ParseReplay(std::string(bytes.begin(), bytes.end()));
         if (!parsed.error.empty()) {
             result.error = "replay " + options.replayFile + ": " + parsed.error;
             return result;

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cstring>
 #include <cstdio>
+#include <cerrno>
+#include <fcntl.h>
 #include <fstream>
+#include <unistd.h>
 #include <system_error>
 #include <utility>
 
@@ -13,8 +16,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr uint32_t MaxFileBytes = 16 * 1024 * 1024; // far above any game file
 
 constexpr int FileNotFound = 2;
 constexpr int AccessDenied = 5;
@@ -78,6 +79,26 @@ fs::path ResolveForReading(const std::string& name) {
     fs::path found = FindIn(Machine.settings.saveDir, name);
     if (found.empty()) found = FindIn(Machine.settings.dataDir, name);
     return found;
+}
+
+std::string ReadBoundedFile(const fs::path& path, size_t maxBytes, std::vector<uint8_t>& bytes) {
+    bytes.clear();
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::strerror(errno);
+    std::string error;
+    char chunk[65536];
+    while (error.empty()) {
+        const ssize_t n = read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) error = std::strerror(errno);
+        if (n <= 0) break;
+        if (bytes.size() + static_cast<size_t>(n) > maxBytes)
+            error = "larger than " + std::to_string(maxBytes >> 20) + " MB";
+        else bytes.insert(bytes.end(), chunk, chunk + n);
+    }
+    close(fd);
+    if (!error.empty()) bytes.clear();
+    return error;
 }
 
 void SetIoChecking(bool on) { Files.ioChecking = on; }

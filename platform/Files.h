@@ -14,6 +14,9 @@
 
 #include "platform/Memory.h"
 
+// The largest file the run-time opens: far above any game file; a larger one is not found.
+inline constexpr uint32_t MaxFileBytes = 16 * 1024 * 1024;
+
 enum class FileMode : uint8_t { Closed, Input, Output, InOut };
 
 struct FileVar {
@@ -72,6 +75,9 @@ bool WriteFileAtomically(const std::filesystem::path& path, const std::vector<ui
 std::filesystem::path ReplacedBy(const std::filesystem::path& path);
 // Removes the temporaries that writers killed half-way left in the folder; the number removed.
 int RemoveStaleTemporaries(const std::filesystem::path& folder);
+// A whole file of at most maxBytes (a whole number of MB) into `bytes`; else an error text
+// that says why, and nothing more is read than the bound.
+std::string ReadBoundedFile(const std::filesystem::path& path, size_t maxBytes, std::vector<uint8_t>& bytes);
 // File names match whatever their case, as DOS matches them.
 bool NamesMatch(const std::string& a, const std::string& b);
 // A name the game may open: a plain file name, no folders.

@@ -38,6 +38,17 @@ TEST_F(HeadlessRunTest, BadOptionOrReplayIsRefusedWithUsage) {
     }
 }
 
+// A device or a runaway file given as a replay is read up to a bound, not into all memory.
+TEST_F(HeadlessRunTest, ReplayLargerThanItsBoundIsRefused) {
+    const std::string why = "cannot read replay /dev/zero: larger than 32 MB";
+    const ProgramRun replay = RunPibbets({"--headless", "--replay", "/dev/zero"});
+    EXPECT_EQ(replay.exitCode, 64);
+    EXPECT_EQ(replay.err.rfind("pibbets: " + why + "\n", 0), 0u) << replay.err;
+    const ProgramRun verify = RunPibbets({"--verify", "/dev/zero"});
+    EXPECT_EQ(verify.exitCode, 1);
+    EXPECT_EQ(verify.out, "FAILED /dev/zero: " + why + "\n");
+}
+
 TEST_F(HeadlessRunTest, SameReplayTwiceGivesTheSameEventsAndFrames) {
     const std::string replay = "pibbets-replay 1\ntime-of-day 10:00:00\nparams\nfile Settings.Set 0101\n"
                                "k 3000000 1c\nk 3100000 9c\nk 3500000 01\nk 3600000 81\nend 4000000\n";

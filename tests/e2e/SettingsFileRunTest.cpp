@@ -43,6 +43,14 @@ TEST_F(SettingsFileRunTest, FileGivesTheDataFolderABadLineIsReportedAndTheComman
     EXPECT_NE(check.out.find("MISSING  Pibbets.pal"), std::string::npos);
 }
 
+TEST_F(SettingsFileRunTest, SettingsFileLargerThanItsBoundIsReportedAndLeftOut) {
+    std::filesystem::create_symlink("/dev/zero", folder / "config" / "pibbets" / "pibbets.conf");
+    const ProgramRun help = RunPibbets({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_EQ(help.out.rfind("usage: pibbets", 0), 0u);
+    EXPECT_NE(help.err.find("pibbets.conf: not read: larger than 1 MB\n"), std::string::npos) << help.err;
+}
+
 // Someone else's replay deletes and replaces files with its `file` lines: they go to a
 // folder of the run's own, never to the save folder the settings file names.
 TEST_F(SettingsFileRunTest, ReplayStartFilesNeverReachTheSettingsFilesSaveFolder) {
