@@ -49,10 +49,14 @@ int main(int argc, char** argv) {
     if (options.verify) return VerifyReplays(options);
     const bool interactive = !options.headless;
     PlanResult prepared = PrepareRun(options, interactive);
-    if (!prepared.error.empty()) return Refuse(prepared.error);
+    if (!prepared.error.empty() && prepared.exitCode == UsageExitCode) return Refuse(prepared.error);
     if (options.version) {
         std::printf("pibbets %s\ndata: %s\n", PIBBETS_VERSION, prepared.plan.settings.dataDir.c_str());
         return 0;
+    }
+    if (!prepared.error.empty()) {
+        std::fprintf(stderr, "pibbets: %s\n", prepared.error.c_str());
+        return prepared.exitCode;
     }
     if (options.headless) return RunGame(prepared.plan, nullptr);
     return RunInWindow(prepared.plan, RunGame);

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <ctime>
+#include <unistd.h>
 
 #include "frame/Frame.h"
 #include "game/GameState.h"
@@ -107,6 +110,16 @@ Replay StartState(const RunPlan& plan) {
     return r;
 }
 
+// Why the game could not read its files from `dir`; empty when it can.
+std::string FolderProblem(const fs::path& dir) {
+    std::error_code ec;
+    const fs::file_status status = fs::status(dir, ec);
+    if (!fs::exists(status)) return "no such folder";
+    if (!fs::is_directory(status)) return "not a folder";
+    if (access(dir.c_str(), R_OK | X_OK) != 0) return std::strerror(errno);
+    return {};
+}
+
 SoundCardSettings CardSettings(const ReplaySoundCard& card) {
     return SoundCardSettings{card.present, card.basePort, card.irq, card.dmaChannel};
 }
@@ -148,6 +161,11 @@ PlanResult PrepareRun(const Options& options, bool interactive) {
     s.timeOfDayMs = interactive ? LocalTimeOfDayMs() : s.timeOfDayMs;
     s.params = options.params;
     if (options.heapKb) s.heapKb = *options.heapKb;
+    if (std::string why = FolderProblem(s.dataDir); !why.empty()) {
+        result.error = "data folder " + s.dataDir.string() + ": " + why;
+        result.exitCode = 1;
+        return result;
+    }
     for (const std::string* output : {&options.recordFile, &options.captureOplFile}) {
         if (!output->empty() && ReplacedBy(*output).empty()) {
             result.error = *output + " is not a regular file: only a regular file is replaced";

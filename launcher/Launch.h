@@ -24,7 +24,8 @@ struct RunPlan {
 
 struct PlanResult {
     RunPlan plan;
-    std::string error; // a bad replay or folder: one line, exit code 64
+    std::string error; // one line
+    int exitCode = 64; // 64: the command line is wrong, the usage follows; 1: a folder is
 };
 
 // Save-folder files a replay carries as its start state.

@@ -38,6 +38,24 @@ TEST_F(HeadlessRunTest, BadOptionOrReplayIsRefusedWithUsage) {
     }
 }
 
+TEST_F(HeadlessRunTest, DataFolderThatCannotBeReadIsNamedWithTheReason) {
+    WriteBytes(folder / "file", {1});
+    std::vector<std::pair<std::filesystem::path, std::string>> cases = {{folder / "missing", "no such folder"},
+                                                                        {folder / "file", "not a folder"}};
+    if (geteuid() != 0) { // root reads any folder
+        std::filesystem::create_directories(folder / "closed");
+        std::filesystem::permissions(folder / "closed", std::filesystem::perms::none);
+        cases.push_back({folder / "closed", "Permission denied"});
+    }
+    for (const auto& [dir, why] : cases) {
+        const ProgramRun run = RunPibbets({"--headless", "--run-for", "1", "--data", dir.string()});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err, "pibbets: data folder " + dir.string() + ": " + why + "\n");
+        EXPECT_EQ(run.out, "");
+    }
+    if (geteuid() != 0) std::filesystem::permissions(folder / "closed", std::filesystem::perms::owner_all);
+}
+
 // A device or a runaway file given as a replay is read up to a bound, not into all memory.
 TEST_F(HeadlessRunTest, ReplayLargerThanItsBoundIsRefused) {
     const std::string why = "cannot read replay /dev/zero: larger than 32 MB";

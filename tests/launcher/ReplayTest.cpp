@@ -95,7 +95,14 @@ TEST(OptionsTest, BadOptionsSayWhatIsWrong) {
           Case{{"--aspect", "yes"}, "--aspect takes on or off, not 'yes'"}, Case{{"--vsync"}, "--vsync needs a value"},
           Case{{"--verify"}, "--verify takes replays as its parameters, and no --replay or --record"},
           Case{{"--verify", "a.replay", "--replay", "b.replay"},
-               "--verify takes replays as its parameters, and no --replay or --record"}}) {
+               "--verify takes replays as its parameters, and no --replay or --record"},
+          // An empty value is a mistake, not an option left out.
+          Case{{"--replay", ""}, "--replay needs a value, not an empty one"},
+          Case{{"--record="}, "--record needs a value, not an empty one"},
+          Case{{"--save-dir", ""}, "--save-dir needs a value, not an empty one"},
+          Case{{"--events", ""}, "--events needs a value, not an empty one"},
+          Case{{"--capture-frames", "", "--capture-every", "1"}, "--capture-frames needs a value, not an empty one"},
+          Case{{"--data="}, "--data needs a value, not an empty one"}}) {
         EXPECT_EQ(ParseCommandLine(c.args).error, c.error);
     }
 }
