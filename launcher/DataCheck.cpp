@@ -211,24 +211,36 @@ DataFileCheck CheckOne(const std::string& name, const DataFile& file) {
     return result;
 }
 
+template <typename Visit> void EachGameFile(Visit visit) {
+    for (const DataFile& file : GameFiles) {
+        for (int n = 1; n <= std::max<int>(file.numbered, 1); ++n) {
+            char name[32];
+            std::snprintf(name, sizeof name, file.name, n);
+            visit(std::string(name), file);
+        }
+    }
+}
+
 } // namespace
+
+std::vector<std::string> GameFileNames() {
+    std::vector<std::string> names;
+    EachGameFile([&](const std::string& name, const DataFile&) { names.push_back(name); });
+    return names;
+}
 
 std::vector<DataFileCheck> CheckDataFolder(const fs::path& dir) {
     MachineSettings settings;
     settings.dataDir = dir;
     settings.saveDir = dir; // only this folder is looked in
     std::vector<DataFileCheck> results;
-    for (const DataFile& file : GameFiles) {
-        for (int n = 1; n <= std::max<int>(file.numbered, 1); ++n) {
-            char name[32];
-            std::snprintf(name, sizeof name, file.name, n);
-            // A fresh machine for each file: a damaged one cannot spoil the next one's check.
-            ResetMachine(settings);
-            ResetProgramState();
-            Runtime.keepConsole = true;
-            results.push_back(CheckOne(name, file));
-        }
-    }
+    EachGameFile([&](const std::string& name, const DataFile& file) {
+        // A fresh machine for each file: a damaged one cannot spoil the next one's check.
+        ResetMachine(settings);
+        ResetProgramState();
+        Runtime.keepConsole = true;
+        results.push_back(CheckOne(name, file));
+    });
     ResetMachine({});
     return results;
 }

@@ -197,13 +197,12 @@ PlanResult PrepareRun(const Options& options, bool interactive) {
         plan.startLevel = r.level;
         plan.startDifficulty = r.difficulty;
         if (!options.saveDirGiven) {
-            char pattern[] = "/tmp/pibbets-replay-XXXXXX";
-            if (!mkdtemp(pattern)) {
+            plan.temporarySaveDir = TemporaryFolder::Make("pibbets-replay");
+            if (!plan.temporarySaveDir) {
                 result.error = "cannot make a temporary save folder";
                 return result;
             }
-            plan.temporarySaveDir = pattern;
-            s.saveDir = pattern;
+            s.saveDir = plan.temporarySaveDir->path;
         }
         if (std::string error = WriteStartFiles(r, s.saveDir); !error.empty()) {
             result.error = error;
@@ -277,10 +276,6 @@ int RunGame(RunPlan& plan, Host* host) {
         const std::string text = FormatReplay(recording);
         if (!WriteFileAtomically(o.recordFile, std::vector<uint8_t>(text.begin(), text.end())))
             std::fprintf(stderr, "pibbets: cannot write the recording to %s\n", o.recordFile.c_str());
-    }
-    if (!plan.temporarySaveDir.empty()) {
-        std::error_code ec;
-        fs::remove_all(plan.temporarySaveDir, ec);
     }
     return exitCode;
 }

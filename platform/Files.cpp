@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <cstring>
+#include <dirent.h>
 #include <cstdio>
 #include <cerrno>
 #include <fcntl.h>
 #include <fstream>
 #include <unistd.h>
+#include <sys/stat.h>
 #include <system_error>
+#include <ctime>
+#include <unordered_map>
 #include <utility>
 
 #include "platform/Machine.h"
@@ -32,13 +36,61 @@ bool Fail(int error) {
     return false;
 }
 
-fs::path FindIn(const fs::path& folder, const std::string& name) {
-    if (folder.empty()) return {};
-    std::error_code ec;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec)) {
-        if (NamesMatch(entry.path().filename().string(), name) && entry.is_regular_file(ec)) return entry.path();
+// Names are looked up in one listing of a folder, made again only when the folder has
+// changed since (a file created, removed or renamed there): a save folder of many files is
+// not read through at every open. A change within a second of the listing may not move the
+// folder's time, so such a listing is made again at the next lookup.
+struct FolderListing {
+    fs::path folder;
+    int64_t changedNs = 0;
+    bool settled = false;
+    std::unordered_map<std::string, std::string> byName; // upper-cased: the first regular file
+};
+
+std::vector<FolderListing> Listings;
+uint64_t ListingsMade = 0;
+
+int64_t Ns(const timespec& t) { return t.tv_sec * 1'000'000'000LL + t.tv_nsec; }
+
+std::string Upper(std::string name) {
+    for (char& c : name) c = UpCase(c);
+    return name;
+}
+
+bool IsRegular(const fs::path& folder, const dirent& entry) {
+    if (entry.d_type == DT_REG) return true;
+    if (entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN) return false;
+    struct stat status {};
+    return stat((folder / entry.d_name).c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+void List(FolderListing& listing, int64_t changedNs) {
+    ++ListingsMade;
+    listing.byName.clear();
+    if (DIR* dir = opendir(listing.folder.c_str())) {
+        while (const dirent* entry = readdir(dir))
+            if (IsRegular(listing.folder, *entry)) listing.byName.emplace(Upper(entry->d_name), entry->d_name);
+        closedir(dir);
     }
-    return {};
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    listing.changedNs = changedNs;
+    listing.settled = Ns(now) - changedNs > 1'000'000'000LL;
+}
+
+fs::path FindIn(const fs::path& folder, const std::string& name) {
+    struct stat status {};
+    if (folder.empty() || stat(folder.c_str(), &status) != 0) return {};
+    auto listing = std::find_if(Listings.begin(), Listings.end(), [&](const auto& l) { return l.folder == folder; });
+    if (listing == Listings.end()) {
+        if (Listings.size() >= 4) Listings.erase(Listings.begin()); // a run looks in two folders
+        FolderListing fresh;
+        fresh.folder = folder;
+        listing = Listings.insert(Listings.end(), std::move(fresh));
+    }
+    if (!listing->settled || listing->changedNs != Ns(status.st_mtim)) List(*listing, Ns(status.st_mtim));
+    const auto found = listing->byName.find(Upper(name));
+    return found == listing->byName.end() ? fs::path{} : folder / found->second;
 }
 
 bool LoadWhole(const fs::path& path, std::vector<uint8_t>& contents) {
@@ -100,6 +152,8 @@ std::string ReadBoundedFile(const fs::path& path, size_t maxBytes, std::vector<u
     if (!error.empty()) bytes.clear();
     return error;
 }
+
+uint64_t FolderListingsMade() { return ListingsMade; }
 
 void SetIoChecking(bool on) { Files.ioChecking = on; }
 

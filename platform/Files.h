@@ -78,6 +78,8 @@ int RemoveStaleTemporaries(const std::filesystem::path& folder);
 // A whole file of at most maxBytes (a whole number of MB) into `bytes`; else an error text
 // that says why, and nothing more is read than the bound.
 std::string ReadBoundedFile(const std::filesystem::path& path, size_t maxBytes, std::vector<uint8_t>& bytes);
+// How often a folder has been read through to look names up: once, and again after it changes.
+uint64_t FolderListingsMade();
 // File names match whatever their case, as DOS matches them.
 bool NamesMatch(const std::string& a, const std::string& b);
 // A name the game may open: a plain file name, no folders.
