@@ -35,6 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     options.replayFile = file.string();
     options.dataDir = RigSettings().dataDir.string();
     options.saveDir = RigSettings().saveDir.string();
+    options.saveDirGiven = true;
     PlanResult prepared = PrepareRun(options, false);
     if (!prepared.error.empty()) return 0;
     CheckSaveFolder(RigSettings().saveDir);

@@ -232,7 +232,7 @@ void WindowHost::Close() {
 
 void WindowHost::Screenshot() const {
     if (mode != GraphicsMode) return;
-    const std::filesystem::path dir = plan.temporarySaveDir.empty() ? plan.settings.saveDir : DefaultSaveDir();
+    const std::filesystem::path dir = !plan.temporarySaveDir ? plan.settings.saveDir : DefaultSaveDir();
     char name[40];
     std::snprintf(name, sizeof name, "screenshot-t%012lld.png", static_cast<long long>(screenTimeNs / NsPerUs));
     std::error_code ec;

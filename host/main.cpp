@@ -23,8 +23,10 @@ int Refuse(const std::string& reason) {
 Options StartOptions() {
     Options options;
     const auto path = SettingsFilePath();
-    for (const SettingsProblem& p : ApplySettingsFile(path, options))
-        std::fprintf(stderr, "pibbets: %s:%d: %s\n", path.c_str(), p.line, p.reason.c_str());
+    for (const SettingsProblem& p : ApplySettingsFile(path, options)) {
+        const std::string where = p.line > 0 ? ":" + std::to_string(p.line) : "";
+        std::fprintf(stderr, "pibbets: %s%s: %s\n", path.c_str(), where.c_str(), p.reason.c_str());
+    }
     return options;
 }
 
@@ -47,10 +49,14 @@ int main(int argc, char** argv) {
     if (options.verify) return VerifyReplays(options);
     const bool interactive = !options.headless;
     PlanResult prepared = PrepareRun(options, interactive);
-    if (!prepared.error.empty()) return Refuse(prepared.error);
+    if (!prepared.error.empty() && prepared.exitCode == UsageExitCode) return Refuse(prepared.error);
     if (options.version) {
         std::printf("pibbets %s\ndata: %s\n", PIBBETS_VERSION, prepared.plan.settings.dataDir.c_str());
         return 0;
+    }
+    if (!prepared.error.empty()) {
+        std::fprintf(stderr, "pibbets: %s\n", prepared.error.c_str());
+        return prepared.exitCode;
     }
     if (options.headless) return RunGame(prepared.plan, nullptr);
     return RunInWindow(prepared.plan, RunGame);

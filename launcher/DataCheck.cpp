@@ -1,7 +1,6 @@
 #include "launcher/DataCheck.h"
 
 #include <algorithm>
-#include <fstream>
 
 #include "anim/AnimationPlayer.h"
 #include "launcher/Launch.h"
@@ -85,11 +84,6 @@ constexpr DataFile GameFiles[] = {
     {"Pause.gfx", Format::Picture},
     {"Quit.gfx", Format::Picture},
 };
-
-std::vector<uint8_t> ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
 
 uint32_t Little(const std::vector<uint8_t>& b, size_t at, int bytes) {
     uint32_t value = 0;
@@ -204,33 +198,50 @@ DataFileCheck CheckOne(const std::string& name, const DataFile& file) {
     const fs::path path = ResolveForReading(name);
     result.present = !path.empty();
     if (!result.present) return result;
+    std::vector<uint8_t> bytes;
+    if (std::string why = ReadBoundedFile(path, MaxFileBytes, bytes); !why.empty()) {
+        result.problem = "cannot be opened by the game: " + why;
+        return result;
+    }
     Runtime.console.clear();
     try {
-        result.problem = format.check(name, ReadAll(path), file);
+        result.problem = format.check(name, bytes, file);
     } catch (const HaltSignal&) {
         result.problem = "stops the game with run-time error " + std::to_string(Runtime.exitCode);
     }
     return result;
 }
 
+template <typename Visit> void EachGameFile(Visit visit) {
+    for (const DataFile& file : GameFiles) {
+        for (int n = 1; n <= std::max<int>(file.numbered, 1); ++n) {
+            char name[32];
+            std::snprintf(name, sizeof name, file.name, n);
+            visit(std::string(name), file);
+        }
+    }
+}
+
 } // namespace
+
+std::vector<std::string> GameFileNames() {
+    std::vector<std::string> names;
+    EachGameFile([&](const std::string& name, const DataFile&) { names.push_back(name); });
+    return names;
+}
 
 std::vector<DataFileCheck> CheckDataFolder(const fs::path& dir) {
     MachineSettings settings;
     settings.dataDir = dir;
     settings.saveDir = dir; // only this folder is looked in
     std::vector<DataFileCheck> results;
-    for (const DataFile& file : GameFiles) {
-        for (int n = 1; n <= std::max<int>(file.numbered, 1); ++n) {
-            char name[32];
-            std::snprintf(name, sizeof name, file.name, n);
-            // A fresh machine for each file: a damaged one cannot spoil the next one's check.
-            ResetMachine(settings);
-            ResetProgramState();
-            Runtime.keepConsole = true;
-            results.push_back(CheckOne(name, file));
-        }
-    }
+    EachGameFile([&](const std::string& name, const DataFile& file) {
+        // A fresh machine for each file: a damaged one cannot spoil the next one's check.
+        ResetMachine(settings);
+        ResetProgramState();
+        Runtime.keepConsole = true;
+        results.push_back(CheckOne(name, file));
+    });
     ResetMachine({});
     return results;
 }

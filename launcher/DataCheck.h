@@ -16,6 +16,8 @@ struct DataFileCheck {
     std::string problem;   // empty when it reads as its format
 };
 
+// The names of every file the game opens from its data folder.
+std::vector<std::string> GameFileNames();
 std::vector<DataFileCheck> CheckDataFolder(const std::filesystem::path& dir);
 // Prints one line per file and a summary; 0 when every file needed is present and readable.
 int ReportDataCheck(const std::filesystem::path& dir, std::FILE* out);

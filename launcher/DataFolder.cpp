@@ -1,9 +1,13 @@
 #include "launcher/DataFolder.h"
 
+#include "launcher/DataCheck.h"
+#include "platform/Files.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -46,23 +50,45 @@ fs::path DefaultSaveDir() {
     return fs::path(".pibbets");
 }
 
+// Only the files the game opens count, so that an unrelated file in the folder, however
+// large, neither changes nor slows it; one above the game's bound counts by its size.
 std::string DataFingerprint(const fs::path& dir) {
-    std::vector<fs::path> files;
+    std::map<std::string, fs::path> present; // lower-cased names
     std::error_code ec;
     for (const fs::directory_entry& entry : fs::directory_iterator(dir, ec))
-        if (entry.is_regular_file(ec)) files.push_back(entry.path());
-    std::sort(files.begin(), files.end(), [](const fs::path& a, const fs::path& b) {
-        return Lower(a.filename().string()) < Lower(b.filename().string());
-    });
+        if (entry.is_regular_file(ec)) present.emplace(Lower(entry.path().filename().string()), entry.path());
+    std::vector<std::string> names;
+    for (const std::string& name : GameFileNames()) names.push_back(Lower(name));
+    std::sort(names.begin(), names.end());
     uint64_t hash = 0xcbf29ce484222325ull;
-    for (const fs::path& file : files) {
-        const std::string name = Lower(file.filename().string());
+    for (const std::string& name : names) {
+        const auto file = present.find(name);
+        if (file == present.end()) continue;
         Mix(hash, name.data(), name.size() + 1);
-        std::ifstream in(file, std::ios::binary);
+        const uintmax_t size = fs::file_size(file->second, ec);
+        if (ec || size > MaxFileBytes) {
+            Mix(hash, &size, sizeof size);
+            continue;
+        }
+        std::ifstream in(file->second, std::ios::binary);
         char buffer[65536];
         while (in.read(buffer, sizeof buffer) || in.gcount() > 0) Mix(hash, buffer, static_cast<size_t>(in.gcount()));
     }
     char text[17];
     std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
     return text;
+}
+
+std::shared_ptr<const TemporaryFolder> TemporaryFolder::Make(const std::string& prefix) {
+    std::error_code ec;
+    const fs::path system = fs::temp_directory_path(ec);
+    if (ec) return nullptr;
+    std::string pattern = (system / (prefix + "-XXXXXX")).string();
+    if (!mkdtemp(pattern.data())) return nullptr;
+    return std::make_shared<const TemporaryFolder>(pattern);
+}
+
+TemporaryFolder::~TemporaryFolder() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
 }

@@ -2,9 +2,23 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 std::filesystem::path DefaultDataDir();
 std::filesystem::path DefaultSaveDir();
 // A short hash of the data folder's file names and contents.
 std::string DataFingerprint(const std::filesystem::path& dir);
+
+// A folder of this run's own in the system's temporary folder ($TMPDIR or /tmp), removed with
+// its last owner, whichever way the run goes.
+class TemporaryFolder {
+  public:
+    // nullptr when none can be made.
+    static std::shared_ptr<const TemporaryFolder> Make(const std::string& prefix);
+    explicit TemporaryFolder(std::filesystem::path path) : path(std::move(path)) {}
+    ~TemporaryFolder();
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+    const std::filesystem::path path;
+};

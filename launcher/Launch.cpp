@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <ctime>
-#include <fstream>
-#include <sstream>
+#include <unistd.h>
 
 #include "frame/Frame.h"
 #include "game/GameState.h"
@@ -75,14 +76,9 @@ int64_t LocalTimeOfDayMs() {
     return ((local.tm_hour * 60 + local.tm_min) * 60 + local.tm_sec) * 1000LL;
 }
 
-bool ReadTextFile(const fs::path& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    text = s.str();
-    return true;
-}
+// A replay is text of a few bytes a key: this is hours of play and stops a device or a
+// runaway file from filling memory.
+constexpr size_t MaxReplayBytes = 32u << 20;
 
 // The replay's start files, written into the folder the run saves to.
 std::string WriteStartFiles(const Replay& replay, const fs::path& dir) {
@@ -106,14 +102,25 @@ Replay StartState(const RunPlan& plan) {
     r.params = plan.settings.params;
     for (const char* name : ReplayStartFiles) {
         ReplayFile file{name, std::nullopt};
-        const fs::path path = plan.settings.saveDir / name;
-        std::ifstream in(path, std::ios::binary);
-        if (in) file.contents = std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+        // One the game cannot open is as good as absent to it.
+        std::vector<uint8_t> bytes;
+        if (ReadBoundedFile(plan.settings.saveDir / name, MaxFileBytes, bytes).empty())
+            file.contents = std::move(bytes);
         r.files.push_back(file);
     }
     r.level = plan.startLevel;
     r.difficulty = plan.startDifficulty;
     return r;
+}
+
+// Why the game could not read its files from `dir`; empty when it can.
+std::string FolderProblem(const fs::path& dir) {
+    std::error_code ec;
+    const fs::file_status status = fs::status(dir, ec);
+    if (!fs::exists(status)) return "no such folder";
+    if (!fs::is_directory(status)) return "not a folder";
+    if (access(dir.c_str(), R_OK | X_OK) != 0) return std::strerror(errno);
+    return {};
 }
 
 SoundCardSettings CardSettings(const ReplaySoundCard& card) {
@@ -144,14 +151,25 @@ PlanResult PrepareRun(const Options& options, bool interactive) {
     s.timeOfDayMs = interactive ? LocalTimeOfDayMs() : s.timeOfDayMs;
     s.params = options.params;
     if (options.heapKb) s.heapKb = *options.heapKb;
-
-    if (!options.replayFile.empty()) {
-        std::string text;
-        if (!ReadTextFile(options.replayFile, text)) {
-            result.error = "cannot read replay " + options.replayFile;
+    if (std::string why = FolderProblem(s.dataDir); !why.empty()) {
+        result.error = "data folder " + s.dataDir.string() + ": " + why;
+        result.exitCode = 1;
+        return result;
+    }
+    for (const std::string* output : {&options.recordFile, &options.captureOplFile}) {
+        if (!output->empty() && ReplacedBy(*output).empty()) {
+            result.error = *output + " is not a regular file: only a regular file is replaced";
             return result;
         }
-        ReplayParse parsed = ParseReplay(text);
+    }
+
+    if (!options.replayFile.empty()) {
+        std::vector<uint8_t> bytes;
+        if (std::string why = ReadBoundedFile(options.replayFile, MaxReplayBytes, bytes); !why.empty()) {
+            result.error = "cannot read replay " + options.replayFile + ": " + why;
+            return result;
+        }
+        ReplayParse parsed = ParseReplay(std::string(bytes.begin(), bytes.end()));
         if (!parsed.error.empty()) {
             result.error = "replay " + options.replayFile + ": " + parsed.error;
             return result;
@@ -168,14 +186,13 @@ PlanResult PrepareRun(const Options& options, bool interactive) {
         s.params = r.params;
         plan.startLevel = r.level;
         plan.startDifficulty = r.difficulty;
-        if (options.saveDir.empty()) {
-            char pattern[] = "/tmp/pibbets-replay-XXXXXX";
-            if (!mkdtemp(pattern)) {
+        if (!options.saveDirGiven) {
+            plan.temporarySaveDir = TemporaryFolder::Make("pibbets-replay");
+            if (!plan.temporarySaveDir) {
                 result.error = "cannot make a temporary save folder";
                 return result;
             }
-            plan.temporarySaveDir = pattern;
-            s.saveDir = pattern;
+            s.saveDir = plan.temporarySaveDir->path;
         }
         if (std::string error = WriteStartFiles(r, s.saveDir); !error.empty()) {
             result.error = error;
@@ -204,6 +221,7 @@ int RunGame(RunPlan& plan, Host* host) {
     const Options& o = plan.options;
     ResetMachine(plan.settings);
     ResetProgramState();
+    RemoveStaleTemporaries(plan.settings.saveDir);
     Machine.host = host;
     Machine.stopAtNs = plan.stopAtNs;
     Machine.quitFlag = &QuitSignalled;
@@ -247,10 +265,6 @@ int RunGame(RunPlan& plan, Host* host) {
         const std::string text = FormatReplay(recording);
         if (!WriteFileAtomically(o.recordFile, std::vector<uint8_t>(text.begin(), text.end())))
             std::fprintf(stderr, "pibbets: cannot write the recording to %s\n", o.recordFile.c_str());
-    }
-    if (!plan.temporarySaveDir.empty()) {
-        std::error_code ec;
-        fs::remove_all(plan.temporarySaveDir, ec);
     }
     return exitCode;
 }

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "launcher/DataFolder.h"
 #include "launcher/Options.h"
 #include "launcher/Replay.h"
 #include "platform/Machine.h"
@@ -18,13 +19,14 @@ struct RunPlan {
     std::optional<int> startLevel;
     std::optional<int> startDifficulty;
     int64_t stopAtNs = -1;
-    bool describeCard = false;              // sound.cfg is written for the machine's card
-    std::filesystem::path temporarySaveDir; // removed after the run
+    bool describeCard = false;                               // sound.cfg is written for the machine's card
+    std::shared_ptr<const TemporaryFolder> temporarySaveDir; // a replay's own save folder
 };
 
 struct PlanResult {
     RunPlan plan;
-    std::string error; // a bad replay or folder: one line, exit code 64
+    std::string error; // one line
+    int exitCode = 64; // 64: the command line is wrong, the usage follows; 1: a folder is
 };
 
 // Save-folder files a replay carries as its start state.

@@ -189,6 +189,10 @@ std::string ApplyOption(Options& o, const std::vector<std::string>& args, size_t
     } else if (!entry->valueOptional) {
         return "--" + name + " needs a value";
     }
+    if (value.empty() && entry->value && !entry->valueOptional) return "--" + name + " needs a value, not an empty one";
+    // The settings file's folder is the player's own: a replay may write only into one
+    // named for this run.
+    if (name == "save-dir") o.saveDirGiven = true;
     return entry->apply(o, value);
 }
 

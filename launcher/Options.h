@@ -11,6 +11,7 @@
 struct Options {
     std::string dataDir;
     std::string saveDir;
+    bool saveDirGiven = false; // on the command line, not only in the settings file
     bool headless = false;
     std::optional<double> runForSeconds;
     std::string recordFile;

@@ -9,6 +9,8 @@ namespace {
 // Machine times in a replay stop at ten million seconds, as --run-for does: in nanoseconds
 // they still fit the machine's clock.
 constexpr int64_t MaxReplayUs = 10'000'000LL * 1'000'000;
+// Any other start level would play level 1.
+constexpr int LevelCount = 25;
 
 template <typename T> bool ParseNumber(const std::string& text, T& value, int base = 10) {
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, base);
@@ -78,9 +80,9 @@ std::string ParseLine(const std::vector<std::string>& w, Replay& r, bool& ended)
         r.files.push_back(file);
     } else if (key == "level" && w.size() == 3) {
         int level = 0, difficulty = 0;
-        if (!ParseNumber(w[1], level) || !ParseNumber(w[2], difficulty) || level < 1 || level > 255 || difficulty < 0 ||
-            difficulty > 255)
-            return "level takes a level number and a difficulty";
+        if (!ParseNumber(w[1], level) || !ParseNumber(w[2], difficulty) || level < 1 || level > LevelCount ||
+            difficulty < 0 || difficulty > 255)
+            return "level takes a level of 1 to 25 and a difficulty of 0 to 255";
         r.level = level;
         r.difficulty = difficulty;
     } else if (key == "k" && w.size() == 3) {

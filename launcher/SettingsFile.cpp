@@ -1,14 +1,16 @@
 #include "launcher/SettingsFile.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
+
+#include "platform/Files.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 constexpr const char* Blanks = " \t\r";
+constexpr size_t MaxSettingsBytes = 1u << 20; // a few dozen lines are all it takes
 
 std::string Trimmed(const std::string& text) {
     const size_t from = text.find_first_not_of(Blanks);
@@ -55,10 +57,10 @@ std::vector<SettingsProblem> ApplySettingsText(const std::string& text, Options&
 }
 
 std::vector<SettingsProblem> ApplySettingsFile(const fs::path& path, Options& options) {
-    if (path.empty()) return {};
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {};
-    std::ostringstream text;
-    text << in.rdbuf();
-    return ApplySettingsText(text.str(), options);
+    std::error_code ec;
+    if (path.empty() || !fs::exists(path, ec)) return {};
+    std::vector<uint8_t> bytes;
+    if (std::string why = ReadBoundedFile(path, MaxSettingsBytes, bytes); !why.empty())
+        return {{0, "not read: " + why}};
+    return ApplySettingsText(std::string(bytes.begin(), bytes.end()), options);
 }

@@ -64,8 +64,8 @@ bool Passed(const LevelRun& run) {
 } // namespace
 
 int VerifyReplays(const Options& options) {
-    char folder[] = "/tmp/pibbets-verify-XXXXXX";
-    if (!mkdtemp(folder)) {
+    const auto folder = TemporaryFolder::Make("pibbets-verify");
+    if (!folder) {
         std::fprintf(stderr, "pibbets: cannot make a temporary folder\n");
         return 1;
     }
@@ -76,7 +76,7 @@ int VerifyReplays(const Options& options) {
         one.params.clear();
         one.paramsGiven = false;
         one.replayFile = replay;
-        one.eventsFile = (fs::path(folder) / "events.jsonl").string();
+        one.eventsFile = (folder->path / "events.jsonl").string();
         PlanResult prepared = PrepareRun(one, false);
         LevelRun run;
         if (prepared.error.empty()) {
@@ -91,7 +91,5 @@ int VerifyReplays(const Options& options) {
             std::printf("%s %s: level %d, saved %d of %d, %ld seconds left (%s)\n", passed ? "PASSED" : "FAILED",
                         replay.c_str(), run.level, run.saved, run.atStart, run.framesLeft / 70, run.reason.c_str());
     }
-    std::error_code ec;
-    fs::remove_all(folder, ec);
     return allPassed ? 0 : 1;
 }

@@ -2,10 +2,16 @@
 
 #include <algorithm>
 #include <cstring>
+#include <dirent.h>
 #include <cstdio>
+#include <cerrno>
+#include <fcntl.h>
 #include <fstream>
-#include <system_error>
 #include <unistd.h>
+#include <sys/stat.h>
+#include <system_error>
+#include <ctime>
+#include <unordered_map>
 #include <utility>
 
 #include "platform/Machine.h"
@@ -14,8 +20,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr uint32_t MaxFileBytes = 16 * 1024 * 1024; // far above any game file
 
 constexpr int FileNotFound = 2;
 constexpr int AccessDenied = 5;
@@ -32,13 +36,61 @@ bool Fail(int error) {
     return false;
 }
 
-fs::path FindIn(const fs::path& folder, const std::string& name) {
-    if (folder.empty()) return {};
-    std::error_code ec;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec)) {
-        if (NamesMatch(entry.path().filename().string(), name) && entry.is_regular_file(ec)) return entry.path();
+// Names are looked up in one listing of a folder, made again only when the folder has
+// changed since (a file created, removed or renamed there): a save folder of many files is
+// not read through at every open. A change within a second of the listing may not move the
+// folder's time, so such a listing is made again at the next lookup.
+struct FolderListing {
+    fs::path folder;
+    int64_t changedNs = 0;
+    bool settled = false;
+    std::unordered_map<std::string, std::string> byName; // upper-cased: the first regular file
+};
+
+std::vector<FolderListing> Listings;
+uint64_t ListingsMade = 0;
+
+int64_t Ns(const timespec& t) { return t.tv_sec * 1'000'000'000LL + t.tv_nsec; }
+
+std::string Upper(std::string name) {
+    for (char& c : name) c = UpCase(c);
+    return name;
+}
+
+bool IsRegular(const fs::path& folder, const dirent& entry) {
+    if (entry.d_type == DT_REG) return true;
+    if (entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN) return false;
+    struct stat status {};
+    return stat((folder / entry.d_name).c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+void List(FolderListing& listing, int64_t changedNs) {
+    ++ListingsMade;
+    listing.byName.clear();
+    if (DIR* dir = opendir(listing.folder.c_str())) {
+        while (const dirent* entry = readdir(dir))
+            if (IsRegular(listing.folder, *entry)) listing.byName.emplace(Upper(entry->d_name), entry->d_name);
+        closedir(dir);
     }
-    return {};
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    listing.changedNs = changedNs;
+    listing.settled = Ns(now) - changedNs > 1'000'000'000LL;
+}
+
+fs::path FindIn(const fs::path& folder, const std::string& name) {
+    struct stat status {};
+    if (folder.empty() || stat(folder.c_str(), &status) != 0) return {};
+    auto listing = std::find_if(Listings.begin(), Listings.end(), [&](const auto& l) { return l.folder == folder; });
+    if (listing == Listings.end()) {
+        if (Listings.size() >= 4) Listings.erase(Listings.begin()); // a run looks in two folders
+        FolderListing fresh;
+        fresh.folder = folder;
+        listing = Listings.insert(Listings.end(), std::move(fresh));
+    }
+    if (!listing->settled || listing->changedNs != Ns(status.st_mtim)) List(*listing, Ns(status.st_mtim));
+    const auto found = listing->byName.find(Upper(name));
+    return found == listing->byName.end() ? fs::path{} : folder / found->second;
 }
 
 bool LoadWhole(const fs::path& path, std::vector<uint8_t>& contents) {
@@ -81,23 +133,27 @@ fs::path ResolveForReading(const std::string& name) {
     return found;
 }
 
-bool WriteFileAtomically(const fs::path& path, const std::vector<uint8_t>& bytes) {
-    std::error_code ec;
-    fs::create_directories(path.parent_path(), ec);
-    const fs::path temporary = path.string() + ".tmp";
-    std::FILE* out = std::fopen(temporary.c_str(), "wb");
-    if (!out) return false;
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-    ok = std::fflush(out) == 0 && ok;
-    ok = fsync(fileno(out)) == 0 && ok;
-    ok = std::fclose(out) == 0 && ok;
-    if (ok) {
-        fs::rename(temporary, path, ec);
-        ok = !ec;
+std::string ReadBoundedFile(const fs::path& path, size_t maxBytes, std::vector<uint8_t>& bytes) {
+    bytes.clear();
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::strerror(errno);
+    std::string error;
+    char chunk[65536];
+    while (error.empty()) {
+        const ssize_t n = read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) error = std::strerror(errno);
+        if (n <= 0) break;
+        if (bytes.size() + static_cast<size_t>(n) > maxBytes)
+            error = "larger than " + std::to_string(maxBytes >> 20) + " MB";
+        else bytes.insert(bytes.end(), chunk, chunk + n);
     }
-    if (!ok) fs::remove(temporary, ec);
-    return ok;
+    close(fd);
+    if (!error.empty()) bytes.clear();
+    return error;
 }
+
+uint64_t FolderListingsMade() { return ListingsMade; }
 
 void SetIoChecking(bool on) { Files.ioChecking = on; }
 

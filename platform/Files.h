@@ -15,6 +15,9 @@
 #include "platform/Memory.h"
 #include "platform/StartState.h"
 
+// The largest file the run-time opens: far above any game file; a larger one is not found.
+inline constexpr uint32_t MaxFileBytes = 16 * 1024 * 1024;
+
 enum class FileMode : uint8_t { Closed, Input, Output, InOut };
 
 struct FileVar {
@@ -66,8 +69,19 @@ int16_t ReadInteger(FileVar& f); // error 106 for a malformed number or the end 
 
 // Where a name resolves for reading (save folder first); empty when it does not exist.
 std::filesystem::path ResolveForReading(const std::string& name);
-// Writes a whole file into the save folder the same way a closed created file appears.
+// Writes a whole file into the save folder the same way a closed created file appears: under
+// a temporary name of this writer's own, flushed to disk, then renamed into place.
 bool WriteFileAtomically(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);
+// Where a write of `path` lands: the path, or the regular file its link names. Empty when the
+// path is something else (a device, a FIFO, a folder), which a write never replaces.
+std::filesystem::path ReplacedBy(const std::filesystem::path& path);
+// Removes the temporaries that writers killed half-way left in the folder; the number removed.
+int RemoveStaleTemporaries(const std::filesystem::path& folder);
+// A whole file of at most maxBytes (a whole number of MB) into `bytes`; else an error text
+// that says why, and nothing more is read than the bound.
+std::string ReadBoundedFile(const std::filesystem::path& path, size_t maxBytes, std::vector<uint8_t>& bytes);
+// How often a folder has been read through to look names up: once, and again after it changes.
+uint64_t FolderListingsMade();
 // File names match whatever their case, as DOS matches them.
 bool NamesMatch(const std::string& a, const std::string& b);
 // A name the game may open: a plain file name, no folders.

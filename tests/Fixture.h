@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <csignal>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -52,6 +54,23 @@ class ShippedDataTest : public MachineTest {
         Boot(settings);
         AllocPages(5);
     }
+};
+
+// Within its scope every write to a file fails, as on a full disk, even for root.
+class FileWritesFail {
+  public:
+    FileWritesFail() {
+        getrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit none{0, saved.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &none);
+    }
+    ~FileWritesFail() { setrlimit(RLIMIT_FSIZE, &saved); }
+    FileWritesFail(const FileWritesFail&) = delete;
+    FileWritesFail& operator=(const FileWritesFail&) = delete;
+
+  private:
+    rlimit saved{};
 };
 
 inline void WriteBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "Fixture.h"
 #include "e2e/Program.h"
 
@@ -36,6 +38,52 @@ TEST_F(HeadlessRunTest, BadOptionOrReplayIsRefusedWithUsage) {
         EXPECT_NE(run.err.find("usage: pibbets"), std::string::npos);
         EXPECT_EQ(run.out, "");
     }
+}
+
+TEST_F(HeadlessRunTest, DataFolderThatCannotBeReadIsNamedWithTheReason) {
+    WriteBytes(folder / "file", {1});
+    std::vector<std::pair<std::filesystem::path, std::string>> cases = {{folder / "missing", "no such folder"},
+                                                                        {folder / "file", "not a folder"}};
+    if (geteuid() != 0) { // root reads any folder
+        std::filesystem::create_directories(folder / "closed");
+        std::filesystem::permissions(folder / "closed", std::filesystem::perms::none);
+        cases.push_back({folder / "closed", "Permission denied"});
+    }
+    for (const auto& [dir, why] : cases) {
+        const ProgramRun run = RunPibbets({"--headless", "--run-for", "1", "--data", dir.string()});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err, "pibbets: data folder " + dir.string() + ": " + why + "\n");
+        EXPECT_EQ(run.out, "");
+    }
+    if (geteuid() != 0) std::filesystem::permissions(folder / "closed", std::filesystem::perms::owner_all);
+}
+
+// A replay that fails at its start files leaves nothing in the system's temporary folder.
+TEST_F(HeadlessRunTest, FailedReplayLeavesNoTemporaryFolder) {
+    const std::filesystem::path temporary = folder / "tmp";
+    std::filesystem::create_directories(temporary);
+    const std::string replay = "pibbets-replay 1\nparams\nfile " + std::string(300, 'A') + " 01\nend 1\n";
+    WriteBytes(folder / "long.replay", std::vector<uint8_t>(replay.begin(), replay.end()));
+    setenv("TMPDIR", temporary.c_str(), 1);
+    const ProgramRun run = RunPibbets({"--headless", "--replay", (folder / "long.replay").string()});
+    const ProgramRun verify = RunPibbets({"--verify", (folder / "long.replay").string()});
+    unsetenv("TMPDIR");
+    EXPECT_EQ(run.exitCode, 64);
+    EXPECT_EQ(run.err.rfind("pibbets: cannot write " + (temporary / "pibbets-replay-").string(), 0), 0u) << run.err;
+    EXPECT_EQ(verify.exitCode, 1);
+    EXPECT_EQ(verify.out.find("FAILED"), 0u) << verify.out;
+    EXPECT_TRUE(std::filesystem::is_empty(temporary));
+}
+
+// A device or a runaway file given as a replay is read up to a bound, not into all memory.
+TEST_F(HeadlessRunTest, ReplayLargerThanItsBoundIsRefused) {
+    const std::string why = "cannot read replay /dev/zero: larger than 32 MB";
+    const ProgramRun replay = RunPibbets({"--headless", "--replay", "/dev/zero"});
+    EXPECT_EQ(replay.exitCode, 64);
+    EXPECT_EQ(replay.err.rfind("pibbets: " + why + "\n", 0), 0u) << replay.err;
+    const ProgramRun verify = RunPibbets({"--verify", "/dev/zero"});
+    EXPECT_EQ(verify.exitCode, 1);
+    EXPECT_EQ(verify.out, "FAILED /dev/zero: " + why + "\n");
 }
 
 TEST_F(HeadlessRunTest, SameReplayTwiceGivesTheSameEventsAndFrames) {

@@ -43,4 +43,40 @@ TEST_F(SettingsFileRunTest, FileGivesTheDataFolderABadLineIsReportedAndTheComman
     EXPECT_NE(check.out.find("MISSING  Pibbets.pal"), std::string::npos);
 }
 
+TEST_F(SettingsFileRunTest, SettingsFileLargerThanItsBoundIsReportedAndLeftOut) {
+    std::filesystem::create_symlink("/dev/zero", folder / "config" / "pibbets" / "pibbets.conf");
+    const ProgramRun help = RunPibbets({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_EQ(help.out.rfind("usage: pibbets", 0), 0u);
+    EXPECT_NE(help.err.find("pibbets.conf: not read: larger than 1 MB\n"), std::string::npos) << help.err;
+}
+
+// Someone else's replay deletes and replaces files with its `file` lines: they go to a
+// folder of the run's own, never to the save folder the settings file names.
+TEST_F(SettingsFileRunTest, ReplayStartFilesNeverReachTheSettingsFilesSaveFolder) {
+    namespace fs = std::filesystem;
+    const fs::path own = folder / "own", named = folder / "named";
+    fs::create_directories(own);
+    const std::vector<uint8_t> saved = {2, 23}, card = {'1', ' ', '5', ' ', '1', '\r', '\n'};
+    WriteBytes(own / "SAVEFILE.DAT", saved);
+    WriteBytes(own / "sound.cfg", card);
+    WriteSettings("save-dir " + own.string() + "\n");
+    const std::string replay = "pibbets-replay 1\nparams\nfile SAVEFILE.DAT 0203\nfile sound.cfg -\nend 100000\n";
+    WriteBytes(folder / "r.replay", std::vector<uint8_t>(replay.begin(), replay.end()));
+    const std::string data = (folder / "data").string(), r = (folder / "r.replay").string();
+
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--headless", "--run-for", "0.5", "--data", data, "--replay", r},
+          std::vector<std::string>{"--verify", "--run-for", "0.5", "--data", data, r}}) {
+        const ProgramRun run = RunPibbets(args);
+        EXPECT_EQ(run.err.find("usage"), std::string::npos) << args[0] << ": " << run.err;
+        EXPECT_EQ(ReadBytes(own / "SAVEFILE.DAT"), saved) << args[0];
+        EXPECT_EQ(ReadBytes(own / "sound.cfg"), card) << args[0];
+    }
+    // A folder named for this run on the command line takes them.
+    RunPibbets({"--headless", "--run-for", "0.5", "--data", data, "--save-dir", named.string(), "--replay", r});
+    EXPECT_EQ(ReadBytes(named / "SAVEFILE.DAT"), (std::vector<uint8_t>{2, 3}));
+    EXPECT_EQ(ReadBytes(own / "SAVEFILE.DAT"), saved);
+}
+
 } // namespace

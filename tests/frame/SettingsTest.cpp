@@ -32,8 +32,10 @@ TEST_F(SettingsTest, WriteStoresBothSwitches) {
 }
 
 TEST_F(SettingsTest, UnwritableFileIsIgnored) {
-    std::filesystem::create_directories(folder / "save" / "Settings.Set.tmp");
-    WriteSettings();
+    {
+        const FileWritesFail full;
+        WriteSettings();
+    }
     EXPECT_EQ(IOResult(), 0);
     EXPECT_FALSE(std::filesystem::exists(folder / "save" / "Settings.Set"));
 }

@@ -5,6 +5,7 @@
 #include "Fixture.h"
 #include "game/DataFiles.h"
 #include "launcher/DataCheck.h"
+#include "platform/Files.h"
 
 namespace {
 
@@ -97,6 +98,15 @@ TEST_F(DataCheckTest, EachFormatsFaultsAreFoundAndNamesMatchInAnyCase) {
     }
     EXPECT_EQ(results["PPibbet.Spr"].problem, "3 of 24 frames");
     EXPECT_EQ(results.count("Blevel25.gfx"), 1u);
+}
+
+// The game does not open a file above its bound, so the check does not read it whole either.
+TEST_F(DataCheckTest, FileAboveTheGamesBoundIsBad) {
+    const auto picture = folder / "data" / "Level01.gfx";
+    WriteBytes(picture, GoodFiles().at("picture"));
+    std::filesystem::resize_file(picture, MaxFileBytes + 1); // sparse: costs no disk
+    const auto results = ByName(CheckDataFolder(folder / "data"));
+    EXPECT_EQ(results.at("Level01.gfx").problem, "cannot be opened by the game: larger than 16 MB");
 }
 
 TEST_F(DataCheckTest, ExitCodeIsZeroOnlyWhenEveryNeededFileIsThereAndReadable) {

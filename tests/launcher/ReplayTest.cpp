@@ -50,6 +50,10 @@ TEST(ReplayTest, MalformedLinesNameTheLine) {
           Case{"pibbets-replay 1\ntime-of-day 25:00:00\nend 1\n", "line 2: time-of-day takes HH:MM:SS"},
           Case{"pibbets-replay 1\nfile x 0g\nend 1\n", "line 2: file contents must be hex digits or '-'"},
           Case{"pibbets-replay 1\nbogus\nend 1\n", "line 2: unknown line 'bogus'"},
+          Case{"pibbets-replay 1\nparams\nlevel 26 0\nend 1\n",
+               "line 3: level takes a level of 1 to 25 and a difficulty of 0 to 255"},
+          Case{"pibbets-replay 1\nlevel 0 0\nend 1\n",
+               "line 2: level takes a level of 1 to 25 and a difficulty of 0 to 255"},
           Case{"pibbets-replay 1\nk 1 1c\n", "line 2: the replay has no 'end' line"}}) {
         EXPECT_EQ(ParseReplay(c.text).error, c.error) << c.text;
     }
@@ -95,7 +99,14 @@ TEST(OptionsTest, BadOptionsSayWhatIsWrong) {
           Case{{"--aspect", "yes"}, "--aspect takes on or off, not 'yes'"}, Case{{"--vsync"}, "--vsync needs a value"},
           Case{{"--verify"}, "--verify takes replays as its parameters, and no --replay or --record"},
           Case{{"--verify", "a.replay", "--replay", "b.replay"},
-               "--verify takes replays as its parameters, and no --replay or --record"}}) {
+               "--verify takes replays as its parameters, and no --replay or --record"},
+          // An empty value is a mistake, not an option left out.
+          Case{{"--replay", ""}, "--replay needs a value, not an empty one"},
+          Case{{"--record="}, "--record needs a value, not an empty one"},
+          Case{{"--save-dir", ""}, "--save-dir needs a value, not an empty one"},
+          Case{{"--events", ""}, "--events needs a value, not an empty one"},
+          Case{{"--capture-frames", "", "--capture-every", "1"}, "--capture-frames needs a value, not an empty one"},
+          Case{{"--data="}, "--data needs a value, not an empty one"}}) {
         EXPECT_EQ(ParseCommandLine(c.args).error, c.error);
     }
 }

@@ -1,5 +1,7 @@
 #include "platform/Files.h"
 
+#include <chrono>
+
 #include "Fixture.h"
 #include "platform/Heap.h"
 #include "platform/Runtime.h"
@@ -112,6 +114,33 @@ TEST_F(FilesTest, SaveFolderIsReadBeforeTheDataFolder) {
     EXPECT_EQ(FileSize(f), 1);
 }
 
+TEST_F(FilesTest, AFolderIsReadThroughOnceUntilItChanges) {
+    namespace fs = std::filesystem;
+    const fs::path save = folder / "save";
+    for (int i = 0; i < 300; ++i) WriteBytes(save / ("f" + std::to_string(i)), {});
+    for (const fs::path& dir : {save, folder / "data"}) // as a player's folders, last changed long ago
+        fs::last_write_time(dir, fs::file_time_type::clock::now() - std::chrono::hours(1));
+    const uint64_t before = FolderListingsMade();
+    FileVar f;
+    for (int i = 0; i < 50; ++i) {
+        Assign(f, "picture.gfx");
+        Reset(f, 1);
+        Close(f);
+    }
+    EXPECT_EQ(IOResult(), 0);
+    EXPECT_EQ(FolderListingsMade() - before, 2u) << "the save and the data folder, once each";
+
+    // A file that comes or goes is seen at the next open.
+    for (const int size : {1, 5}) {
+        if (size == 1) WriteBytes(save / "PICTURE.gfx", {9});
+        else fs::remove(save / "PICTURE.gfx");
+        Assign(f, "Picture.gfx");
+        Reset(f, 1);
+        EXPECT_EQ(FileSize(f), size);
+        Close(f);
+    }
+}
+
 TEST_F(FilesTest, NamesWithFoldersAreNotFound) {
     FileVar f;
     Assign(f, "../data/Picture.GFX");
@@ -121,15 +150,18 @@ TEST_F(FilesTest, NamesWithFoldersAreNotFound) {
 
 TEST_F(FilesTest, FailedWriteAtCloseKeepsTheOldFileWhole) {
     WriteBytes(folder / "save" / "Settings.Set", {1, 1});
-    std::filesystem::create_directories(folder / "save" / "Settings.Set.tmp"); // blocks the write
     FileVar f;
     Assign(f, "Settings.Set");
     Rewrite(f, 1);
     const uint8_t bytes[2] = {0, 0};
     BlockWrite(f, bytes, 2);
-    Close(f);
+    {
+        const FileWritesFail full;
+        Close(f);
+    }
     EXPECT_EQ(IOResult(), 101);
     EXPECT_EQ(ReadBytes(folder / "save" / "Settings.Set"), (std::vector<uint8_t>{1, 1}));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder / "save"), {}), 1) << "a temporary is left";
 }
 
 } // namespace

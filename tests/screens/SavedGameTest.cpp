@@ -65,9 +65,11 @@ TEST_F(SavedGameTest, LongerFileLoadsItsFirstTwoBytes) {
 
 TEST_F(SavedGameTest, UnwritableSaveFailsQuietlyAndKeepsTheOldFile) {
     WriteBytes(SaveFile(), {1, 3});
-    std::filesystem::create_directories(folder / "save" / "SAVEFILE.DAT.tmp");
     Game.CurrentLevel = 9;
-    EXPECT_FALSE(SaveGame());
+    {
+        const FileWritesFail full;
+        EXPECT_FALSE(SaveGame());
+    }
     EXPECT_EQ(IOResult(), 0);
     EXPECT_EQ(ReadBytes(SaveFile()), (std::vector<uint8_t>{1, 3}));
 }
