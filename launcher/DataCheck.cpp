@@ -5,6 +5,7 @@
 
 #include "anim/AnimationPlayer.h"
 #include "launcher/Launch.h"
+#include "launcher/QuitSignals.h"
 #include "music/Music.h"
 #include "platform/Files.h"
 #include "platform/Machine.h"
@@ -221,6 +222,7 @@ std::vector<DataFileCheck> CheckDataFolder(const fs::path& dir) {
     std::vector<DataFileCheck> results;
     for (const DataFile& file : GameFiles) {
         for (int n = 1; n <= std::max<int>(file.numbered, 1); ++n) {
+            if (QuitSignalled) break; // the files checked so far are still reported
             char name[32];
             std::snprintf(name, sizeof name, file.name, n);
             // A fresh machine for each file: a damaged one cannot spoil the next one's check.
@@ -244,6 +246,10 @@ int ReportDataCheck(const fs::path& dir, std::FILE* out) {
                      r.problem.c_str());
         if (!r.present && !r.optional) ++missing;
         if (r.present && !r.problem.empty()) ++unreadable;
+    }
+    if (QuitSignalled) {
+        std::fprintf(out, "stopped by a signal after %zu files\n", results.size());
+        return 128 + QuitSignalled;
     }
     if (missing + unreadable == 0) std::fprintf(out, "all %zu files are present and readable\n", results.size());
     else std::fprintf(out, "%d missing, %d unreadable, of %zu files\n", missing, unreadable, results.size());

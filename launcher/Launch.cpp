@@ -13,6 +13,7 @@
 #include "input/Keyboard.h"
 #include "launcher/DataFolder.h"
 #include "launcher/DroCapture.h"
+#include "launcher/InputFile.h"
 #include "launcher/Png.h"
 #include "launcher/QuitSignals.h"
 #include "music/Music.h"
@@ -37,6 +38,7 @@ namespace {
 
 constexpr int64_t HeadlessDefaultNs = 60 * NsPerSecond;
 constexpr int64_t ReplayTailNs = 5 * NsPerSecond;
+constexpr size_t MaxReplayBytes = 64 << 20; // hours of keys
 
 struct CaptureState {
     fs::path dir;
@@ -70,15 +72,6 @@ int64_t LocalTimeOfDayMs() {
     // Whole seconds: a recording keeps the time of day as HH:MM:SS, and its replay must
     // seed the random generator as the recorded run did.
     return ((local.tm_hour * 60 + local.tm_min) * 60 + local.tm_sec) * 1000LL;
-}
-
-bool ReadTextFile(const fs::path& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    text = s.str();
-    return true;
 }
 
 // The replay's start files, written into the folder the run saves to.
@@ -156,12 +149,13 @@ PlanResult PrepareRun(const Options& options, bool interactive) {
     if (options.heapKb) s.heapKb = *options.heapKb;
 
     if (!options.replayFile.empty()) {
-        std::string text;
-        if (!ReadTextFile(options.replayFile, text)) {
-            result.error = "cannot read replay " + options.replayFile;
+        // A pipe too, so that a replay can come straight from another program.
+        const InputFile file = ReadInputFile(options.replayFile, MaxReplayBytes, InputKinds::RegularOrPipe);
+        if (!file.error.empty()) {
+            result.error = "cannot read replay " + options.replayFile + ": " + file.error;
             return result;
         }
-        ReplayParse parsed = ParseReplay(text);
+        ReplayParse parsed = ParseReplay(file.text);
         if (!parsed.error.empty()) {
             result.error = "replay " + options.replayFile + ": " + parsed.error;
             return result;

@@ -1,14 +1,16 @@
 #include "launcher/SettingsFile.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
+
+#include "launcher/InputFile.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 constexpr const char* Blanks = " \t\r";
+constexpr size_t MaxSettingsBytes = 1 << 20;
 
 std::string Trimmed(const std::string& text) {
     const size_t from = text.find_first_not_of(Blanks);
@@ -55,10 +57,10 @@ std::vector<SettingsProblem> ApplySettingsText(const std::string& text, Options&
 }
 
 std::vector<SettingsProblem> ApplySettingsFile(const fs::path& path, Options& options) {
-    if (path.empty()) return {};
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {};
-    std::ostringstream text;
-    text << in.rdbuf();
-    return ApplySettingsText(text.str(), options);
+    std::error_code ec;
+    if (path.empty() || !fs::exists(path, ec)) return {};
+    // Read at every start: a FIFO or a device there must not hold up even --help.
+    const InputFile file = ReadInputFile(path, MaxSettingsBytes, InputKinds::RegularOnly);
+    if (!file.error.empty()) return {{0, "cannot read it: " + file.error + "; left out"}};
+    return ApplySettingsText(file.text, options);
 }

@@ -12,11 +12,11 @@
 std::filesystem::path SettingsFilePath();
 
 struct SettingsProblem {
-    int line = 0; // 1-based
+    int line = 0; // 1-based; 0 for the file as a whole
     std::string reason;
 };
 
 // Applies the good lines of `text` to `options`; a bad line is left out and reported.
 std::vector<SettingsProblem> ApplySettingsText(const std::string& text, Options& options);
-// The same on a file; a file that does not exist is no problem.
+// The same on a file; a file that does not exist is no problem, one that cannot be read is.
 std::vector<SettingsProblem> ApplySettingsFile(const std::filesystem::path& path, Options& options);

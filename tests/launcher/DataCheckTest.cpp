@@ -5,6 +5,7 @@
 #include "Fixture.h"
 #include "game/DataFiles.h"
 #include "launcher/DataCheck.h"
+#include "launcher/QuitSignals.h"
 
 namespace {
 
@@ -114,6 +115,21 @@ TEST_F(DataCheckTest, ExitCodeIsZeroOnlyWhenEveryNeededFileIsThereAndReadable) {
     WriteBytes(dir / "Whoops.gfx", {});
     EXPECT_EQ(ReportDataCheck(dir, sink), 1);
     std::fclose(sink);
+}
+
+// Ctrl+C stops the check at the next file: what was checked is shown, the rest is not read.
+TEST_F(DataCheckTest, QuitSignalStopsTheCheckWithTheSignalsExitCode) {
+    const auto dir = folder / "data";
+    std::FILE* sink = std::tmpfile();
+    QuitSignalled = SIGINT;
+    const int exitCode = ReportDataCheck(dir, sink);
+    QuitSignalled = 0;
+    std::rewind(sink);
+    std::string text(4096, '\0');
+    text.resize(std::fread(text.data(), 1, text.size(), sink));
+    std::fclose(sink);
+    EXPECT_EQ(exitCode, 128 + SIGINT);
+    EXPECT_EQ(text, "data folder: " + dir.string() + "\nstopped by a signal after 0 files\n");
 }
 
 } // namespace
