@@ -1,9 +1,11 @@
 #include "launcher/Launch.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <sstream>
@@ -39,21 +41,41 @@ namespace {
 constexpr int64_t HeadlessDefaultNs = 60 * NsPerSecond;
 constexpr int64_t ReplayTailNs = 5 * NsPerSecond;
 constexpr size_t MaxReplayBytes = 64 << 20; // hours of keys
+constexpr int OutputFailedExitCode = 74;    // a clean game, but what was asked for is not all written
 
 struct CaptureState {
     fs::path dir;
     int every = 0;
+    bool stopped = false; // a frame could not be written
     std::vector<ReplayKey> recorded;
+    bool outputFailed = false;
 };
 
 CaptureState Capture;
 
+// Said once per output; the exit code tells it too.
+void CannotWrite(const char* what, const std::string& path, int error) {
+    std::fprintf(stderr, "pibbets: cannot write %s to %s%s%s\n", what, path.c_str(), error ? ": " : "",
+                 error ? std::strerror(error) : "");
+    Capture.outputFailed = true;
+}
+
+// A full disk would otherwise take thousands of empty files: the first failure ends the run.
 void CaptureScreen() {
+    if (Capture.stopped) return;
     char name[32];
     std::snprintf(name, sizeof name, "t%012lld.png", static_cast<long long>(MachineTimeNs() / NsPerUs));
     const auto rgb = ScreenToRgb(MemoryAt(VgaWindowLinear), Vga.dac.data());
-    if (!WritePng((Capture.dir / name).string(), 320, 200, rgb))
-        std::fprintf(stderr, "pibbets: cannot write %s\n", (Capture.dir / name).c_str());
+    const fs::path path = Capture.dir / name;
+    errno = 0;
+    if (WritePng(path.string(), 320, 200, rgb)) return;
+    const int error = errno;
+    std::error_code ec;
+    fs::remove(path, ec);
+    CannotWrite("a frame", path.string(), error);
+    std::fprintf(stderr, "pibbets: frame capture stopped; the run ends here\n");
+    Capture.stopped = true;
+    RequestQuit();
 }
 
 void CaptureAtRetrace(int64_t retraceIndex) {
@@ -218,10 +240,9 @@ int RunGame(RunPlan& plan, Host* host) {
     Capture = CaptureState{};
     WriteSoundConfig(plan.settings, plan.describeCard);
     if (!o.captureAudioFile.empty() && !MixerStartCapture(o.captureAudioFile))
-        std::fprintf(stderr, "pibbets: cannot write audio to %s\n", o.captureAudioFile.c_str());
+        CannotWrite("audio", o.captureAudioFile, errno);
 
-    if (!o.eventsFile.empty() && !OpenEventsFile(o.eventsFile))
-        std::fprintf(stderr, "pibbets: cannot write events to %s\n", o.eventsFile.c_str());
+    if (!o.eventsFile.empty() && !OpenEventsFile(o.eventsFile)) CannotWrite("events", o.eventsFile, errno);
     if (!o.captureFramesDir.empty()) {
         Capture.dir = o.captureFramesDir;
         std::error_code ec;
@@ -241,21 +262,23 @@ int RunGame(RunPlan& plan, Host* host) {
 
     LogEvent("start", {{"params", JoinedParams()}, {"testMode", SpellsAccessCode(JoinedParams())}});
     const int exitCode = RunProgram(GameMain);
-    MixerFinishCapture(MachineTimeNs());
-    CloseEventsFile();
+    if (const int error = MixerFinishCapture(MachineTimeNs())) CannotWrite("audio", o.captureAudioFile, error);
+    if (const int error = CloseEventsFile()) CannotWrite("events", o.eventsFile, error);
+    errno = 0;
     if (!o.captureOplFile.empty() && !WriteOplCapture(o.captureOplFile, MachineTimeNs()))
-        std::fprintf(stderr, "pibbets: cannot write the OPL capture to %s\n", o.captureOplFile.c_str());
+        CannotWrite("the OPL capture", o.captureOplFile, errno);
 
     if (!o.recordFile.empty()) {
         recording.keys = Capture.recorded;
         recording.endUs = (Machine.quitAtNs >= 0 ? Machine.quitAtNs : MachineTimeNs()) / NsPerUs;
         const std::string text = FormatReplay(recording);
+        errno = 0;
         if (!WriteFileAtomically(o.recordFile, std::vector<uint8_t>(text.begin(), text.end())))
-            std::fprintf(stderr, "pibbets: cannot write the recording to %s\n", o.recordFile.c_str());
+            CannotWrite("the recording", o.recordFile, errno);
     }
     if (!plan.temporarySaveDir.empty()) {
         std::error_code ec;
         fs::remove_all(plan.temporarySaveDir, ec);
     }
-    return exitCode;
+    return exitCode == 0 && Capture.outputFailed ? OutputFailedExitCode : exitCode;
 }

@@ -25,12 +25,14 @@ struct EventField {
 
 struct EventsState {
     std::FILE* file = nullptr;
+    int error = 0; // errno of the first line that could not be written
 };
 
 inline EventsState Events;
 
 bool OpenEventsFile(const std::string& path);
-void CloseEventsFile();
+// 0 when every line was written, else the errno of the first failure.
+int CloseEventsFile();
 void WriteEvent(const char* event, std::initializer_list<EventField> fields);
 
 inline void LogEvent(const char* event, std::initializer_list<EventField> fields = {}) {

@@ -15,8 +15,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr uint32_t MaxFileBytes = 16 * 1024 * 1024; // far above any game file
-
 constexpr int FileNotFound = 2;
 constexpr int AccessDenied = 5;
 constexpr int DiskReadError = 100;

@@ -14,6 +14,9 @@
 
 #include "platform/Memory.h"
 
+// Far above any game file; a larger one does not open, as if it were not there.
+inline constexpr uint32_t MaxFileBytes = 16 * 1024 * 1024;
+
 enum class FileMode : uint8_t { Closed, Input, Output, InOut };
 
 struct FileVar {
