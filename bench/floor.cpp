@@ -1,6 +1,7 @@
-// The floor any native port pays: a 320 x 200 8-bit screen turned into the window 70 times a
-// second, through the palette into a streaming texture, scaled by whole factors first and
-// then to the window with linear filtering, with the renderer the game's host picks.
+// The floor any native port pays, written as a plain SDL program would be: a 320 x 200 8-bit
+// screen turned into the window 70 times a second, through the palette into a streaming
+// texture and one scaled copy of it to the window's 4:3 area, with the renderer the game's
+// host picks.
 //   bench-floor --seconds S      runs S seconds, for the CPU and memory figures
 //   bench-floor --micro N        times N frames of each step and prints them
 #include <SDL.h>
@@ -24,7 +25,6 @@ struct Floor {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* source = nullptr;
-    SDL_Texture* sharp = nullptr;
     SDL_Rect area{};
     std::vector<uint8_t> screen = std::vector<uint8_t>(ScreenW * ScreenH);
     uint8_t dac[768] = {};
@@ -52,12 +52,8 @@ bool Open(Floor& f) {
     if (!f.renderer) return false;
     f.source = SDL_CreateTexture(f.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, ScreenW, ScreenH);
     f.area = {0, 0, w, h};
-    const int fx = std::max(1, w / ScreenW), fy = std::max(1, h / ScreenH);
-    f.sharp =
-        SDL_CreateTexture(f.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, ScreenW * fx, ScreenH * fy);
-    if (!f.source || !f.sharp) return false;
+    if (!f.source) return false;
     SDL_SetTextureScaleMode(f.source, SDL_ScaleModeNearest);
-    SDL_SetTextureScaleMode(f.sharp, SDL_ScaleModeLinear);
     for (int i = 0; i < 768; ++i) f.dac[i] = static_cast<uint8_t>((i * 7) & 0x3F);
     return true;
 }
@@ -83,12 +79,9 @@ void Upload(Floor& f) {
 }
 
 void Scale(Floor& f) {
-    SDL_SetRenderTarget(f.renderer, f.sharp);
-    SDL_RenderCopy(f.renderer, f.source, nullptr, nullptr);
-    SDL_SetRenderTarget(f.renderer, nullptr);
     SDL_SetRenderDrawColor(f.renderer, 0, 0, 0, 255);
     SDL_RenderClear(f.renderer);
-    SDL_RenderCopy(f.renderer, f.sharp, nullptr, &f.area);
+    SDL_RenderCopy(f.renderer, f.source, nullptr, &f.area);
 }
 
 // Something new on the screen every frame, as a game's picture moves.
@@ -146,6 +139,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench-floor: no window: %s\n", SDL_GetError());
         return 1;
     }
+    Animate(f, 0); // lit from the first picture on, as a watcher from outside waits for that
     Upload(f);
     Scale(f);
     SDL_RenderPresent(f.renderer);

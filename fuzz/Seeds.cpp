@@ -101,6 +101,9 @@ void HandMade(Corpus& c) {
         SampleFile(Block(9, Cat({{0x40, 0x1F, 0, 0, 8, 1, 0, 0, 0, 0, 0, 0}, tone}))), Bytes(20, 0)};
     c["soundcfg"] = {Text("2 5 1\r\n"), Text("1 7 3"), Text("2 5 0\r\n"), Text("-9 99 1"), Text("x"), Text("")};
     c["settings"] = {{}, {0}, {0, 1}, {1, 0, 7}, {0xFF, 0x80}};
+    c["settingsfile"] = {Text("# mine\ndata /usr/share/pibbets\nscale 3\nfullscreen off\n"),
+                         Text("--sound-card 240,7,3\naspect on\nvsync off # late\nkeep-running\n"),
+                         Text("sound-card none\r\nsave-dir /tmp/a#b\n\tscale\nheadless\n"), Text("")};
     const Bytes module = Module(0x03);
     c["music"] = {module, Module(0xC1), Bytes(module.begin(), module.begin() + 30),
                   Bytes(module.begin(), module.begin() + 18)};

@@ -1,11 +1,21 @@
 // Game play: a level built from any terrain map and level picture, played with any keys
-// for a few machine seconds by the whole program, from loading to its shut-down.
+// for a few machine seconds by the game's own start-up, level set-up and frame loop. The
+// shut-down is left out: its fade alone cost more than the level, and the replay target
+// plays it.
 #include <fstream>
 
 #include "FuzzRig.h"
+#include "frame/Frame.h"
 #include "game/DataFiles.h"
+#include "game/GameState.h"
 #include "game/LevelSetup.h"
-#include "launcher/Launch.h"
+#include "input/Keyboard.h"
+#include "music/Music.h"
+#include "platform/KeyboardController.h"
+#include "screens/Screens.h"
+#include "sound/SamplePlayback.h"
+#include "sound/SoundConfig.h"
+#include "video/Video.h"
 
 namespace fs = std::filesystem;
 
@@ -19,6 +29,7 @@ const fs::path& LevelData() {
         const fs::path d = RigFolder() / "level-data";
         fs::create_directories(d);
         WriteRigFile(d / "Pibbets.pal", Bytes(768, 40));
+        WriteRigFile(d / "sound.cfg", {'2', ' ', '5', ' ', '1', '\r', '\n'});
         const char* sets[] = {"GPibbet.Spr", "PPibbet.Spr", "BPibbet.Spr", "DPibbet.Spr", "LPibbet.Spr", "NPibbet.Spr"};
         const size_t counts[] = {20, 24, 24, 24, 28, 24};
         for (int k = 0; k < 6; ++k)
@@ -35,6 +46,27 @@ const fs::path& LevelData() {
     return dir;
 }
 
+// The program's start-up and its way into a level from a start level.
+void PlayLevel() {
+    InitVideo();
+    KeyboardStartup();
+    SamplePlaybackStartup();
+    ReadSoundConfig();
+    ErrorReportStartup();
+    try {
+        if (!SoundConfig.NoSoundCard) SpeakerOn();
+        IntroAndLoading(); // a start level: the loading alone
+        if (!SoundConfig.NoSoundCard) InitMusic();
+        Game.CurrentLevel = static_cast<uint8_t>(Frame.StartLevel - 1);
+        Game.Difficulty = Frame.StartDifficulty;
+        Game.GameStarting = 1;
+        Frame.StartLevel = 0;
+        LoadLevelBackground(BackgroundPage());
+        ChangeLevel(true);
+        while (!Game.LeaveLevel) FrameLoop();
+    } catch (const QuitSignal&) { EnableInterrupts(); }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -42,22 +74,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Bytes start = parts[0];
     start.resize(2);
     const int level = start[0] % 25 + 1;
-    RunPlan plan;
-    plan.settings = RigSettings();
-    plan.settings.dataDir = LevelData();
-    FreshMachine(plan.settings);
-    WriteRigFile(plan.settings.saveDir / LevelFileName("Blevel", level), parts[2]);
-    WriteRigFile(plan.settings.saveDir / LevelFileName("Level", level), parts[3]);
-    plan.startLevel = level;
-    plan.startDifficulty = start[1] % 3;
-    plan.stopAtNs = PlayNs;
-    Replay keys;
+    FreshMachine(); // empties the rig's own folders, not the level data kept for every input
+    MachineSettings settings = RigSettings();
+    settings.dataDir = LevelData();
+    ResetMachine(settings);
+    Require(fs::exists(settings.dataDir / "Pibbets.pal"), "every input plays on the whole level data");
+    WriteRigFile(settings.saveDir / LevelFileName("Blevel", level), parts[2]);
+    WriteRigFile(settings.saveDir / LevelFileName("Level", level), parts[3]);
+    Frame.StartLevel = static_cast<uint8_t>(level);
+    Frame.StartDifficulty = static_cast<uint8_t>(start[1] % 3);
+    Machine.stopAtNs = PlayNs;
     int64_t atUs = 0;
     for (size_t i = 0; i + 1 < parts[1].size(); i += 2) {
         atUs += parts[1][i] * 4000;
-        keys.keys.push_back(ReplayKey{atUs, parts[1][i + 1]});
+        KbcArrive(atUs * NsPerUs, parts[1][i + 1]);
     }
-    plan.replay = keys;
-    RunGame(plan, nullptr);
+    RunGuarded(PlayLevel);
     return 0;
 }

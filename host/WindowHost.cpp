@@ -17,6 +17,7 @@
 #include "launcher/DataFolder.h"
 #include "launcher/Launch.h"
 #include "launcher/Png.h"
+#include "launcher/QuitSignals.h"
 #include "platform/Machine.h"
 #include "platform/Vga.h"
 
@@ -117,6 +118,8 @@ int WindowHost::Run() {
             Handle(e);
             while (SDL_PollEvent(&e)) Handle(e);
         }
+        // The machine's thread may be standing still with the window: a quit signal closes it.
+        if (QuitSignalled) Close();
         if (TakeFromMachine()) break;
         if (redraw && shown && !closed) display.Draw(mode == GraphicsMode ? screen.data() : nullptr, dac.data());
         redraw = false;

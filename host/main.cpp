@@ -19,6 +19,12 @@ int Refuse(const std::string& reason) {
     return UsageExitCode;
 }
 
+// Before the game started there is nothing to shut down: the shell's code for the signal.
+int Stopped(const std::string& reason) {
+    std::fprintf(stderr, "pibbets: %s\n", reason.c_str());
+    return 128 + QuitSignalled;
+}
+
 // The settings file first; the command line over it.
 Options StartOptions() {
     Options options;
@@ -49,6 +55,7 @@ int main(int argc, char** argv) {
     if (options.verify) return VerifyReplays(options);
     const bool interactive = !options.headless;
     PlanResult prepared = PrepareRun(options, interactive);
+    if (!prepared.error.empty() && QuitSignalled) return Stopped(prepared.error);
     if (!prepared.error.empty() && prepared.exitCode == UsageExitCode) return Refuse(prepared.error);
     if (options.version) {
         std::printf("pibbets %s\ndata: %s\n", PIBBETS_VERSION, prepared.plan.settings.dataDir.c_str());

@@ -4,6 +4,7 @@
 
 #include "anim/AnimationPlayer.h"
 #include "launcher/Launch.h"
+#include "launcher/QuitSignals.h"
 #include "music/Music.h"
 #include "platform/Files.h"
 #include "platform/Machine.h"
@@ -25,6 +26,7 @@ struct DataFile {
     uint16_t frames = 0;   // of a sprite set
     uint16_t numbered = 0; // files 1..numbered of one name pattern
     bool optional = false;
+    bool mustEnd = false; // a sound the game waits for to end
 };
 
 // Every file the game opens from its data folder, in the order it first opens them.
@@ -43,7 +45,7 @@ constexpr DataFile GameFiles[] = {
     {"arrows.spr", Format::SpriteSet, 5},
     {"nocopy.gfx", Format::Picture},
     {"rozu.gfx", Format::Picture},
-    {"Rozu.gld", Format::Sample},
+    {"Rozu.gld", Format::Sample, 0, 0, false, true}, // the intro's first picture lasts as long
     {"Intro.gld", Format::Sample},
     {"achtbaan.gfx", Format::Animation},
     {"Splat1.gld", Format::Sample},
@@ -85,6 +87,19 @@ constexpr DataFile GameFiles[] = {
     {"Quit.gfx", Format::Picture},
 };
 
+// Through the run-time's own open, so that a file the game cannot open fails here too.
+bool OpenAsTheGameDoes(const std::string& name, std::vector<uint8_t>& bytes) {
+    FileVar f;
+    Assign(f, name);
+    SetIoChecking(false);
+    Reset(f, 1);
+    SetIoChecking(true);
+    if (IOResult() != 0) return false;
+    bytes = std::move(f.contents);
+    Close(f);
+    return true;
+}
+
 uint32_t Little(const std::vector<uint8_t>& b, size_t at, int bytes) {
     uint32_t value = 0;
     for (int i = bytes - 1; i >= 0; --i) value = (value << 8) | (at + i < b.size() ? b[at + i] : 0);
@@ -116,18 +131,51 @@ std::string CheckPicture(const std::string&, const std::vector<uint8_t>& bytes, 
     return {};
 }
 
-std::string CheckSample(const std::string& name, const std::vector<uint8_t>&, const DataFile&) {
+// A block that starts a sound or a silence, as the player starts them.
+bool Sounds(FarPtr block, uint32_t sampleEnd) {
+    const uint32_t at = LinearAddress(block);
+    const auto length = static_cast<int64_t>(BlockLength(block));
+    const auto dataTo = [&](int64_t from, int64_t bytes) { return bytes > 0 && at + from < sampleEnd; };
+    switch (PeekByte(at)) {
+    case 1: return PeekByte(at + 5) <= 3 && dataTo(6, length - 2);
+    case 2: return dataTo(4, length); // goes on with the packing before it: assumed playable
+    case 3: return true;
+    case 9:
+        return PeekByte(at + 9) != 2 && PeekByte(at + 8) != 16 && PeekWord(at + 4) != 0 && PeekByte(at + 10) <= 3 &&
+               dataTo(16, length - 12);
+    default: return false;
+    }
+}
+
+// Walks the blocks as the player does. An endless repeat with a sound in it never ends: the
+// other sounds are cut short by the next one, but one the game waits for holds it for ever.
+std::string CheckSample(const std::string& name, const std::vector<uint8_t>&, const DataFile& file) {
     SoundSample sample;
     LoadSample(name, sample);
     if (sample.length == 0) return "no sound blocks after the header";
-    const uint32_t length = sample.length;
+    const uint32_t length = sample.length, end = LinearAddress(sample.address) + length;
     uint32_t walked = 0;
-    FarPtr block = sample.address;
-    while (walked < length && PeekByte(LinearAddress(block)) != 0) {
+    bool repeating = false, endless = false, sounded = false;
+    std::string problem;
+    for (FarPtr block = sample.address; walked < length && PeekByte(LinearAddress(block)) != 0;
+         block = BlockAfter(block)) {
         walked += BlockLength(block) + 4;
-        block = BlockAfter(block);
+        const uint8_t kind = PeekByte(LinearAddress(block));
+        if (kind == 6) {
+            repeating = true;
+            endless = PeekWord(LinearAddress(block) + 4) == 0xFFFF;
+            sounded = false;
+        } else if (kind == 7 && repeating && endless && sounded && file.mustEnd) {
+            problem = "repeats for ever, and the game waits for this sound to end";
+            break;
+        } else if (kind == 7) {
+            sounded = false;
+        } else if (walked <= length && Sounds(block, end)) {
+            sounded = true;
+        }
     }
     FreeSample(sample);
+    if (!problem.empty()) return problem;
     return walked < length ? "" : "the sound blocks run past the end of the file";
 }
 
@@ -149,17 +197,25 @@ std::string CheckModule(const std::string& name, const std::vector<uint8_t>&, co
     return problem.empty() && status != MusicStatus::Playing ? "the music driver refuses it" : problem;
 }
 
+// The intro loops: after frame 1 the player reads the stated number of frames, the last of
+// them the closing one that leads back to frame 2, so the file holds one frame more than it
+// states. A frame short of the file is a read error that stops the game.
 std::string CheckAnimation(const std::string&, const std::vector<uint8_t>& bytes, const DataFile&) {
     if (bytes.size() < FliHeaderBytes || Little(bytes, 4, 2) != FliMagic) return "not an FLI animation";
     const uint32_t frames = Little(bytes, 6, 2);
+    if (frames == 0) return "no frames";
     size_t at = FliHeaderBytes;
-    for (uint32_t k = 0; k < frames; ++k) {
+    for (uint32_t k = 0; k <= frames; ++k) {
+        const std::string which =
+            k == frames ? "the closing frame " + std::to_string(k + 1) : "frame " + std::to_string(k + 1);
+        if (at + FrameHeaderBytes > bytes.size()) return which + " is missing";
         const uint32_t size = Little(bytes, at, 4);
-        if (size < FrameHeaderBytes || size - FrameHeaderBytes > FrameBufferBytes || at + size > bytes.size())
-            return "frame " + std::to_string(k + 1) + " runs past the end of the file or the player's buffer";
+        if (size < FrameHeaderBytes || size - FrameHeaderBytes > FrameBufferBytes)
+            return which + " does not fit the player's buffer";
+        if (at + size > bytes.size()) return which + " runs past the end of the file";
         at += size;
     }
-    return frames > 0 ? "" : "no frames";
+    return {};
 }
 
 std::string CheckSoundConfig(const std::string& name, const std::vector<uint8_t>&, const DataFile&) {
@@ -198,12 +254,17 @@ DataFileCheck CheckOne(const std::string& name, const DataFile& file) {
     const fs::path path = ResolveForReading(name);
     result.present = !path.empty();
     if (!result.present) return result;
-    std::vector<uint8_t> bytes;
-    if (std::string why = ReadBoundedFile(path, MaxFileBytes, bytes); !why.empty()) {
-        result.problem = "cannot be opened by the game: " + why;
+    Runtime.console.clear();
+    std::error_code ec;
+    if (fs::file_size(path, ec) > MaxFileBytes) {
+        result.problem = "larger than the " + std::to_string(MaxFileBytes >> 20) + " MB the game opens";
         return result;
     }
-    Runtime.console.clear();
+    std::vector<uint8_t> bytes;
+    if (!OpenAsTheGameDoes(name, bytes)) {
+        result.problem = "the game cannot open it";
+        return result;
+    }
     try {
         result.problem = format.check(name, bytes, file);
     } catch (const HaltSignal&) {
@@ -236,6 +297,7 @@ std::vector<DataFileCheck> CheckDataFolder(const fs::path& dir) {
     settings.saveDir = dir; // only this folder is looked in
     std::vector<DataFileCheck> results;
     EachGameFile([&](const std::string& name, const DataFile& file) {
+        if (QuitSignalled) return; // the files checked so far are still reported
         // A fresh machine for each file: a damaged one cannot spoil the next one's check.
         ResetMachine(settings);
         ResetProgramState();
@@ -256,6 +318,10 @@ int ReportDataCheck(const fs::path& dir, std::FILE* out) {
                      r.problem.c_str());
         if (!r.present && !r.optional) ++missing;
         if (r.present && !r.problem.empty()) ++unreadable;
+    }
+    if (QuitSignalled) {
+        std::fprintf(out, "stopped by a signal after %zu files\n", results.size());
+        return 128 + QuitSignalled;
     }
     if (missing + unreadable == 0) std::fprintf(out, "all %zu files are present and readable\n", results.size());
     else std::fprintf(out, "%d missing, %d unreadable, of %zu files\n", missing, unreadable, results.size());

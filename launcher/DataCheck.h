@@ -19,5 +19,7 @@ struct DataFileCheck {
 // The names of every file the game opens from its data folder.
 std::vector<std::string> GameFileNames();
 std::vector<DataFileCheck> CheckDataFolder(const std::filesystem::path& dir);
-// Prints one line per file and a summary; 0 when every file needed is present and readable.
+// Stops early at a quit signal.
+// Prints one line per file and a summary; 0 when every file needed is present and readable,
+// 128 + the signal's number when a signal stopped it.
 int ReportDataCheck(const std::filesystem::path& dir, std::FILE* out);

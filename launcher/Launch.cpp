@@ -1,11 +1,13 @@
 #include "launcher/Launch.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <unistd.h>
 
@@ -14,6 +16,7 @@
 #include "input/Keyboard.h"
 #include "launcher/DataFolder.h"
 #include "launcher/DroCapture.h"
+#include "launcher/InputFile.h"
 #include "launcher/Png.h"
 #include "launcher/QuitSignals.h"
 #include "music/Music.h"
@@ -39,23 +42,44 @@ namespace {
 
 constexpr int64_t HeadlessDefaultNs = 60 * NsPerSecond;
 constexpr int64_t ReplayTailNs = 5 * NsPerSecond;
+constexpr size_t MaxReplayBytes = 32u << 20; // hours of keys
+constexpr int OutputFailedExitCode = 74;     // a clean game, but what was asked for is not all written
 
 struct CaptureState {
     fs::path dir;
     int every = 0;
+    bool stopped = false; // a frame could not be written
     std::vector<ReplayKey> recorded;
+    bool outputFailed = false;
     bool operator==(const CaptureState&) const = default;
 };
 
 CaptureState Capture;
 RegisteredState CaptureStart{PlainState<Capture>("Capture", StateOwner::Program)};
 
+// Said once per output; the exit code tells it too.
+void CannotWrite(const char* what, const std::string& path, int error) {
+    std::fprintf(stderr, "pibbets: cannot write %s to %s%s%s\n", what, path.c_str(), error ? ": " : "",
+                 error ? std::strerror(error) : "");
+    Capture.outputFailed = true;
+}
+
+// A full disk would otherwise take thousands of empty files: the first failure ends the run.
 void CaptureScreen() {
+    if (Capture.stopped) return;
     char name[32];
     std::snprintf(name, sizeof name, "t%012lld.png", static_cast<long long>(MachineTimeNs() / NsPerUs));
     const auto rgb = ScreenToRgb(MemoryAt(VgaWindowLinear), Vga.dac.data());
-    if (!WritePng((Capture.dir / name).string(), ScreenWidth, ScreenHeight, rgb))
-        std::fprintf(stderr, "pibbets: cannot write %s\n", (Capture.dir / name).c_str());
+    const fs::path path = Capture.dir / name;
+    errno = 0;
+    if (WritePng(path.string(), ScreenWidth, ScreenHeight, rgb)) return;
+    const int error = errno;
+    std::error_code ec;
+    fs::remove(path, ec);
+    CannotWrite("a frame", path.string(), error);
+    std::fprintf(stderr, "pibbets: frame capture stopped; the run ends here\n");
+    Capture.stopped = true;
+    RequestQuit();
 }
 
 void CaptureAtRetrace(int64_t retraceIndex) {
@@ -75,10 +99,6 @@ int64_t LocalTimeOfDayMs() {
     // seed the random generator as the recorded run did.
     return ((local.tm_hour * 60 + local.tm_min) * 60 + local.tm_sec) * 1000LL;
 }
-
-// A replay is text of a few bytes a key: this is hours of play and stops a device or a
-// runaway file from filling memory.
-constexpr size_t MaxReplayBytes = 32u << 20;
 
 // The replay's start files, written into the folder the run saves to.
 std::string WriteStartFiles(const Replay& replay, const fs::path& dir) {
@@ -164,12 +184,13 @@ PlanResult PrepareRun(const Options& options, bool interactive) {
     }
 
     if (!options.replayFile.empty()) {
-        std::vector<uint8_t> bytes;
-        if (std::string why = ReadBoundedFile(options.replayFile, MaxReplayBytes, bytes); !why.empty()) {
-            result.error = "cannot read replay " + options.replayFile + ": " + why;
+        // A pipe too, so that a replay can come straight from another program.
+        const InputFile file = ReadInputFile(options.replayFile, MaxReplayBytes, InputKinds::RegularOrPipe);
+        if (!file.error.empty()) {
+            result.error = "cannot read replay " + options.replayFile + ": " + file.error;
             return result;
         }
-        ReplayParse parsed = ParseReplay(std::string(bytes.begin(), bytes.end()));
+        ReplayParse parsed = ParseReplay(file.text);
         if (!parsed.error.empty()) {
             result.error = "replay " + options.replayFile + ": " + parsed.error;
             return result;
@@ -231,10 +252,9 @@ int RunGame(RunPlan& plan, Host* host) {
     }
     WriteSoundConfig(plan.settings, plan.describeCard);
     if (!o.captureAudioFile.empty() && !MixerStartCapture(o.captureAudioFile))
-        std::fprintf(stderr, "pibbets: cannot write audio to %s\n", o.captureAudioFile.c_str());
+        CannotWrite("audio", o.captureAudioFile, errno);
 
-    if (!o.eventsFile.empty() && !OpenEventsFile(o.eventsFile))
-        std::fprintf(stderr, "pibbets: cannot write events to %s\n", o.eventsFile.c_str());
+    if (!o.eventsFile.empty() && !OpenEventsFile(o.eventsFile)) CannotWrite("events", o.eventsFile, errno);
     if (!o.captureFramesDir.empty()) {
         Capture.dir = o.captureFramesDir;
         std::error_code ec;
@@ -254,17 +274,19 @@ int RunGame(RunPlan& plan, Host* host) {
 
     LogEvent("start", {{"params", JoinedParams()}, {"testMode", SpellsAccessCode(JoinedParams())}});
     const int exitCode = RunProgram(GameMain);
-    MixerFinishCapture(MachineTimeNs());
-    CloseEventsFile();
+    if (const int error = MixerFinishCapture(MachineTimeNs())) CannotWrite("audio", o.captureAudioFile, error);
+    if (const int error = CloseEventsFile()) CannotWrite("events", o.eventsFile, error);
+    errno = 0;
     if (!o.captureOplFile.empty() && !WriteOplCapture(o.captureOplFile, MachineTimeNs()))
-        std::fprintf(stderr, "pibbets: cannot write the OPL capture to %s\n", o.captureOplFile.c_str());
+        CannotWrite("the OPL capture", o.captureOplFile, errno);
 
     if (!o.recordFile.empty()) {
         recording.keys = Capture.recorded;
         recording.endUs = (Machine.quitAtNs >= 0 ? Machine.quitAtNs : MachineTimeNs()) / NsPerUs;
         const std::string text = FormatReplay(recording);
+        errno = 0;
         if (!WriteFileAtomically(o.recordFile, std::vector<uint8_t>(text.begin(), text.end())))
-            std::fprintf(stderr, "pibbets: cannot write the recording to %s\n", o.recordFile.c_str());
+            CannotWrite("the recording", o.recordFile, errno);
     }
-    return exitCode;
+    return exitCode == 0 && Capture.outputFailed ? OutputFailedExitCode : exitCode;
 }

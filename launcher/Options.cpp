@@ -59,7 +59,7 @@ const std::vector<OptionEntry>& Entries() {
          [](Options& o, const std::string& v) { return SetText(&Options::replayFile, v, o); }},
         {"events", "FILE", "write game events, one JSON object per line",
          [](Options& o, const std::string& v) { return SetText(&Options::eventsFile, v, o); }},
-        {"capture-frames", "DIR", "PNG of the screen, with --capture-every or -at",
+        {"capture-frames", "DIR", "PNGs; --capture-every 1: 3.6 MB per machine second",
          [](Options& o, const std::string& v) { return SetText(&Options::captureFramesDir, v, o); }},
         {"capture-every", "N", "every N retraces or at those seconds",
          [](Options& o, const std::string& v) {

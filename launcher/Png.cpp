@@ -23,7 +23,9 @@ namespace {
 bool WritePixels(const std::string& path, int width, int height, const std::vector<uint8_t>& pixels, int channels) {
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    // The failure is told by the caller, with the file's name: libpng's own line would be a second one.
+    const auto quietError = [](png_structp p, png_const_charp) { png_longjmp(p, 1); };
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, quietError, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     bool ok = png && info;
     if (ok && setjmp(png_jmpbuf(png)) == 0) {

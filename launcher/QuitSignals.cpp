@@ -2,7 +2,7 @@
 
 namespace {
 
-void RaiseQuitFlag(int) { QuitSignalled = 1; }
+void RaiseQuitFlag(int signal) { QuitSignalled = signal; }
 
 } // namespace
 

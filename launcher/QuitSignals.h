@@ -1,5 +1,5 @@
-// SIGINT and SIGTERM end the game as a closed window does: the handler only raises a flag,
-// and the machine's thread asks the run to end at its next wait.
+// SIGINT and SIGTERM end the game as a closed window does: the handler only raises a flag
+// (the signal's number), and the machine's thread asks the run to end at its next wait.
 #pragma once
 
 #include <csignal>

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "platform/Files.h"
+#include "launcher/InputFile.h"
 
 namespace fs = std::filesystem;
 
@@ -59,8 +60,8 @@ std::vector<SettingsProblem> ApplySettingsText(const std::string& text, Options&
 std::vector<SettingsProblem> ApplySettingsFile(const fs::path& path, Options& options) {
     std::error_code ec;
     if (path.empty() || !fs::exists(path, ec)) return {};
-    std::vector<uint8_t> bytes;
-    if (std::string why = ReadBoundedFile(path, MaxSettingsBytes, bytes); !why.empty())
-        return {{0, "not read: " + why}};
-    return ApplySettingsText(std::string(bytes.begin(), bytes.end()), options);
+    // Read at every start: a FIFO or a device there must not hold up even --help.
+    const InputFile file = ReadInputFile(path, MaxSettingsBytes, InputKinds::RegularOnly);
+    if (!file.error.empty()) return {{0, "not read: " + file.error}};
+    return ApplySettingsText(file.text, options);
 }

@@ -6,6 +6,7 @@
 #include <regex>
 
 #include "launcher/Launch.h"
+#include "launcher/QuitSignals.h"
 
 namespace fs = std::filesystem;
 
@@ -71,6 +72,11 @@ int VerifyReplays(const Options& options) {
     }
     bool allPassed = true;
     for (const std::string& replay : options.params) {
+        if (QuitSignalled) {
+            allPassed = false;
+            std::printf("STOPPED by a signal before %s\n", replay.c_str());
+            break;
+        }
         Options one = options;
         one.verify = false;
         one.params.clear();

@@ -1,5 +1,7 @@
 #include "platform/Events.h"
 
+#include <cerrno>
+
 #include "platform/Machine.h"
 
 namespace {
@@ -23,9 +25,11 @@ bool OpenEventsFile(const std::string& path) {
     return Events.file != nullptr;
 }
 
-void CloseEventsFile() {
-    if (Events.file) std::fclose(Events.file);
-    Events.file = nullptr;
+int CloseEventsFile() {
+    if (Events.file && std::fclose(Events.file) != 0 && !Events.error) Events.error = errno;
+    const int error = Events.error;
+    Events = EventsState{};
+    return error;
 }
 
 void WriteEvent(const char* event, std::initializer_list<EventField> fields) {
@@ -43,5 +47,5 @@ void WriteEvent(const char* event, std::initializer_list<EventField> fields) {
         }
     }
     std::fputs("}\n", f);
-    std::fflush(f);
+    if (std::fflush(f) != 0 && !Events.error) Events.error = errno;
 }

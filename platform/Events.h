@@ -27,15 +27,17 @@ struct EventField {
 
 struct EventsState {
     std::FILE* file = nullptr;
+    int error = 0; // errno of the first line that could not be written
     bool operator==(const EventsState&) const = default;
 };
 
 inline EventsState Events;
 
 bool OpenEventsFile(const std::string& path);
-void CloseEventsFile();
+// 0 when every line was written, else the errno of the first failure.
+int CloseEventsFile();
 inline RegisteredState EventsStart{
-    ModuleStateEntry{"Events", StateOwner::Machine, CloseEventsFile, CopyOfState<Events>}};
+    ModuleStateEntry{"Events", StateOwner::Machine, [] { CloseEventsFile(); }, CopyOfState<Events>}};
 void WriteEvent(const char* event, std::initializer_list<EventField> fields);
 
 inline void LogEvent(const char* event, std::initializer_list<EventField> fields = {}) {

@@ -1,6 +1,7 @@
 #include "platform/Mixer.h"
 
 #include <algorithm>
+#include <cerrno>
 
 #include "platform/Machine.h"
 
@@ -116,7 +117,8 @@ void WriteMixed(const std::vector<int32_t>& mix) {
         bytes[2 * i] = static_cast<uint8_t>(u & 0xFF);
         bytes[2 * i + 1] = static_cast<uint8_t>(u >> 8);
     }
-    std::fwrite(bytes.data(), 1, bytes.size(), Mixer.capture);
+    if (std::fwrite(bytes.data(), 1, bytes.size(), Mixer.capture) != bytes.size() && !Mixer.captureError)
+        Mixer.captureError = errno;
     Mixer.capturedFrames += static_cast<uint32_t>(frames.size());
 }
 

@@ -51,6 +51,7 @@ struct MixerState {
     bool live = false;       // mixed frames also go to the live output ring
     std::FILE* capture = nullptr;
     uint32_t capturedFrames = 0;
+    int captureError = 0; // errno of the capture's first failed write
     bool operator==(const MixerState&) const = default;
 };
 
@@ -98,7 +99,8 @@ inline void MixerKeepUp(int64_t nowNs) {
 
 // The mix as a 16-bit mono WAV file, from frame 0; finishing mixes up to nowNs first.
 bool MixerStartCapture(const std::string& path);
-void MixerFinishCapture(int64_t nowNs);
+// 0 when the whole capture was written, else the errno of the first failure.
+int MixerFinishCapture(int64_t nowNs);
 
 // Machine thread: from now on mixed frames also go to the live output.
 void MixerStartLiveOutput();

@@ -1,5 +1,6 @@
 // Where the mix goes: the WAV capture and the live ring the host's audio thread drains.
 #include <algorithm>
+#include <cerrno>
 
 #include "platform/Mixer.h"
 
@@ -36,13 +37,14 @@ bool MixerStartCapture(const std::string& path) {
     return true;
 }
 
-void MixerFinishCapture(int64_t nowNs) {
-    if (!Mixer.capture) return;
+int MixerFinishCapture(int64_t nowNs) {
+    if (!Mixer.capture) return 0;
     MixerRender(nowNs);
     std::fseek(Mixer.capture, 0, SEEK_SET);
     WriteWavHeader(Mixer.capture, Mixer.capturedFrames);
-    std::fclose(Mixer.capture);
+    if (std::fclose(Mixer.capture) != 0 && !Mixer.captureError) Mixer.captureError = errno;
     Mixer.capture = nullptr;
+    return Mixer.captureError;
 }
 
 void MixerStartLiveOutput() { Mixer.live = true; }

@@ -77,7 +77,7 @@ TEST_F(HeadlessRunTest, FailedReplayLeavesNoTemporaryFolder) {
 
 // A device or a runaway file given as a replay is read up to a bound, not into all memory.
 TEST_F(HeadlessRunTest, ReplayLargerThanItsBoundIsRefused) {
-    const std::string why = "cannot read replay /dev/zero: larger than 32 MB";
+    const std::string why = "cannot read replay /dev/zero: not a file or a pipe";
     const ProgramRun replay = RunPibbets({"--headless", "--replay", "/dev/zero"});
     EXPECT_EQ(replay.exitCode, 64);
     EXPECT_EQ(replay.err.rfind("pibbets: " + why + "\n", 0), 0u) << replay.err;

@@ -44,12 +44,12 @@ StartedRun StartProgram(const std::string& program, const std::vector<std::strin
     return started;
 }
 
-ProgramRun FinishPibbets(const StartedRun& started) {
+ProgramRun FinishPibbets(const StartedRun& started, int killAfterMs) {
     ProgramRun run;
     int status = 0;
-    // A run that hangs is ended, so that the test fails instead of hanging too.
+    bool killed = false;
     for (int waited = 0; waitpid(started.pid, &status, WNOHANG) == 0; waited += 10) {
-        if (waited == 60'000) kill(started.pid, SIGKILL);
+        if (!killed && waited >= killAfterMs) killed = kill(started.pid, SIGKILL) == 0;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);

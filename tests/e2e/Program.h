@@ -21,7 +21,8 @@ struct StartedRun {
 // Any program, looked up on the path when the name has no folder; no X display unless named.
 StartedRun StartProgram(const std::string& program, const std::vector<std::string>& args, const std::string& display);
 StartedRun StartPibbets(const std::vector<std::string>& args, const std::string& display = {});
-ProgramRun FinishPibbets(const StartedRun& started);
+// Killed after killAfterMs, so that a hang fails the test instead of hanging it.
+ProgramRun FinishPibbets(const StartedRun& started, int killAfterMs = 60'000);
 std::string ErrorsSoFar(const StartedRun& started); // its standard error
 // Runs any program to its end.
 ProgramRun RunProgramFile(const std::string& program, const std::vector<std::string>& args);

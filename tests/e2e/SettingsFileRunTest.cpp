@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 
 #include "Fixture.h"
 #include "e2e/Program.h"
@@ -44,7 +45,9 @@ TEST_F(SettingsFileRunTest, FileGivesTheDataFolderABadLineIsReportedAndTheComman
 }
 
 TEST_F(SettingsFileRunTest, SettingsFileLargerThanItsBoundIsReportedAndLeftOut) {
-    std::filesystem::create_symlink("/dev/zero", folder / "config" / "pibbets" / "pibbets.conf");
+    const std::filesystem::path conf = folder / "config" / "pibbets" / "pibbets.conf";
+    std::ofstream{conf};
+    std::filesystem::resize_file(conf, (1u << 20) + 1); // sparse: just over the bound
     const ProgramRun help = RunPibbets({"--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_EQ(help.out.rfind("usage: pibbets", 0), 0u);

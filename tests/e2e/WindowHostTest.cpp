@@ -114,6 +114,32 @@ TEST_F(WindowHostTest, WindowShowsTheScreenTakesKeysAndClosesAsQuitting) {
     EXPECT_EQ(ReadLines(replayed), ReadLines(events));
 }
 
+// Standing still without focus, the machine's thread waits for the window: a signal must
+// still end the game, with the settings written as on a closed window.
+TEST_F(WindowHostTest, SignalEndsAWindowWithoutFocus) {
+    VirtualScreen screen(ScreenW, ScreenH);
+    if (!screen.Running()) GTEST_SKIP() << "no Xvfb";
+    XClient x(screen.Name());
+    ASSERT_TRUE(x.Connected()) << screen.Name();
+    x.AnnounceWindowManager();
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        const std::string events = (folder / ("sig" + std::to_string(signal) + ".jsonl")).string();
+        const StartedRun run = StartPibbets(
+            {"--data", (folder / "data").string(), "--save-dir", (folder / "save").string(), "--events", events},
+            screen.Name());
+        const unsigned long window = x.FindWindow("Pibbets", 20'000);
+        if (window == 0) kill(run.pid, SIGKILL);
+        ASSERT_NE(window, 0u) << FinishPibbets(run).err;
+        std::this_thread::sleep_for(std::chrono::milliseconds(300)); // well into standing still
+        kill(run.pid, signal);
+        const ProgramRun done = FinishPibbets(run, 3000);
+        EXPECT_EQ(done.exitCode, 0) << done.err;
+        EXPECT_EQ(EventsOf(ReadLines(events), "settings-written").size(), 1u);
+        EXPECT_EQ(EventsOf(ReadLines(events), "exit").size(), 1u);
+    }
+}
+
 } // namespace
 
 namespace {

@@ -1,8 +1,11 @@
 // SIGINT and SIGTERM at any moment of a run end it as a closed window does.
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <set>
+#include <sys/stat.h>
 #include <thread>
 
 #include "Fixture.h"
@@ -53,6 +56,57 @@ TEST_F(SignalTest, EitherSignalAtAnyMomentWritesTheSettingsOnceAndRunsTheExitSte
         if (written) { EXPECT_EQ(ReadBytes(save / "Settings.Set"), (std::vector<uint8_t>{1, 1})); }
         EXPECT_LT(std::stod(lines.back().substr(lines.back().find("\"t\":") + 4)), 1000000.0)
             << "the signal ended the run";
+    }
+}
+
+// A FIFO nobody writes to: opening it must not wait for a writer, and the wait for its
+// bytes ends at the signal. Before the game started there is nothing to shut down.
+TEST_F(SignalTest, ReplayFromAFifoWithoutWriterEndsAtTheSignal) {
+    const fs::path fifo = folder / "replay";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const int signal : {SIGTERM, SIGINT}) {
+        const StartedRun started = StartPibbets({"--headless", "--replay", fifo.string()});
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        kill(started.pid, signal);
+        const ProgramRun run = FinishPibbets(started, 3000);
+        EXPECT_EQ(run.exitCode, 128 + signal) << run.err;
+        EXPECT_EQ(run.err, "pibbets: cannot read replay " + fifo.string() + ": stopped by a signal\n");
+    }
+}
+
+// The same pipe with a writer is read as a replay: one can come straight from another program.
+TEST_F(SignalTest, ReplayFromAFifoWithAWriterPlays) {
+    WriteFaultData(folder / "data", 200);
+    const fs::path fifo = folder / "replay", events = folder / "ev.jsonl";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const StartedRun started = StartPibbets(
+        {"--headless", "--replay", fifo.string(), "--data", (folder / "data").string(), "--events", events.string()});
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    {
+        std::ofstream writer(fifo);
+        writer << "pibbets-replay 1\nparams\nlevel 1 0\nend 500000\n";
+    }
+    const ProgramRun run = FinishPibbets(started, 20'000);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(EventsOf(ReadLines(events), "level-start").size(), 1u);
+}
+
+// The settings file is read at every start: one that is a FIFO or a device is left out with
+// a note, and the program goes on.
+TEST_F(SignalTest, SettingsFileThatIsNoRegularFileIsLeftOut) {
+    const fs::path config = folder / "config" / "pibbets";
+    fs::create_directories(config);
+    ASSERT_EQ(mkfifo((config / "pibbets.conf").c_str(), 0600), 0);
+    setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
+    const ProgramRun fifo = FinishPibbets(StartPibbets({"--version"}), 3000);
+    fs::remove(config / "pibbets.conf");
+    fs::create_symlink("/dev/zero", config / "pibbets.conf");
+    const ProgramRun device = FinishPibbets(StartPibbets({"--version"}), 3000);
+    unsetenv("XDG_CONFIG_HOME");
+    for (const ProgramRun& run : {fifo, device}) {
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_NE(run.out.find("pibbets "), std::string::npos);
+        EXPECT_EQ(run.err, "pibbets: " + (config / "pibbets.conf").string() + ": not read: not a regular file\n");
     }
 }
 

@@ -6,6 +6,7 @@
 #include "game/DataFiles.h"
 #include "launcher/DataCheck.h"
 #include "platform/Files.h"
+#include "launcher/QuitSignals.h"
 
 namespace {
 
@@ -28,7 +29,8 @@ std::vector<uint8_t> ModuleFile(uint8_t version) {
     return file;
 }
 
-std::vector<uint8_t> FliFile(uint32_t statedFrameBytes) {
+// One frame and, unless left out, the closing frame after it.
+std::vector<uint8_t> FliFile(uint32_t statedFrameBytes, bool closingFrame = true) {
     std::vector<uint8_t> file(128, 0);
     file[4] = 0x11;
     file[5] = 0xAF;
@@ -37,7 +39,7 @@ std::vector<uint8_t> FliFile(uint32_t statedFrameBytes) {
     for (int i = 0; i < 4; ++i) frame[i] = static_cast<uint8_t>(statedFrameBytes >> (8 * i));
     frame[4] = 0xFA;
     frame[5] = 0xF1;
-    file.insert(file.end(), frame.begin(), frame.end());
+    for (int k = 0; k < (closingFrame ? 2 : 1); ++k) file.insert(file.end(), frame.begin(), frame.end());
     return file;
 }
 
@@ -100,13 +102,41 @@ TEST_F(DataCheckTest, EachFormatsFaultsAreFoundAndNamesMatchInAnyCase) {
     EXPECT_EQ(results.count("Blevel25.gfx"), 1u);
 }
 
-// The game does not open a file above its bound, so the check does not read it whole either.
-TEST_F(DataCheckTest, FileAboveTheGamesBoundIsBad) {
-    const auto picture = folder / "data" / "Level01.gfx";
-    WriteBytes(picture, GoodFiles().at("picture"));
-    std::filesystem::resize_file(picture, MaxFileBytes + 1); // sparse: costs no disk
-    const auto results = ByName(CheckDataFolder(folder / "data"));
-    EXPECT_EQ(results.at("Level01.gfx").problem, "cannot be opened by the game: larger than 16 MB");
+// A sound in a repeat of 0xFFFF times, which the player repeats for ever, or `times`.
+std::vector<uint8_t> RepeatingSample(uint16_t times) {
+    std::vector<uint8_t> file(26, 0);
+    file.insert(file.end(), {6, 2, 0, 0, static_cast<uint8_t>(times), static_cast<uint8_t>(times >> 8)});
+    file.insert(file.end(), {1, 4, 0, 0, 0xA6, 0, 0x80, 0x80});
+    file.insert(file.end(), {7, 0, 0, 0, 0});
+    return file;
+}
+
+// Files the game opens but cannot use are found as the game finds them: too large to open, an
+// animation without the frame that closes its loop, a sound that never ends where the game
+// waits for its end.
+TEST_F(DataCheckTest, VerdictsFollowWhatTheGameDoesWithTheFile) {
+    const auto dir = folder / "data";
+    WriteBytes(dir / "Level05.gfx", GoodFiles().at("picture"));
+    std::filesystem::resize_file(dir / "Level05.gfx", 17 << 20);
+    WriteBytes(dir / "Level06.gfx", GoodFiles().at("picture"));
+    std::filesystem::resize_file(dir / "Level06.gfx", 16 << 20); // the largest the game opens
+    WriteBytes(dir / "achtbaan.gfx", FliFile(16, false));
+    WriteBytes(dir / "Rozu.gld", RepeatingSample(0xFFFF));
+    WriteBytes(dir / "Intro.gld", RepeatingSample(0xFFFF)); // cut short as the animation ends
+    WriteBytes(dir / "Boom.gld", RepeatingSample(3));
+    auto results = ByName(CheckDataFolder(dir));
+    const struct {
+        const char* name;
+        const char* problem;
+    } expected[] = {
+        {"Level05.gfx", "larger than the 16 MB the game opens"},
+        {"Level06.gfx", ""},
+        {"achtbaan.gfx", "the closing frame 2 is missing"},
+        {"Rozu.gld", "repeats for ever, and the game waits for this sound to end"},
+        {"Intro.gld", ""},
+        {"Boom.gld", ""},
+    };
+    for (const auto& e : expected) EXPECT_EQ(results[e.name].problem, e.problem) << e.name;
 }
 
 TEST_F(DataCheckTest, ExitCodeIsZeroOnlyWhenEveryNeededFileIsThereAndReadable) {
@@ -124,6 +154,21 @@ TEST_F(DataCheckTest, ExitCodeIsZeroOnlyWhenEveryNeededFileIsThereAndReadable) {
     WriteBytes(dir / "Whoops.gfx", {});
     EXPECT_EQ(ReportDataCheck(dir, sink), 1);
     std::fclose(sink);
+}
+
+// Ctrl+C stops the check at the next file: what was checked is shown, the rest is not read.
+TEST_F(DataCheckTest, QuitSignalStopsTheCheckWithTheSignalsExitCode) {
+    const auto dir = folder / "data";
+    std::FILE* sink = std::tmpfile();
+    QuitSignalled = SIGINT;
+    const int exitCode = ReportDataCheck(dir, sink);
+    QuitSignalled = 0;
+    std::rewind(sink);
+    std::string text(4096, '\0');
+    text.resize(std::fread(text.data(), 1, text.size(), sink));
+    std::fclose(sink);
+    EXPECT_EQ(exitCode, 128 + SIGINT);
+    EXPECT_EQ(text, "data folder: " + dir.string() + "\nstopped by a signal after 0 files\n");
 }
 
 } // namespace
