@@ -13,7 +13,6 @@ namespace {
 
 constexpr uint8_t CraterShape = 0, TunnelRightShape = 1, TunnelLeftShape = 2, DigShape = 3, BridgeRightShape = 4,
                   BridgeLeftShape = 5;
-constexpr uint8_t BridgePictureColour = 15;
 
 int16_t Plus(int16_t value, int by) { return static_cast<int16_t>(value + by); }
 

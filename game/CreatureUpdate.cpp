@@ -104,7 +104,7 @@ void WorkSwitches(CreatureKind k, uint8_t ground) {
     if (ground == Terrain::BridgeSwitch && !Game.BridgeSwitchUsed) {
         Game.BridgeSwitchUsed = 1;
         PlayGameSample(SampleNo::Tick);
-        RecolourTerrain(Terrain::BridgeAir, 15, Terrain::Earth, TerrainPage(), PicturePage());
+        RecolourTerrain(Terrain::BridgeAir, BridgePictureColour, Terrain::Earth, TerrainPage(), PicturePage());
     }
     if (ground == Terrain::WallSwitch && !Game.WallSwitchUsed) {
         Game.WallSwitchUsed = 1;

@@ -9,6 +9,8 @@
 // walks and climbs by is x + CentreRight or x + CentreLeft, as it faces.
 constexpr int FeetRow = 10;
 constexpr int CentreRight = 5, CentreLeft = 6;
+// Bridges and raised bridges show in this colour on the level's picture.
+constexpr uint8_t BridgePictureColour = 15;
 
 void SetCreatureState(CreatureKind k, CreatureState state);
 // The walking cycle of the creature's facing, from its first frame.
