@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "launcher/ErrorLine.h"
 #include "platform/Mixer.h"
 
 namespace {
@@ -24,15 +25,15 @@ AudioOut::~AudioOut() {
 
 bool AudioOut::Open() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        std::fprintf(stderr, "pibbets: no sound: %s\n", SDL_GetError());
+        ErrorLine("no sound: %s", SDL_GetError());
         return false;
     }
     if (SDL_GetNumAudioDevices(0) == 0) { // asking for the default then only spills a driver's errors
-        std::fprintf(stderr, "pibbets: no sound: no audio device\n");
+        ErrorLine("no sound: no audio device");
         return false;
     }
     if (!OpenDevice()) {
-        std::fprintf(stderr, "pibbets: no sound: %s\n", SDL_GetError());
+        ErrorLine("no sound: %s", SDL_GetError());
         return false;
     }
     wanted = true;
@@ -66,10 +67,10 @@ void AudioOut::Handle(const SDL_AudioDeviceEvent& e) {
     if (e.type == SDL_AUDIODEVICEREMOVED && e.which == device) {
         SDL_CloseAudioDevice(device);
         device = 0;
-        if (OpenDevice()) std::fprintf(stderr, "pibbets: sound device lost; sound goes to the default device\n");
-        else std::fprintf(stderr, "pibbets: sound device lost; playing on without sound\n");
+        if (OpenDevice()) ErrorLine("sound device lost; sound goes to the default device");
+        else ErrorLine("sound device lost; playing on without sound");
     } else if (e.type == SDL_AUDIODEVICEADDED && !device && OpenDevice()) {
-        std::fprintf(stderr, "pibbets: sound is back\n");
+        ErrorLine("sound is back");
     }
 }
 

@@ -15,6 +15,7 @@
 #include "host/PadKeyboard.h"
 #include "host/ScanCodes.h"
 #include "launcher/DataFolder.h"
+#include "launcher/ErrorLine.h"
 #include "launcher/Launch.h"
 #include "launcher/Png.h"
 #include "launcher/QuitSignals.h"
@@ -82,11 +83,10 @@ bool WindowHost::Open() {
     const Options& o = plan.options;
     std::string error;
     if (!StartVideo(error) || !display.Open({o.scale.value_or(0), o.fullscreen, o.aspect, o.vsync}, error)) {
-        std::fprintf(stderr, "pibbets: cannot open a window: %s\n", error.empty() ? SDL_GetError() : error.c_str());
+        ErrorLine("cannot open a window: %s", error.empty() ? SDL_GetError() : error.c_str());
         return false;
     }
-    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
-        std::fprintf(stderr, "pibbets: no game controllers: %s\n", SDL_GetError());
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) ErrorLine("no game controllers: %s", SDL_GetError());
     wakeEvent = SDL_RegisterEvents(1);
     link.keepRunning = o.keepRunning;
     link.liveSound = sound.Open();
@@ -243,8 +243,8 @@ void WindowHost::Screenshot() const {
     const std::string path = (dir / name).string();
     // On standard error, as the host's other notes: standard output is the game's console.
     if (WritePng(path, ScreenWidth, ScreenHeight, ScreenToRgb(screen.data(), dac.data())))
-        std::fprintf(stderr, "pibbets: screenshot %s\n", path.c_str());
-    else std::fprintf(stderr, "pibbets: cannot write %s\n", path.c_str());
+        ErrorLine("screenshot %s", path.c_str());
+    else ErrorLine("cannot write %s", path.c_str());
 }
 
 } // namespace

@@ -5,23 +5,26 @@
 #include "host/WindowHost.h"
 #include "launcher/DataCheck.h"
 #include "launcher/DataFolder.h"
+#include "launcher/ErrorLine.h"
 #include "launcher/Launch.h"
 #include "launcher/Options.h"
 #include "launcher/QuitSignals.h"
 #include "launcher/SettingsFile.h"
+#include "launcher/Verify.h"
 
 namespace {
 
 constexpr int UsageExitCode = 64;
 
 int Refuse(const std::string& reason) {
-    std::fprintf(stderr, "pibbets: %s\n%s", reason.c_str(), UsageText().c_str());
+    ErrorLine("%s", reason.c_str());
+    std::fputs(UsageText().c_str(), stderr);
     return UsageExitCode;
 }
 
 // Before the game started there is nothing to shut down: the shell's code for the signal.
 int Stopped(const std::string& reason) {
-    std::fprintf(stderr, "pibbets: %s\n", reason.c_str());
+    ErrorLine("%s", reason.c_str());
     return 128 + QuitSignalled;
 }
 
@@ -31,7 +34,7 @@ Options StartOptions() {
     const auto path = SettingsFilePath();
     for (const SettingsProblem& p : ApplySettingsFile(path, options)) {
         const std::string where = p.line > 0 ? ":" + std::to_string(p.line) : "";
-        std::fprintf(stderr, "pibbets: %s%s: %s\n", path.c_str(), where.c_str(), p.reason.c_str());
+        ErrorLine("%s%s: %s", path.c_str(), where.c_str(), p.reason.c_str());
     }
     return options;
 }
@@ -62,7 +65,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (!prepared.error.empty()) {
-        std::fprintf(stderr, "pibbets: %s\n", prepared.error.c_str());
+        ErrorLine("%s", prepared.error.c_str());
         return prepared.exitCode;
     }
     if (options.headless) return RunGame(prepared.plan, nullptr);

@@ -16,9 +16,10 @@
 #include "input/Keyboard.h"
 #include "launcher/DataFolder.h"
 #include "launcher/DroCapture.h"
-#include "launcher/InputFile.h"
+#include "launcher/ErrorLine.h"
 #include "launcher/Png.h"
 #include "launcher/QuitSignals.h"
+#include "launcher/ReplayRun.h"
 #include "music/Music.h"
 #include "platform/Events.h"
 #include "platform/Files.h"
@@ -36,14 +37,10 @@
 
 namespace fs = std::filesystem;
 
-const char* const ReplayStartFiles[3] = {"Settings.Set", "SAVEFILE.DAT", "sound.cfg"};
-
 namespace {
 
 constexpr int64_t HeadlessDefaultNs = 60 * NsPerSecond;
-constexpr int64_t ReplayTailNs = 5 * NsPerSecond;
-constexpr size_t MaxReplayBytes = 32u << 20; // hours of keys
-constexpr int OutputFailedExitCode = 74;     // a clean game, but what was asked for is not all written
+constexpr int OutputFailedExitCode = 74; // a clean game, but what was asked for is not all written
 
 struct CaptureState {
     fs::path dir;
@@ -59,8 +56,7 @@ RegisteredState CaptureStart{PlainState<Capture>("Capture", StateOwner::Program)
 
 // Said once per output; the exit code tells it too.
 void CannotWrite(const char* what, const std::string& path, int error) {
-    std::fprintf(stderr, "pibbets: cannot write %s to %s%s%s\n", what, path.c_str(), error ? ": " : "",
-                 error ? std::strerror(error) : "");
+    ErrorLine("cannot write %s to %s%s%s", what, path.c_str(), error ? ": " : "", error ? std::strerror(error) : "");
     Capture.outputFailed = true;
 }
 
@@ -77,7 +73,7 @@ void CaptureScreen() {
     std::error_code ec;
     fs::remove(path, ec);
     CannotWrite("a frame", path.string(), error);
-    std::fprintf(stderr, "pibbets: frame capture stopped; the run ends here\n");
+    ErrorLine("frame capture stopped; the run ends here");
     Capture.stopped = true;
     RequestQuit();
 }
@@ -100,39 +96,6 @@ int64_t LocalTimeOfDayMs() {
     return ((local.tm_hour * 60 + local.tm_min) * 60 + local.tm_sec) * 1000LL;
 }
 
-// The replay's start files, written into the folder the run saves to.
-std::string WriteStartFiles(const Replay& replay, const fs::path& dir) {
-    std::error_code ec;
-    fs::create_directories(dir, ec);
-    for (const ReplayFile& file : replay.files) {
-        if (!IsPlainFileName(file.name)) return "replay names a file that is not a plain name: " + file.name;
-        const fs::path path = dir / file.name;
-        if (!file.contents) fs::remove(path, ec);
-        else if (!WriteFileAtomically(path, *file.contents)) return "cannot write " + path.string();
-    }
-    return {};
-}
-
-Replay StartState(const RunPlan& plan) {
-    Replay r;
-    r.dataFingerprint = DataFingerprint(plan.settings.dataDir);
-    r.timeOfDayMs = plan.settings.timeOfDayMs;
-    const SoundCardSettings& card = plan.settings.soundCard;
-    r.soundCard = ReplaySoundCard{card.present, card.basePort, card.irq, card.dmaChannel};
-    r.params = plan.settings.params;
-    for (const char* name : ReplayStartFiles) {
-        ReplayFile file{name, std::nullopt};
-        // One the game cannot open is as good as absent to it.
-        std::vector<uint8_t> bytes;
-        if (ReadBoundedFile(plan.settings.saveDir / name, MaxFileBytes, bytes).empty())
-            file.contents = std::move(bytes);
-        r.files.push_back(file);
-    }
-    r.level = plan.startLevel;
-    r.difficulty = plan.startDifficulty;
-    return r;
-}
-
 // Why the game could not read its files from `dir`; empty when it can.
 std::string FolderProblem(const fs::path& dir) {
     std::error_code ec;
@@ -143,8 +106,18 @@ std::string FolderProblem(const fs::path& dir) {
     return {};
 }
 
-SoundCardSettings CardSettings(const ReplaySoundCard& card) {
-    return SoundCardSettings{card.present, card.basePort, card.irq, card.dmaChannel};
+// What stops a run before it starts: a data folder the game cannot read, or an output that
+// would replace something other than a regular file.
+std::string PathProblem(const RunPlan& plan, int& exitCode) {
+    const fs::path& data = plan.settings.dataDir;
+    if (std::string why = FolderProblem(data); !why.empty()) {
+        exitCode = 1;
+        return "data folder " + data.string() + ": " + why;
+    }
+    for (const std::string* output : {&plan.options.recordFile, &plan.options.captureOplFile})
+        if (!output->empty() && ReplacedBy(*output).empty())
+            return *output + " is not a regular file: only a regular file is replaced";
+    return {};
 }
 
 // The set-up program's part: sound.cfg describes the virtual card (port code, line, DMA
@@ -156,7 +129,7 @@ void WriteSoundConfig(const MachineSettings& s, bool cardGiven) {
     const std::string text = std::to_string((card.basePort - 0x200) / 16) + " " + std::to_string(card.irq) + " " +
                              std::to_string(card.present ? card.dmaChannel : 0) + "\r\n";
     if (!WriteFileAtomically(s.saveDir / "sound.cfg", std::vector<uint8_t>(text.begin(), text.end())))
-        std::fprintf(stderr, "pibbets: cannot write %s\n", (s.saveDir / "sound.cfg").c_str());
+        ErrorLine("cannot write %s", (s.saveDir / "sound.cfg").c_str());
 }
 
 } // namespace
@@ -171,61 +144,10 @@ PlanResult PrepareRun(const Options& options, bool interactive) {
     s.timeOfDayMs = interactive ? LocalTimeOfDayMs() : s.timeOfDayMs;
     s.params = options.params;
     if (options.heapKb) s.heapKb = *options.heapKb;
-    if (std::string why = FolderProblem(s.dataDir); !why.empty()) {
-        result.error = "data folder " + s.dataDir.string() + ": " + why;
-        result.exitCode = 1;
-        return result;
-    }
-    for (const std::string* output : {&options.recordFile, &options.captureOplFile}) {
-        if (!output->empty() && ReplacedBy(*output).empty()) {
-            result.error = *output + " is not a regular file: only a regular file is replaced";
-            return result;
-        }
-    }
-
-    if (!options.replayFile.empty()) {
-        // A pipe too, so that a replay can come straight from another program.
-        const InputFile file = ReadInputFile(options.replayFile, MaxReplayBytes, InputKinds::RegularOrPipe);
-        if (!file.error.empty()) {
-            result.error = "cannot read replay " + options.replayFile + ": " + file.error;
-            return result;
-        }
-        ReplayParse parsed = ParseReplay(file.text);
-        if (!parsed.error.empty()) {
-            result.error = "replay " + options.replayFile + ": " + parsed.error;
-            return result;
-        }
-        const Replay& r = parsed.replay;
-        s.timeOfDayMs = r.timeOfDayMs;
-        if (r.soundCard) s.soundCard = CardSettings(*r.soundCard);
-        // A replay that names its card but carries no sound.cfg of its own gets one that
-        // describes that card, whatever the data folder holds.
-        const bool carriesConfig = std::any_of(r.files.begin(), r.files.end(), [](const ReplayFile& f) {
-            return f.contents && NamesMatch(f.name, "sound.cfg");
-        });
-        plan.describeCard = r.soundCard.has_value() && !carriesConfig;
-        s.params = r.params;
-        plan.startLevel = r.level;
-        plan.startDifficulty = r.difficulty;
-        if (!options.saveDirGiven) {
-            plan.temporarySaveDir = TemporaryFolder::Make("pibbets-replay");
-            if (!plan.temporarySaveDir) {
-                result.error = "cannot make a temporary save folder";
-                return result;
-            }
-            s.saveDir = plan.temporarySaveDir->path;
-        }
-        if (std::string error = WriteStartFiles(r, s.saveDir); !error.empty()) {
-            result.error = error;
-            return result;
-        }
-        if (!r.dataFingerprint.empty() && r.dataFingerprint != DataFingerprint(s.dataDir))
-            std::fprintf(stderr, "pibbets: warning: the replay was recorded with other data\n");
-        plan.stopAtNs = r.endUs * NsPerUs + ReplayTailNs;
-        plan.replay = std::move(parsed.replay);
-    } else if (!interactive) {
-        plan.stopAtNs = HeadlessDefaultNs;
-    }
+    result.error = PathProblem(plan, result.exitCode);
+    if (result.error.empty() && !options.replayFile.empty()) result.error = PrepareReplay(plan);
+    if (!result.error.empty()) return result;
+    if (options.replayFile.empty() && !interactive) plan.stopAtNs = HeadlessDefaultNs;
     if (options.timeOfDayMs) s.timeOfDayMs = *options.timeOfDayMs;
     if (options.soundCard) {
         s.soundCard = CardSettings(*options.soundCard);

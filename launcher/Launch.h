@@ -29,12 +29,8 @@ struct PlanResult {
     int exitCode = 64; // 64: the command line is wrong, the usage follows; 1: a folder is
 };
 
-// Save-folder files a replay carries as its start state.
-extern const char* const ReplayStartFiles[3];
-
 PlanResult PrepareRun(const Options& options, bool interactive);
 int RunGame(RunPlan& plan, Host* host);
 
-// Plays each replay of options.params headless and prints one line for the first level it
-// plays: PASSED when every creature that started it was saved. 0 when all passed, else 1.
-int VerifyReplays(const Options& options);
+// Every module's state back to its start values.
+void ResetProgramState();

@@ -198,15 +198,6 @@ std::string ApplyOption(Options& o, const std::vector<std::string>& args, size_t
 
 } // namespace
 
-std::optional<int64_t> ParseTimeOfDay(const std::string& text) {
-    if (text.size() != 8 || text[2] != ':' || text[5] != ':') return std::nullopt;
-    const auto h = ParseWhole(text.substr(0, 2), 0, 23);
-    const auto m = ParseWhole(text.substr(3, 2), 0, 59);
-    const auto s = ParseWhole(text.substr(6, 2), 0, 59);
-    if (!h || !m || !s) return std::nullopt;
-    return ((*h * 60 + *m) * 60 + *s) * 1000;
-}
-
 std::optional<double> ParseSeconds(const std::string& text) {
     double value = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);

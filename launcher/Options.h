@@ -53,7 +53,5 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args, Options start
 std::string ApplySettingsOption(Options& options, const std::string& name, const std::string& value);
 std::string UsageText();
 
-// "HH:MM:SS" to milliseconds since midnight.
-std::optional<int64_t> ParseTimeOfDay(const std::string& text);
 // A decimal number of seconds, not negative.
 std::optional<double> ParseSeconds(const std::string& text);

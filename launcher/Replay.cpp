@@ -59,11 +59,9 @@ std::string ParseLine(const std::vector<std::string>& w, Replay& r, bool& ended)
     if (key == "data" && w.size() == 2) {
         r.dataFingerprint = w[1];
     } else if (key == "time-of-day" && w.size() == 2) {
-        int h = 0, m = 0, s = 0;
-        if (w[1].size() != 8 || w[1][2] != ':' || w[1][5] != ':' || !ParseNumber(w[1].substr(0, 2), h) ||
-            !ParseNumber(w[1].substr(3, 2), m) || !ParseNumber(w[1].substr(6, 2), s) || h > 23 || m > 59 || s > 59)
-            return "time-of-day takes HH:MM:SS";
-        r.timeOfDayMs = ((h * 60 + m) * 60 + s) * 1000LL;
+        const auto ms = ParseTimeOfDay(w[1]);
+        if (!ms) return "time-of-day takes HH:MM:SS";
+        r.timeOfDayMs = *ms;
     } else if (key == "sound-card" && w.size() == 2) {
         r.soundCard = ParseSoundCard(w[1]);
         if (!r.soundCard) return "sound-card takes PORT,IRQ,DMA or none";
@@ -102,6 +100,15 @@ std::string ParseLine(const std::vector<std::string>& w, Replay& r, bool& ended)
 }
 
 } // namespace
+
+std::optional<int64_t> ParseTimeOfDay(const std::string& text) {
+    int h = 0, m = 0, s = 0;
+    if (text.size() != 8 || text[2] != ':' || text[5] != ':' || !ParseNumber(text.substr(0, 2), h) ||
+        !ParseNumber(text.substr(3, 2), m) || !ParseNumber(text.substr(6, 2), s) || h < 0 || h > 23 || m < 0 ||
+        m > 59 || s < 0 || s > 59)
+        return std::nullopt;
+    return ((h * 60 + m) * 60 + s) * 1000LL;
+}
 
 std::optional<ReplaySoundCard> ParseSoundCard(const std::string& text) {
     if (text == "none") return ReplaySoundCard{false};

@@ -48,6 +48,8 @@ struct ReplayParse {
 ReplayParse ParseReplay(const std::string& text);
 std::string FormatReplay(const Replay& replay);
 
+// "HH:MM:SS" to milliseconds since midnight.
+std::optional<int64_t> ParseTimeOfDay(const std::string& text);
 // "220,5,1" or "none"; the base port is one of 200, 210, ... 2f0.
 std::optional<ReplaySoundCard> ParseSoundCard(const std::string& text);
 std::string FormatSoundCard(const ReplaySoundCard& card);

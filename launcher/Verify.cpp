@@ -1,10 +1,12 @@
-// Checking solutions: each replay is played headless and judged by its events log.
+#include "launcher/Verify.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <regex>
 
+#include "launcher/ErrorLine.h"
 #include "launcher/Launch.h"
 #include "launcher/QuitSignals.h"
 
@@ -67,7 +69,7 @@ bool Passed(const LevelRun& run) {
 int VerifyReplays(const Options& options) {
     const auto folder = TemporaryFolder::Make("pibbets-verify");
     if (!folder) {
-        std::fprintf(stderr, "pibbets: cannot make a temporary folder\n");
+        ErrorLine("cannot make a temporary folder");
         return 1;
     }
     bool allPassed = true;

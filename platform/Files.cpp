@@ -225,8 +225,11 @@ void BlockRead(FileVar& f, void* buffer, uint16_t count, uint16_t* result) {
     const uint32_t size = static_cast<uint32_t>(f.contents.size());
     const uint32_t available = size - std::min(f.position, size);
     const uint32_t records = std::min<uint32_t>(count, available / record);
-    if (records > 0) std::memcpy(buffer, f.contents.data() + f.position, records * record);
-    f.position += records * record;
+    // A short read still brings in the bytes that are there, as DOS reads them; only whole
+    // records count as read.
+    const uint32_t bytes = std::min<uint32_t>(uint32_t{count} * record, available);
+    if (bytes > 0) std::memcpy(buffer, f.contents.data() + f.position, bytes);
+    f.position += bytes;
     if (result) *result = static_cast<uint16_t>(records);
     else if (records < count) Fail(DiskReadError);
 }

@@ -7,7 +7,6 @@
 namespace {
 
 constexpr const char* SaveFileName = "SAVEFILE.DAT";
-constexpr uint8_t HighestDifficulty = 2;
 
 } // namespace
 
@@ -26,8 +25,10 @@ bool SaveGame() {
     return ok;
 }
 
-// A hand-edited file may name a level that does not exist or a difficulty without a time
-// rule: such a file is refused as one that cannot be read, and nothing of it is taken.
+// A hand-edited file may name a level that does not exist: such a file is refused as one
+// that cannot be read, and nothing of it is taken. Any difficulty is taken as written (the
+// level build gives one above 2 its own clock and no badge); a file of one byte keeps its
+// byte, as a field read before a failure does.
 bool LoadSavedGame() {
     SetIoChecking(false);
     FileVar f;
@@ -39,10 +40,9 @@ bool LoadSavedGame() {
     Close(f);
     const bool readWhole = IOResult() == 0 && read == 2;
     SetIoChecking(true);
-    const bool difficultyKnown = read >= 1 && bytes[0] <= HighestDifficulty;
     const bool levelKnown = bytes[1] >= 1 && bytes[1] <= Game.LastLevel;
-    const bool ok = readWhole && difficultyKnown && levelKnown;
-    if (ok || (read == 1 && difficultyKnown)) Game.Difficulty = bytes[0]; // a short file keeps the byte it gave
+    const bool ok = readWhole && levelKnown;
+    if (ok || read == 1) Game.Difficulty = bytes[0];
     if (ok) {
         Game.GameStarting = 1;
         Game.CurrentLevel = static_cast<uint8_t>(bytes[1] - 1); // the level build advances it again

@@ -48,6 +48,7 @@ TEST(ReplayTest, MalformedLinesNameTheLine) {
                "line 2: k takes a machine microsecond and a hex byte"},
           Case{"pibbets-replay 1\nend 2575338919462038690\n", "line 2: end takes a machine microsecond"},
           Case{"pibbets-replay 1\ntime-of-day 25:00:00\nend 1\n", "line 2: time-of-day takes HH:MM:SS"},
+          Case{"pibbets-replay 1\ntime-of-day -1:00:00\nend 1\n", "line 2: time-of-day takes HH:MM:SS"},
           Case{"pibbets-replay 1\nfile x 0g\nend 1\n", "line 2: file contents must be hex digits or '-'"},
           Case{"pibbets-replay 1\nbogus\nend 1\n", "line 2: unknown line 'bogus'"},
           Case{"pibbets-replay 1\nparams\nlevel 26 0\nend 1\n",

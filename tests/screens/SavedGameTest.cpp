@@ -42,8 +42,7 @@ TEST_F(SavedGameTest, FailedOrOutOfRangeLoadChangesNothingButAShortFilesFirstByt
     };
     for (const Case& c : {Case{std::nullopt, 1}, Case{std::vector<uint8_t>{}, 1}, Case{std::vector<uint8_t>{2}, 2},
                           Case{std::vector<uint8_t>{2, 0}, 1}, Case{std::vector<uint8_t>{2, 26}, 1},
-                          Case{std::vector<uint8_t>{2, 255}, 1}, Case{std::vector<uint8_t>{3, 5}, 1},
-                          Case{std::vector<uint8_t>{7}, 1}}) {
+                          Case{std::vector<uint8_t>{2, 255}, 1}, Case{std::vector<uint8_t>{7}, 7}}) {
         std::filesystem::remove(SaveFile());
         if (c.file) WriteBytes(SaveFile(), *c.file);
         Game.Difficulty = 1;
@@ -54,6 +53,17 @@ TEST_F(SavedGameTest, FailedOrOutOfRangeLoadChangesNothingButAShortFilesFirstByt
         EXPECT_EQ(Game.CurrentLevel, 7);
         EXPECT_EQ(Game.GameStarting, 0);
         EXPECT_EQ(IOResult(), 0);
+    }
+}
+
+// The level build gives a difficulty above 2 its own clock and no badge.
+TEST_F(SavedGameTest, AnyDifficultyLoadsAsWritten) {
+    for (const uint8_t difficulty : {3, 255}) {
+        WriteBytes(SaveFile(), {difficulty, 5});
+        Game.Difficulty = 1;
+        ASSERT_TRUE(LoadSavedGame()) << int{difficulty};
+        EXPECT_EQ(Game.Difficulty, difficulty);
+        EXPECT_EQ(Game.CurrentLevel, 4);
     }
 }
 

@@ -195,14 +195,21 @@ TEST_F(PicturesTest, PaletteFile) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(palette[767], 767 % 64);
 
+    // A short file: a BEL, and the colours it holds are taken; an absent one: a BEL alone.
     palette.fill(0x11);
-    file.resize(767);
+    file.resize(700);
     Write("short.pal", file);
     testing::internal::CaptureStdout();
     LoadPaletteFile("short.pal", palette);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "\a");
+    EXPECT_TRUE(std::equal(file.begin(), file.end(), palette.begin()));
+    EXPECT_EQ(palette[700], 0x11);
+    EXPECT_EQ(palette[767], 0x11);
+    const Palette before = palette;
+    testing::internal::CaptureStdout();
     LoadPaletteFile("absent.pal", palette);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "\a\a");
-    EXPECT_EQ(palette[0], 0x11);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "\a");
+    EXPECT_EQ(palette, before);
     EXPECT_EQ(IOResult(), 0);
 }
 
