@@ -6,6 +6,8 @@
 #include <functional>
 #include <sstream>
 
+#include "launcher/Language.h"
+
 namespace {
 
 using Apply = std::function<std::string(Options&, const std::string&)>;
@@ -121,6 +123,12 @@ const std::vector<OptionEntry>& Entries() {
          [](Options& o, const std::string&) {
              o.keepRunning = true;
              return std::string{};
+         },
+         true},
+        {"language", "nl|en", "the pictures' language (default nl, the game's own)",
+         [](Options& o, const std::string& v) {
+             o.language = v;
+             return IsLanguage(v) ? std::string{} : "--language takes nl or en, not '" + v + "'";
          },
          true},
         {"level", "N", "start straight at level N (1-25), difficulty 0-2",
