@@ -247,6 +247,18 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args, Options start
 }
 
 std::string ApplySettingsOption(Options& options, const std::string& name, const std::string& value) {
+    if (name == "key") {
+        KeyBinding binding;
+        std::string error = ParseKeyBinding(value, binding);
+        if (error.empty()) options.keyBindings.push_back(binding);
+        return error;
+    }
+    if (name == "button") {
+        ButtonBinding binding;
+        std::string error = ParseButtonBinding(value, binding);
+        if (error.empty()) options.buttonBindings.push_back(binding);
+        return error;
+    }
     const OptionEntry* entry = FindEntry(name);
     if (!entry || !entry->inSettingsFile) return "'" + name + "' is not an option of the settings file";
     if (!entry->value) {
@@ -273,5 +285,5 @@ std::string UsageText() {
         else left += ' ';
         text += left + help + "\n";
     }
-    return text + "settings file: ~/.config/pibbets/pibbets.conf (window, card and data options)\n";
+    return text + "settings file: ~/.config/pibbets/pibbets.conf (options, key and button lines)\n";
 }
