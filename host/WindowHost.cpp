@@ -92,6 +92,7 @@ bool WindowHost::Open() {
         std::fprintf(stderr, "pibbets: no game controllers: %s\n", SDL_GetError());
     wakeEvent = SDL_RegisterEvents(1);
     link.keepRunning = o.keepRunning;
+    sound.SetVolume({o.musicVolume, o.effectsVolume, o.masterVolume});
     link.liveSound = sound.Open();
     sound.Pause(false);
     link.notify = [this] { Wake(); };

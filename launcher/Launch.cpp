@@ -111,6 +111,7 @@ Replay StartState(const RunPlan& plan) {
     }
     r.level = plan.startLevel;
     r.difficulty = plan.startDifficulty;
+    r.skipIntro = plan.skipIntro;
     return r;
 }
 
@@ -183,6 +184,7 @@ PlanResult PrepareRun(const Options& options, bool interactive) {
         s.params = r.params;
         plan.startLevel = r.level;
         plan.startDifficulty = r.difficulty;
+        plan.skipIntro = r.skipIntro;
         if (options.saveDir.empty()) {
             char pattern[] = "/tmp/pibbets-replay-XXXXXX";
             if (!mkdtemp(pattern)) {
@@ -200,8 +202,9 @@ PlanResult PrepareRun(const Options& options, bool interactive) {
             std::fprintf(stderr, "pibbets: warning: the replay was recorded with other data\n");
         plan.stopAtNs = r.endUs * NsPerUs + ReplayTailNs;
         plan.replay = std::move(parsed.replay);
-    } else if (!interactive) {
-        plan.stopAtNs = HeadlessDefaultNs;
+    } else {
+        plan.skipIntro = options.skipIntro;
+        if (!interactive) plan.stopAtNs = HeadlessDefaultNs;
     }
     if (options.timeOfDayMs) s.timeOfDayMs = *options.timeOfDayMs;
     if (options.soundCard) {
@@ -219,6 +222,7 @@ int RunGame(RunPlan& plan, Host* host) {
     const Options& o = plan.options;
     ResetMachine(plan.settings);
     ResetProgramState();
+    Runtime.keepConsole = plan.quietConsole;
     Machine.host = host;
     Machine.stopAtNs = plan.stopAtNs;
     Machine.quitFlag = &QuitSignalled;
@@ -226,6 +230,7 @@ int RunGame(RunPlan& plan, Host* host) {
         Frame.StartLevel = static_cast<uint8_t>(*plan.startLevel);
         Frame.StartDifficulty = static_cast<uint8_t>(plan.startDifficulty.value_or(0));
     }
+    Frame.SkipIntro = plan.skipIntro;
     Capture = CaptureState{};
     WriteSoundConfig(plan.settings, plan.describeCard);
     if (!o.captureAudioFile.empty() && !MixerStartCapture(o.captureAudioFile))

@@ -17,6 +17,8 @@ struct RunPlan {
     std::optional<Replay> replay;
     std::optional<int> startLevel;
     std::optional<int> startDifficulty;
+    bool skipIntro = false;    // a replay's own say, not the player's settings
+    bool quietConsole = false; // the game's console text is kept from standard output
     int64_t stopAtNs = -1;
     bool describeCard = false;              // sound.cfg is written for the machine's card
     std::filesystem::path temporarySaveDir; // removed after the run

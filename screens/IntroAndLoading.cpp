@@ -105,16 +105,17 @@ void IntroAndLoading() {
     if (SoundConfig.NoSoundCard) Game.SoundOn = Game.MusicOn = 0;
     EnterGraphicsMode();
     BlackPalette();
-    // A start level given to the program stands in for a loaded game: no notice, no intro.
-    const bool startAtLevel = Frame.StartLevel != 0;
+    // A start level given to the program stands in for a loaded game: no notice, no intro;
+    // and the player may pass over them on the way to the main menu.
+    const bool passOver = Frame.StartLevel != 0 || Frame.SkipIntro;
     Palette palette{};
-    if (!startAtLevel) ShowNotice(palette);
+    if (!passOver) ShowNotice(palette);
     InstallKeyboard();
     Game.CurrentLevel = 0;
     Game.Difficulty = 0;
     Game.LeaveLevel = 0;
     Game.GameStarting = 1;
-    if (!Game.TestMode && !startAtLevel) PlayIntro(palette);
+    if (!Game.TestMode && !passOver) PlayIntro(palette);
     AllocPages(5);
     if (!SoundConfig.NoSoundCard)
         for (size_t i = 0; i < EffectFiles.size(); ++i) LoadSample(EffectFiles[i], Game.Samples[i + 1]);
