@@ -75,3 +75,23 @@ TEST_F(StartAndConsoleTest, VerifyPrintsOneLineForEachReplay) {
 }
 
 } // namespace
+
+namespace {
+
+// The player's levels are the live sound's; the capture holds what the machine made.
+TEST_F(StartAndConsoleTest, CaptureIsAtFullLevelWhateverTheVolume) {
+    std::vector<uint8_t> captures[2];
+    for (int run = 0; run < 2; ++run) {
+        const fs::path wav = folder / ("run" + std::to_string(run) + ".wav");
+        std::vector<std::string> args{"--skip-intro", "--run-for", "1", "--capture-audio", wav.string()};
+        if (run == 1) args.insert(args.end(), {"--volume", "0", "--music-volume", "0", "--effects-volume", "0"});
+        std::string out;
+        Run(args, out);
+        captures[run] = ReadBytes(wav);
+    }
+    ASSERT_GT(captures[0].size(), 44u);
+    EXPECT_TRUE(std::any_of(captures[0].begin() + 44, captures[0].end(), [](uint8_t b) { return b != 0; }));
+    EXPECT_EQ(captures[1], captures[0]);
+}
+
+} // namespace
