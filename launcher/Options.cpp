@@ -17,8 +17,9 @@ struct OptionEntry {
     const char* value; // shown in the usage; nullptr for a flag
     const char* help;  // nullptr: shown on the line of the option before
     Apply apply;
-    bool inSettingsFile = false;      // may also be given in the settings file
-    bool valueOptional = false;       // the value may be left out (then it is empty)
+    bool inSettingsFile = false; // may also be given in the settings file
+    bool valueOptional = false;  // the value may be left out (then it is empty)
+
     const char* parameters = nullptr; // shown after a flag that takes the game's parameters as its own
 };
 

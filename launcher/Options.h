@@ -29,14 +29,9 @@ struct Options {
     bool fullscreen = false;
     bool aspect = true; // show 320 x 200 in the display's 4:3 shape
     bool vsync = true;
-    bool keepRunning = false;                                       // machine time goes on while the window lacks focus
-    std::string language;                                           // of the pictures: "nl" (the default) or "en"
-    bool skipIntro = false;                                         // no notice, logo or animation
-    int masterVolume = 100, musicVolume = 100, effectsVolume = 100; // 0..100, of the live sound only
-    std::vector<KeyBinding> keyBindings;                            // settings file only
-    std::vector<ButtonBinding> buttonBindings;                      // settings file only
-    std::optional<int> level;                                       // start straight at this level
-    std::optional<int> difficulty;                                  // with this difficulty
+    bool keepRunning = false;      // machine time goes on while the window lacks focus
+    std::optional<int> level;      // start straight at this level
+    std::optional<int> difficulty; // with this difficulty
     bool checkData = false;
     std::string checkDataDir; // empty: the data folder in use
     bool verify = false;      // the parameters are replays to check
@@ -44,6 +39,12 @@ struct Options {
     bool version = false;
     std::vector<std::string> params;
     bool paramsGiven = false;
+
+    std::string language;                                           // of the pictures: "nl" (the default) or "en"
+    bool skipIntro = false;                                         // no notice, logo or animation
+    int masterVolume = 100, musicVolume = 100, effectsVolume = 100; // 0..100, of the live sound only
+    std::vector<KeyBinding> keyBindings;                            // settings file only
+    std::vector<ButtonBinding> buttonBindings;                      // settings file only
 };
 
 struct ParseResult {

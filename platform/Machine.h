@@ -35,8 +35,9 @@ struct MachineSettings {
     int displayCode = 8;                          // VGA with colour display; -1: no such BIOS service
     std::vector<std::string> params;              // the program's own parameters
     std::filesystem::path dataDir;
-    std::filesystem::path languageDir; // read before the data folder: pictures in another language
     std::filesystem::path saveDir;
+    // Read before the data folder: the pictures of another language.
+    std::filesystem::path languageDir;
     SoundCardSettings soundCard;
 };
 
