@@ -32,6 +32,7 @@ struct FrameState {
     // intro and the first main menu.
     uint8_t StartLevel = 0;
     uint8_t StartDifficulty = 0;
+    bool SkipIntro = false; // set by the launcher: no notice, no intro
     bool operator==(const FrameState&) const = default;
 };
 

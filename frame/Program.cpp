@@ -70,7 +70,9 @@ void MainProgram() {
         if (!SoundConfig.NoSoundCard) SpeakerOn();
         LoadGameFiles();
         ReadSettings();
-        IntroAndLoading(Frame.StartLevel != 0);
+        // A start level stands in for a loaded game; and the player may pass over the notice
+        // and the intro on the way to the main menu.
+        IntroAndLoading(Frame.StartLevel != 0 || Frame.SkipIntro);
         Frame.introDone = true;
         if (!SoundConfig.NoSoundCard) {
             InitMusic();

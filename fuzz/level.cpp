@@ -55,7 +55,7 @@ void PlayLevel() {
     ErrorReportStartup();
     try {
         if (!SoundConfig.NoSoundCard) SpeakerOn();
-        IntroAndLoading(); // a start level: the loading alone
+        IntroAndLoading(true); // a start level: the loading alone
         if (!SoundConfig.NoSoundCard) InitMusic();
         Game.CurrentLevel = static_cast<uint8_t>(Frame.StartLevel - 1);
         Game.Difficulty = Frame.StartDifficulty;

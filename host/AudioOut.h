@@ -10,6 +10,17 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/Mixer.h"
+
+// The player's levels, 0..100 each. They set what the device plays, after the machine: the
+// capture keeps what the machine produced.
+struct Volume {
+    int music = 100;
+    int effects = 100;
+    int master = 100;
+};
+int16_t AtVolume(const LiveFrame& frame, const Volume& volume);
+
 // How many mixer frames to take for `deviceFrames` of output with `queued` frames waiting.
 int FramesToPull(int deviceFrames, int64_t queued);
 
@@ -19,9 +30,12 @@ class AudioOut {
     // False (with one line on standard error) when there is no device: play goes on silent.
     bool Open();
     void Pause(bool paused);
+    void SetVolume(const Volume& levels) { volume = levels; } // before Open: the audio thread reads it
     // SDL's news of an audio device added or removed.
     void Handle(const SDL_AudioDeviceEvent& e);
     SDL_AudioDeviceID Device() const { return device; } // 0: none
+    // What the device plays next: the live output at the player's levels (the audio thread's).
+    void Render(int16_t* out, int frames);
 
   private:
     bool OpenDevice();
@@ -30,5 +44,7 @@ class AudioOut {
     SDL_AudioDeviceID device = 0;
     bool wanted = false; // a device was opened once: play goes on silent only while none is back
     bool paused = true;
-    std::vector<int16_t> pulled;
+    std::vector<LiveFrame> pulled;
+    std::vector<int16_t> levelled;
+    Volume volume;
 };

@@ -29,7 +29,10 @@ constexpr int FocusLookMs = 50;
 
 class WindowHost {
   public:
-    WindowHost(RunPlan& plan, RunOnHost run) : plan(plan), run(run), machineSide(link) {}
+    WindowHost(RunPlan& plan, RunOnHost run)
+        : plan(plan), run(run), machineSide(link),
+          keyMap(BuildKeyMap(plan.options.keyBindings, plan.options.buttonBindings)), keys(RemapKeys(keyMap.keys)),
+          pads(keyMap) {}
     bool Open();
     int Run();
 
@@ -52,6 +55,8 @@ class WindowHost {
     PacedHost machineSide;
     Display display;
     AudioOut sound;
+    KeyMap keyMap;
+    KeyRemap keys; // the player's key map: the game is handed its own keys
     PadKeyboard pads;
     Uint32 wakeEvent = 0;
     std::atomic<bool> wakePending{false};
@@ -89,6 +94,7 @@ bool WindowHost::Open() {
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) ErrorLine("no game controllers: %s", SDL_GetError());
     wakeEvent = SDL_RegisterEvents(1);
     link.keepRunning = o.keepRunning;
+    sound.SetVolume({o.musicVolume, o.effectsVolume, o.masterVolume});
     link.liveSound = sound.Open();
     sound.Pause(false);
     link.notify = [this] { Wake(); };
@@ -184,7 +190,7 @@ void WindowHost::HandleKey(const SDL_KeyboardEvent& k) {
     }
     if (!down && swallowed.erase(key)) return;
     if (down && !k.repeat && key == SDL_SCANCODE_F12) Screenshot();
-    Send(ScanCodeBytes(key, down, static_cast<SDL_Keymod>(k.keysym.mod)));
+    Send(ScanCodeBytes(keys[key], down, static_cast<SDL_Keymod>(k.keysym.mod)));
 }
 
 void WindowHost::HandleController(const SDL_Event& e) {

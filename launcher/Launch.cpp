@@ -17,6 +17,7 @@
 #include "launcher/DataFolder.h"
 #include "launcher/DroCapture.h"
 #include "launcher/ErrorLine.h"
+#include "launcher/Language.h"
 #include "launcher/Png.h"
 #include "launcher/QuitSignals.h"
 #include "launcher/ReplayRun.h"
@@ -141,13 +142,19 @@ PlanResult PrepareRun(const Options& options, bool interactive) {
     MachineSettings& s = plan.settings;
     s.dataDir = options.dataDir.empty() ? DefaultDataDir() : fs::path(options.dataDir);
     s.saveDir = options.saveDir.empty() ? DefaultSaveDir() : fs::path(options.saveDir);
+    s.languageDir = LanguageFolder(s.dataDir, options.language);
+    if (s.languageDir.empty() && options.language == "en")
+        ErrorLine("%s holds no English pictures (no en folder); the Dutch ones are shown", s.dataDir.c_str());
     s.timeOfDayMs = interactive ? LocalTimeOfDayMs() : s.timeOfDayMs;
     s.params = options.params;
     if (options.heapKb) s.heapKb = *options.heapKb;
     result.error = PathProblem(plan, result.exitCode);
     if (result.error.empty() && !options.replayFile.empty()) result.error = PrepareReplay(plan);
     if (!result.error.empty()) return result;
-    if (options.replayFile.empty() && !interactive) plan.stopAtNs = HeadlessDefaultNs;
+    if (options.replayFile.empty()) {
+        plan.skipIntro = options.skipIntro;
+        if (!interactive) plan.stopAtNs = HeadlessDefaultNs;
+    }
     if (options.timeOfDayMs) s.timeOfDayMs = *options.timeOfDayMs;
     if (options.soundCard) {
         s.soundCard = CardSettings(*options.soundCard);
@@ -165,6 +172,7 @@ int RunGame(RunPlan& plan, Host* host) {
     ResetMachine(plan.settings);
     ResetProgramState();
     RemoveStaleTemporaries(plan.settings.saveDir);
+    Runtime.keepConsole = plan.quietConsole;
     Machine.host = host;
     Machine.stopAtNs = plan.stopAtNs;
     Machine.quitFlag = &QuitSignalled;
@@ -172,6 +180,7 @@ int RunGame(RunPlan& plan, Host* host) {
         Frame.StartLevel = static_cast<uint8_t>(*plan.startLevel);
         Frame.StartDifficulty = static_cast<uint8_t>(plan.startDifficulty.value_or(0));
     }
+    Frame.SkipIntro = plan.skipIntro;
     WriteSoundConfig(plan.settings, plan.describeCard);
     if (!o.captureAudioFile.empty() && !MixerStartCapture(o.captureAudioFile))
         CannotWrite("audio", o.captureAudioFile, errno);
@@ -190,6 +199,7 @@ int RunGame(RunPlan& plan, Host* host) {
         recording = StartState(plan);
         KeyboardController.arrivalObserver = RecordArrival;
     }
+    if (o.language == "en") AnswerInEnglish(o.recordFile.empty() ? nullptr : &Capture.recorded);
     if (!o.captureOplFile.empty()) StartOplCapture();
     if (plan.replay)
         for (const ReplayKey& k : plan.replay->keys) KbcArrive(k.timeUs * NsPerUs, k.byte);

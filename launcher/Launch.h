@@ -18,6 +18,8 @@ struct RunPlan {
     std::optional<Replay> replay;
     std::optional<int> startLevel;
     std::optional<int> startDifficulty;
+    bool skipIntro = false;    // a replay's own say, not the player's settings
+    bool quietConsole = false; // the game's console text is kept from standard output
     int64_t stopAtNs = -1;
     bool describeCard = false;                               // sound.cfg is written for the machine's card
     std::shared_ptr<const TemporaryFolder> temporarySaveDir; // a replay's own save folder

@@ -6,6 +6,8 @@
 #include <functional>
 #include <sstream>
 
+#include "launcher/Language.h"
+
 namespace {
 
 using Apply = std::function<std::string(Options&, const std::string&)>;
@@ -17,6 +19,8 @@ struct OptionEntry {
     Apply apply;
     bool inSettingsFile = false; // may also be given in the settings file
     bool valueOptional = false;  // the value may be left out (then it is empty)
+
+    const char* parameters = nullptr; // shown after a flag that takes the game's parameters as its own
 };
 
 std::optional<long> ParseWhole(const std::string& text, long low, long high) {
@@ -32,6 +36,12 @@ std::string SetSwitch(bool Options::*field, const std::string& name, const std::
     return {};
 }
 
+std::string SetVolume(int Options::*field, const std::string& name, const std::string& value, Options& o) {
+    const auto n = ParseWhole(value, 0, 100);
+    if (n) o.*field = static_cast<int>(*n);
+    return n ? std::string{} : "--" + name + " takes 0 to 100, not '" + value + "'";
+}
+
 std::string SetText(std::string Options::*field, const std::string& value, Options& o) {
     o.*field = value;
     return {};
@@ -43,12 +53,12 @@ const std::vector<OptionEntry>& Entries() {
          [](Options& o, const std::string& v) { return SetText(&Options::dataDir, v, o); }, true},
         {"save-dir", "DIR", "where the game's own files are written",
          [](Options& o, const std::string& v) { return SetText(&Options::saveDir, v, o); }, true},
-        {"headless", nullptr, "no window, no audio device, no pacing",
+        {"headless", nullptr, "no window, sound or pacing; end at machine second S",
          [](Options& o, const std::string&) {
              o.headless = true;
              return std::string{};
          }},
-        {"run-for", "S", "end the run at machine second S",
+        {"run-for", "S", nullptr,
          [](Options& o, const std::string& v) {
              o.runForSeconds = ParseSeconds(v);
              return o.runForSeconds ? std::string{} : "--run-for takes seconds, not '" + v + "'";
@@ -87,7 +97,7 @@ const std::vector<OptionEntry>& Entries() {
                                 : "--sound-card takes PORT,IRQ,DMA (port 200-2f0 hex) or none, not '" + v + "'";
          },
          true},
-        {"capture-opl", "FILE", "the OPL register writes in the DRO 2.0 format",
+        {"capture-opl", "FILE", "the OPL2 chip's register writes, as DRO 2.0",
          [](Options& o, const std::string& v) { return SetText(&Options::captureOplFile, v, o); }},
         {"time-of-day", "HH:MM:SS", "the machine's clock at power-on; its heap",
          [](Options& o, const std::string& v) {
@@ -100,26 +110,45 @@ const std::vector<OptionEntry>& Entries() {
              if (n) o.heapKb = static_cast<uint32_t>(*n);
              return n ? std::string{} : "--heap-kb takes 1 to 552, not '" + v + "'";
          }},
-        {"scale", "N", "N times 320 x 240 (default: the largest that fits)",
+        {"scale", "N", "N times 320 x 240, or full screen (F11 toggles)",
          [](Options& o, const std::string& v) {
              const auto n = ParseWhole(v, 1, 16);
              if (n) o.scale = static_cast<int>(*n);
              return n ? std::string{} : "--scale takes 1 to 16, not '" + v + "'";
          },
          true},
-        {"fullscreen", nullptr, "start in full screen (F11 or Alt+Enter toggles)",
+        {"fullscreen", nullptr, nullptr,
          [](Options& o, const std::string&) {
              o.fullscreen = true;
              return std::string{};
          },
          true},
-        {"aspect", "on|off", "show the 4:3 shape of the display (default on)",
+        {"aspect", "on|off", "the 4:3 shape; pace to the display (both on)",
          [](Options& o, const std::string& v) { return SetSwitch(&Options::aspect, "aspect", v, o); }, true},
-        {"vsync", "on|off", "present at each display refresh (default on)",
+        {"vsync", "on|off", nullptr,
          [](Options& o, const std::string& v) { return SetSwitch(&Options::vsync, "vsync", v, o); }, true},
         {"keep-running", nullptr, "machine time goes on while the window has lost focus",
          [](Options& o, const std::string&) {
              o.keepRunning = true;
+             return std::string{};
+         },
+         true},
+        {"language", "nl|en", "the pictures' language (default nl, the game's own)",
+         [](Options& o, const std::string& v) {
+             o.language = v;
+             return IsLanguage(v) ? std::string{} : "--language takes nl or en, not '" + v + "'";
+         },
+         true},
+        {"volume", "N", "loudness 0-100 (default 100)",
+         [](Options& o, const std::string& v) { return SetVolume(&Options::masterVolume, "volume", v, o); }, true},
+        {"music-volume", "N", nullptr,
+         [](Options& o, const std::string& v) { return SetVolume(&Options::musicVolume, "music-volume", v, o); }, true},
+        {"effects-volume", "N", nullptr,
+         [](Options& o, const std::string& v) { return SetVolume(&Options::effectsVolume, "effects-volume", v, o); },
+         true},
+        {"skip-intro", nullptr, "straight to the main menu once the game has loaded",
+         [](Options& o, const std::string&) {
+             o.skipIntro = true;
              return std::string{};
          },
          true},
@@ -142,11 +171,12 @@ const std::vector<OptionEntry>& Entries() {
              return std::string{};
          },
          false, true},
-        {"verify", nullptr, "play the replays given as parameters: PASSED/FAILED",
+        {"verify", nullptr, "play each replay headless: one PASSED/FAILED line",
          [](Options& o, const std::string&) {
              o.verify = o.headless = true;
              return std::string{};
-         }},
+         },
+         false, false, "REPLAY..."},
         {"help", nullptr, "this text; the version and the data folder in use",
          [](Options& o, const std::string&) {
              o.help = true;
@@ -234,6 +264,18 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args, Options start
 }
 
 std::string ApplySettingsOption(Options& options, const std::string& name, const std::string& value) {
+    if (name == "key") {
+        KeyBinding binding;
+        std::string error = ParseKeyBinding(value, binding);
+        if (error.empty()) options.keyBindings.push_back(binding);
+        return error;
+    }
+    if (name == "button") {
+        ButtonBinding binding;
+        std::string error = ParseButtonBinding(value, binding);
+        if (error.empty()) options.buttonBindings.push_back(binding);
+        return error;
+    }
     const OptionEntry* entry = FindEntry(name);
     if (!entry || !entry->inSettingsFile) return "'" + name + "' is not an option of the settings file";
     if (!entry->value) {
@@ -255,10 +297,12 @@ std::string UsageText() {
         for (size_t k = i; k < entries.size() && (k == i || !entries[k].help); i = k++) {
             if (k > i) left += ", ";
             left += std::string("--") + entries[k].name + (entries[k].value ? std::string(" ") + entries[k].value : "");
+            if (entries[k].parameters) left += std::string(" ") + entries[k].parameters;
         }
         if (left.size() < 28) left.resize(28, ' ');
         else left += ' ';
         text += left + help + "\n";
     }
-    return text + "settings file: ~/.config/pibbets/pibbets.conf (window, card and data options)\n";
+    text += "controls: arrows, Enter; Space picks, Ctrl acts, P pause, F10 give up, Esc menu\n";
+    return text + "settings file: ~/.config/pibbets/pibbets.conf (options, key and button lines)\n";
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "launcher/KeyMap.h"
 #include "launcher/Replay.h"
 
 struct Options {
@@ -39,6 +40,12 @@ struct Options {
     bool version = false;
     std::vector<std::string> params;
     bool paramsGiven = false;
+
+    std::string language;                                           // of the pictures: "nl" (the default) or "en"
+    bool skipIntro = false;                                         // no notice, logo or animation
+    int masterVolume = 100, musicVolume = 100, effectsVolume = 100; // 0..100, of the live sound only
+    std::vector<KeyBinding> keyBindings;                            // settings file only
+    std::vector<ButtonBinding> buttonBindings;                      // settings file only
 };
 
 struct ParseResult {

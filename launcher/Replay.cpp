@@ -83,6 +83,8 @@ std::string ParseLine(const std::vector<std::string>& w, Replay& r, bool& ended)
             return "level takes a level of 1 to 25 and a difficulty of 0 to 255";
         r.level = level;
         r.difficulty = difficulty;
+    } else if (key == "skip-intro" && w.size() == 1) {
+        r.skipIntro = true;
     } else if (key == "k" && w.size() == 3) {
         ReplayKey k;
         if (!ParseNumber(w[1], k.timeUs) || k.timeUs < 0 || k.timeUs > MaxReplayUs || !ParseNumber(w[2], k.byte, 16))
@@ -175,6 +177,7 @@ std::string FormatReplay(const Replay& r) {
     for (const ReplayFile& f : r.files)
         text += "file " + f.name + " " + (!f.contents ? "-" : f.contents->empty() ? "empty" : Hex(*f.contents)) + "\n";
     if (r.level) text += "level " + std::to_string(*r.level) + " " + std::to_string(r.difficulty.value_or(0)) + "\n";
+    if (r.skipIntro) text += "skip-intro\n";
     for (const ReplayKey& k : r.keys) {
         char line[48];
         std::snprintf(line, sizeof line, "k %lld %02x\n", static_cast<long long>(k.timeUs), k.byte);

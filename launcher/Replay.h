@@ -34,6 +34,7 @@ struct Replay {
     std::vector<ReplayFile> files;
     std::optional<int> level;
     std::optional<int> difficulty;
+    bool skipIntro = false; // the run passed over the notice and the intro
     std::vector<ReplayKey> keys;
     int64_t endUs = 0;
     bool operator==(const Replay&) const = default;

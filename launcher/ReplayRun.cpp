@@ -62,6 +62,7 @@ std::string PrepareReplay(RunPlan& plan) {
     s.params = r.params;
     plan.startLevel = r.level;
     plan.startDifficulty = r.difficulty;
+    plan.skipIntro = r.skipIntro;
     if (!plan.options.saveDirGiven) {
         plan.temporarySaveDir = TemporaryFolder::Make("pibbets-replay");
         if (!plan.temporarySaveDir) return "cannot make a temporary save folder";
@@ -92,5 +93,6 @@ Replay StartState(const RunPlan& plan) {
     }
     r.level = plan.startLevel;
     r.difficulty = plan.startDifficulty;
+    r.skipIntro = plan.skipIntro;
     return r;
 }

@@ -88,6 +88,7 @@ int VerifyReplays(const Options& options) {
         PlanResult prepared = PrepareRun(one, false);
         LevelRun run;
         if (prepared.error.empty()) {
+            prepared.plan.quietConsole = true; // one line a replay, and nothing else
             RunGame(prepared.plan, nullptr);
             run = ReadFirstLevel(one.eventsFile);
         }

@@ -6,6 +6,7 @@
 #include "platform/Pic.h"
 #include "platform/Pit.h"
 #include "platform/PortBus.h"
+#include "platform/Runtime.h"
 #include "platform/Vga.h"
 
 namespace {
@@ -158,6 +159,7 @@ void VideoBios(Registers& r) {
 }
 
 void BiosSetVideoMode(uint8_t mode) {
+    if (mode != 0x03) EndConsoleLine(); // the text screen goes, and with it a line left open
     PokeByte(0x449, mode);
     SetVideoMode(mode);
 }

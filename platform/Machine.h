@@ -39,6 +39,8 @@ struct MachineSettings {
     std::vector<std::string> params;              // the program's own parameters
     std::filesystem::path dataDir;
     std::filesystem::path saveDir;
+    // Read before the data folder: the pictures of another language.
+    std::filesystem::path languageDir;
     SoundCardSettings soundCard;
     bool operator==(const MachineSettings&) const = default;
 };

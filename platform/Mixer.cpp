@@ -13,7 +13,7 @@ constexpr int64_t FrameTicks = NsPerSecond * TicksPerNs / MixerRateHz;
 static_assert(FrameTicks * MixerRateHz == NsPerSecond * TicksPerNs);
 constexpr int64_t ChunkFrames = 4096;
 
-void WriteMixed(const std::vector<int32_t>& mix);
+void WriteMixed(const std::vector<int32_t>& music, const std::vector<int32_t>& effects);
 
 int64_t PresentIndex(int64_t nowNs, int64_t rateHz) {
     return static_cast<int64_t>(static_cast<__int128>(nowNs) * rateHz / NsPerSecond);
@@ -98,19 +98,24 @@ void MixChunk(int64_t firstFrame, int64_t frames) {
         DropEndedPcm(firstFrame + frames);
         return;
     }
-    std::vector<int32_t> mix(static_cast<size_t>(frames), 0);
-    for (SourceChannel& c : Mixer.sources) MixSource(c, firstFrame, mix);
-    for (const PcmSegment& s : Mixer.pcm) MixSegment(s, firstFrame, mix);
+    std::vector<int32_t> music(static_cast<size_t>(frames), 0), effects(music);
+    for (SourceChannel& c : Mixer.sources) MixSource(c, firstFrame, music);
+    for (const PcmSegment& s : Mixer.pcm) MixSegment(s, firstFrame, effects);
     DropEndedPcm(firstFrame + frames);
-    WriteMixed(mix);
+    WriteMixed(music, effects);
 }
 
-void WriteMixed(const std::vector<int32_t>& mix) {
-    std::vector<int16_t> frames(mix.size());
-    std::transform(mix.begin(), mix.end(), frames.begin(),
-                   [](int32_t v) { return static_cast<int16_t>(std::clamp(v, -32768, 32767)); });
-    if (Mixer.live) MixerOutput.Push(frames.data(), frames.size());
+int16_t Clamped(int32_t v) { return static_cast<int16_t>(std::clamp(v, -32768, 32767)); }
+
+void WriteMixed(const std::vector<int32_t>& music, const std::vector<int32_t>& effects) {
+    if (Mixer.live) {
+        std::vector<LiveFrame> live(music.size());
+        for (size_t i = 0; i < live.size(); ++i) live[i] = {Clamped(music[i]), Clamped(effects[i])};
+        MixerOutput.Push(live.data(), live.size());
+    }
     if (!Mixer.capture) return;
+    std::vector<int16_t> frames(music.size());
+    for (size_t i = 0; i < frames.size(); ++i) frames[i] = Clamped(music[i] + effects[i]);
     std::vector<uint8_t> bytes(frames.size() * 2); // little-endian whatever the host's order
     for (size_t i = 0; i < frames.size(); ++i) {
         const auto u = static_cast<uint16_t>(frames[i]);

@@ -57,19 +57,27 @@ struct MixerState {
 
 inline MixerState Mixer;
 
+// A frame of the live output: the music (the sources: the FM chip) and the effects (the
+// DSP) apart, so that the host can set their levels; the capture takes their sum as it is.
+struct LiveFrame {
+    int16_t music = 0;
+    int16_t effects = 0;
+    bool operator==(const LiveFrame&) const = default;
+};
+
 // The live output between the machine thread (Push) and the host's audio thread (Pull).
 class OutputRing {
   public:
     void Clear();
-    void Push(const int16_t* frames, size_t n); // the oldest frames go when it is full
+    void Push(const LiveFrame* frames, size_t n); // the oldest frames go when it is full
     // Gives silence until the latency is queued (again, after running dry).
-    void Pull(int16_t* out, size_t n);
+    void Pull(LiveFrame* out, size_t n);
     size_t Queued() const;
     bool Primed() const;
 
   private:
     mutable std::mutex mutex;
-    std::vector<int16_t> buffer = std::vector<int16_t>(MixerRingFrames);
+    std::vector<LiveFrame> buffer = std::vector<LiveFrame>(MixerRingFrames);
     size_t head = 0;
     size_t count = 0;
     bool primed = false;
@@ -105,5 +113,5 @@ int MixerFinishCapture(int64_t nowNs);
 // Machine thread: from now on mixed frames also go to the live output.
 void MixerStartLiveOutput();
 // Audio thread: the next `frames` frames of the live output, silence where there are none.
-void MixerPull(int16_t* out, size_t frames);
+void MixerPull(LiveFrame* out, size_t frames);
 size_t MixerQueuedFrames();

@@ -49,7 +49,7 @@ int MixerFinishCapture(int64_t nowNs) {
 
 void MixerStartLiveOutput() { Mixer.live = true; }
 
-void MixerPull(int16_t* out, size_t frames) { MixerOutput.Pull(out, frames); }
+void MixerPull(LiveFrame* out, size_t frames) { MixerOutput.Pull(out, frames); }
 
 size_t MixerQueuedFrames() { return MixerOutput.Queued(); }
 
@@ -59,7 +59,7 @@ void OutputRing::Clear() {
     primed = false;
 }
 
-void OutputRing::Push(const int16_t* frames, size_t n) {
+void OutputRing::Push(const LiveFrame* frames, size_t n) {
     const std::lock_guard lock(mutex);
     for (size_t i = 0; i < n; ++i) {
         if (count == buffer.size()) { // the device stopped taking: drop the oldest
@@ -71,7 +71,7 @@ void OutputRing::Push(const int16_t* frames, size_t n) {
     }
 }
 
-void OutputRing::Pull(int16_t* out, size_t n) {
+void OutputRing::Pull(LiveFrame* out, size_t n) {
     const std::lock_guard lock(mutex);
     if (!primed && count >= static_cast<size_t>(MixerLatencyFrames)) primed = true;
     size_t given = 0;
@@ -82,7 +82,7 @@ void OutputRing::Pull(int16_t* out, size_t n) {
         count -= given;
         if (given < n) primed = false; // ran dry: build the latency up again
     }
-    std::fill(out + given, out + n, int16_t{0});
+    std::fill(out + given, out + n, LiveFrame{});
 }
 
 size_t OutputRing::Queued() const {

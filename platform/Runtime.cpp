@@ -39,7 +39,8 @@ int RunProgram(void (*program)()) {
     } catch (const HaltSignal&) {
     } catch (const QuitSignal&) { Runtime.exitCode = 0; }
     RunExitChain();
-    if (Runtime.errorAddressSet) { std::printf("Runtime error %d at 0000:0000.\n", Runtime.exitCode); }
+    EndConsoleLine();
+    if (Runtime.errorAddressSet) WriteLn("Runtime error " + std::to_string(Runtime.exitCode) + " at 0000:0000.");
     std::fflush(stdout);
     LogEvent("exit", {{"code", Runtime.exitCode}});
     return Runtime.exitCode;
@@ -58,8 +59,14 @@ void Randomize() {
 }
 
 void Write(std::string_view text) {
+    if (text.empty()) return; // an empty view may have no data
     if (Runtime.keepConsole) Runtime.console += text;
-    else if (!text.empty()) std::fwrite(text.data(), 1, text.size(), stdout); // an empty view may have no data
+    else std::fwrite(text.data(), 1, text.size(), stdout);
+    Runtime.lineOpen = text.back() != '\n';
+}
+
+void EndConsoleLine() {
+    if (Runtime.lineOpen) Write("\n");
 }
 
 void WriteLn(std::string_view text) {

@@ -18,6 +18,7 @@ struct RuntimeState {
     int pendingScan = -1;     // ReadKey's second byte still to give
     bool keepConsole = false; // console text is kept in `console` instead of shown
     std::string console;
+    bool lineOpen = false; // console text written since the last line end
     bool operator==(const RuntimeState&) const = default;
 };
 
@@ -41,6 +42,9 @@ void Randomize();
 void Write(std::string_view text);
 void WriteLn(std::string_view text = {});
 void WriteInt(long value);
+// Ends a console line left open, before the text screen goes or the program ends, so the
+// terminal's next text starts on a line of its own.
+void EndConsoleLine();
 
 int ParamCount();
 std::string ParamStr(int index); // 1..ParamCount

@@ -102,18 +102,18 @@ void LoadGameFiles() {
     LoadWithProgress();
 }
 
-void IntroAndLoading(bool startAtLevel) {
+void IntroAndLoading(bool passOver) {
     if (SoundConfig.NoSoundCard) Game.SoundOn = Game.MusicOn = 0;
     EnterGraphicsMode();
     BlackPalette();
     Palette palette{};
-    if (!startAtLevel) ShowNotice(palette);
+    if (!passOver) ShowNotice(palette);
     InstallKeyboard();
     Game.CurrentLevel = 0;
     Game.Difficulty = 0;
     Game.LeaveLevel = 0;
     Game.GameStarting = 1;
-    if (!Game.TestMode && !startAtLevel) PlayIntro(palette);
+    if (!Game.TestMode && !passOver) PlayIntro(palette);
     AllocPages(5);
     if (!SoundConfig.NoSoundCard)
         for (size_t i = 0; i < EffectFiles.size(); ++i) LoadSample(EffectFiles[i], Game.Samples[i + 1]);

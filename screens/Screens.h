@@ -13,7 +13,7 @@ bool SpellsAccessCode(const std::string& joined);
 void LoadGameFiles();
 // After the settings are read: the notice, the intro, the pages, the samples. A start level
 // given to the program stands in for a loaded game: no notice, no intro.
-void IntroAndLoading(bool startAtLevel);
+void IntroAndLoading(bool passOver);
 uint8_t MainMenu();
 uint8_t HelpMenu();
 uint8_t ChooseDifficulty();

@@ -82,4 +82,12 @@ TEST_F(SettingsFileRunTest, ReplayStartFilesNeverReachTheSettingsFilesSaveFolder
     EXPECT_EQ(ReadBytes(own / "SAVEFILE.DAT"), saved);
 }
 
+TEST_F(SettingsFileRunTest, AKeyClashIsOneLineNamingBothKeys) {
+    WriteSettings("key left A\nkey right A\nbutton next y\n");
+    const ProgramRun run = RunPibbets({"--headless", "--run-for", "0.1", "--data", (folder / "data").string()});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err, "pibbets: " + (folder / "config" / "pibbets" / "pibbets.conf").string() +
+                           ":2: key right A: left is on A too; left out\n");
+}
+
 } // namespace

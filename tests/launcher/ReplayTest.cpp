@@ -17,6 +17,7 @@ TEST(ReplayTest, FormatAndParseRoundTrip) {
                {"sound.cfg", std::vector<uint8_t>{}}};
     r.level = 3;
     r.difficulty = 2;
+    r.skipIntro = true;
     r.keys = {{1234567, 0x1C}, {1234567, 0x9C}};
     r.endUs = 98765432;
     const std::string text = FormatReplay(r);
@@ -98,6 +99,9 @@ TEST(OptionsTest, BadOptionsSayWhatIsWrong) {
           Case{{"--heap-kb", "0"}, "--heap-kb takes 1 to 552, not '0'"},
           Case{{"--scale", "0"}, "--scale takes 1 to 16, not '0'"},
           Case{{"--aspect", "yes"}, "--aspect takes on or off, not 'yes'"}, Case{{"--vsync"}, "--vsync needs a value"},
+          Case{{"--language", "de"}, "--language takes nl or en, not 'de'"},
+          Case{{"--volume", "101"}, "--volume takes 0 to 100, not '101'"},
+          Case{{"--music-volume", "-1"}, "--music-volume takes 0 to 100, not '-1'"},
           Case{{"--verify"}, "--verify takes replays as its parameters, and no --replay or --record"},
           Case{{"--verify", "a.replay", "--replay", "b.replay"},
                "--verify takes replays as its parameters, and no --replay or --record"},

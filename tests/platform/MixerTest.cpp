@@ -145,22 +145,23 @@ TEST_F(MixerTest, SourcesSkipTheirSoundWhenNobodyListens) {
 
 TEST(OutputRingTest, GivesSilenceUntilTheLatencyIsQueuedAndAgainAfterRunningDry) {
     OutputRing ring;
-    std::vector<int16_t> block(static_cast<size_t>(MixerLatencyFrames) - 1, 7);
-    std::vector<int16_t> out(4, -1);
+    using Frames = std::vector<LiveFrame>;
+    Frames block(static_cast<size_t>(MixerLatencyFrames) - 1, LiveFrame{7, -7});
+    Frames out(4, LiveFrame{-1, -1});
     ring.Push(block.data(), block.size());
     ring.Pull(out.data(), out.size());
-    EXPECT_EQ(out, std::vector<int16_t>(4, 0));
-    const int16_t more = 8;
+    EXPECT_EQ(out, Frames(4));
+    const LiveFrame more{8, 1};
     ring.Push(&more, 1);
     ring.Pull(out.data(), out.size());
-    EXPECT_EQ(out, std::vector<int16_t>(4, 7));
-    std::vector<int16_t> rest(static_cast<size_t>(MixerLatencyFrames), -1);
+    EXPECT_EQ(out, Frames(4, LiveFrame{7, -7}));
+    Frames rest(static_cast<size_t>(MixerLatencyFrames), LiveFrame{-1, -1});
     ring.Pull(rest.data(), rest.size());
-    EXPECT_EQ(rest[rest.size() - 5], 8);
-    EXPECT_EQ(rest.back(), 0);
+    EXPECT_EQ(rest[rest.size() - 5], more);
+    EXPECT_EQ(rest.back(), LiveFrame{});
     ring.Push(&more, 1);
     ring.Pull(out.data(), 1);
-    EXPECT_EQ(out[0], 0); // primed again only at the latency
+    EXPECT_EQ(out[0], LiveFrame{}); // primed again only at the latency
     EXPECT_EQ(ring.Queued(), 1u);
 }
 
@@ -169,15 +170,18 @@ TEST(OutputRingTest, AudioThreadReceivesTheFramesInOrder) {
     std::atomic<bool> done{false};
     std::vector<int16_t> received;
     std::thread audio([&] {
-        std::vector<int16_t> out(256);
+        std::vector<LiveFrame> out(256);
         while (!done || ring.Queued() > 0) {
             ring.Pull(out.data(), out.size());
-            for (const int16_t v : out)
-                if (v != 0) received.push_back(v);
+            for (const LiveFrame& f : out)
+                if (f.music != 0) received.push_back(f.music);
         }
     });
-    for (int16_t v = 1; v <= 20'000; ++v) ring.Push(&v, 1);
-    std::vector<int16_t> pad(static_cast<size_t>(MixerLatencyFrames), 0);
+    for (int16_t v = 1; v <= 20'000; ++v) {
+        const LiveFrame f{v, 0};
+        ring.Push(&f, 1);
+    }
+    std::vector<LiveFrame> pad(static_cast<size_t>(MixerLatencyFrames));
     ring.Push(pad.data(), pad.size()); // lets the last frames out
     done = true;
     audio.join();
