@@ -1,0 +1,8 @@
+// The painting of terrain maps, shared by the level pictures and the help's legend.
+#pragma once
+
+#include "tools/content/Draw.h"
+
+// The ground of a terrain map (its colours as the game reads them) painted over colour 0,
+// which stays wherever the map is air, from row firstRow down.
+Image PaintTerrain(const Image& terrain, const GamePaletteSource& palette, int seed, int firstRow = 0);
