@@ -48,6 +48,8 @@ LevelSource ReadLevel(const std::filesystem::path& path);
 Image PaintLevel(const LevelSource& level, const ContentLibrary& library);
 // The replay that plays the solution from the level's first frame at difficulty 2.
 std::string SolutionReplay(const LevelSource& level);
+// The terrain colour of a kind of ground by its name in the level sources, -1 for none.
+int TerrainKindNamed(const std::string& name);
 // The background picture's file name for a level number.
 std::string LevelBackground(int number);
 
