@@ -125,7 +125,8 @@ std::map<uint8_t, Painter> Painters(const Ramps& r, int seed) {
                  return T(r.grass, c.up == 0 ? 0.5 : 0.25); // moss in patches
              const double h = Fractal(seed, c.x / 14.0, c.y / 11.0, 5);
              const double d = Fractal(seed, (c.x - 1) / 14.0, (c.y - 1) / 11.0, 5) - h;
-             double v = 0.32 + (h - 0.5) * 0.4 - d * 6;
+             // calmer than the scenery behind it, darker away from the surface it is walked on
+             double v = 0.36 + (h - 0.5) * 0.3 - d * 4.5 - std::min(c.up, 48) / 48.0 * 0.12;
              if (std::fabs(Noise(seed + 11, c.x / 18.0, c.y / 10.0) - 0.5) < 0.025) v = 0.08; // cracks
              if (!Solid(c.above) && c.up < 2) v += 0.35 - c.up * 0.15;
              return T(r.rock, v);
