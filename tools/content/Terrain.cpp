@@ -218,14 +218,18 @@ std::map<uint8_t, Painter> Painters(const Ramps& r, int seed) {
          }},
         {TerrainSoftAir,
          [r, seed](const Cell& c) {
-             // a bank of mist with a puffy rim, solid enough to see where a digger would clear
+             // a soft bank of mist: lumpy round the rim, lit lumps inside, a thin rim let through
              const int edge = std::min({c.up, c.down, c.left, c.right});
-             const double puff = Fractal(seed + 2, c.x / 6.0, c.y / 4.0, 3) * 4.5;
-             if (edge < puff - 1.2) return Clear();
-             double v = 0.6 + (Fractal(seed + 1, c.x / 11.0, c.y / 7.0, 3) - 0.5) * 0.45;
-             v += std::fmax(0.0, 0.25 - c.up * 0.05) - std::fmax(0.0, 0.25 - c.down * 0.06);
-             if (edge <= puff) v += 0.15;
-             if (Hash(seed + 9, c.x, c.y) > 0.975) v -= 0.3; // grains
+             const double puff = Fractal(seed + 2, c.x / 7.0, c.y / 5.0, 2) * 5.0;
+             if (edge < puff - 1.5) return Clear();
+             if (edge < puff - 0.5) return (c.x + c.y) % 2 ? Clear() : T(r.haze, 0.8);
+             const double lump = Fractal(seed + 1, c.x / 9.0, c.y / 6.0, 3);
+             const double lit = lump - Fractal(seed + 1, (c.x + 2) / 9.0, (c.y + 2) / 6.0, 3);
+             double v = 0.66 + (lump - 0.5) * 0.2 - lit * 1.1;
+             v += std::fmax(0.0, 0.2 - c.up * 0.04) - std::fmax(0.0, 0.2 - c.down * 0.05);
+             // a shaded rim below and to the right lifts the bank off the sky behind it
+             if (edge < puff + 1.5) v += c.down < c.up || c.right < c.left ? -0.3 : 0.15;
+             if (Hash(seed + 9, c.x, c.y) > 0.985) v += 0.3; // motes
              return T(r.haze, v);
          }},
     };
