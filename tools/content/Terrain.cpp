@@ -189,8 +189,8 @@ std::map<uint8_t, Painter> Painters(const Ramps& r, int seed) {
              if (side < radius && c.up < radius)
                  d = radius + 0.5 - std::hypot(radius - side - 0.5, radius - c.up - 0.5);
              if (d < 0.3) return Clear();
-             if (d < 1.3) return T(r.gold, c.right < c.left ? 0.3 : 0.55);
-             if (d < 2.3) return T(r.gold, c.right < c.left ? 0.7 : 1.0);
+             if (d < 1.0) return T(r.wood, c.right < c.left ? 0.05 : 0.2); // the door frame
+             if (d < 2.1) return T(r.gold, c.right < c.left ? 0.6 : 0.95);
              if (Hash(seed, c.x, c.y) > 0.9 || d > 3.2) return Fixed(r.white);
              return T(r.gold, 0.85 + 0.15 * double(c.up) / (c.up + c.down + 1));
          }},
