@@ -279,13 +279,22 @@ void DrawRider(Canvas& c, int cx, int cy, int kind, double wave, int lookSide) {
                                   "rider-digger", "rider-blaster",   "rider-switcher"};
     const int body = RampOf(kinds[kind]), outline = RampOf("outline"), hat = RampOf("hat");
     const int r = 12;
-    // arms up in the air when the car drops
+    // arms up in the air, higher when the car drops
     if (wave > 0)
-        for (int side : {-1, 1})
-            for (int t = 0; t < 15; ++t) {
-                const int ax = cx + side * (r - 3 + t / 3), ay = cy - 2 - int(t * wave);
-                for (int w = -1; w <= 1; ++w) c.Put(ax + w, ay, Shade(body, w < 0 ? 0.7 : 0.45, ax, ay));
-            }
+        for (int side : {-1, 1}) {
+            const double sx = cx + side * (r - 3), sy = cy + 1;
+            const double hx = cx + side * (r + 4), hy = cy - r - 2 - 9 * wave;
+            for (int pass = 0; pass < 2; ++pass) // the outline first, the arm over it
+                for (int t = 0; t <= 16; ++t) {
+                    const int ax = int(std::lround(sx + (hx - sx) * t / 16)),
+                              ay = int(std::lround(sy + (hy - sy) * t / 16));
+                    const int reach = pass == 0 ? 2 : 1, hand = t == 16 ? 1 : 0;
+                    for (int dy = -reach - hand; dy <= reach + hand; ++dy)
+                        for (int dx = -reach - hand; dx <= reach + hand - (pass ? 1 : 0); ++dx)
+                            c.Put(ax + dx, ay + dy,
+                                  pass == 0 ? uint8_t(outline) : Shade(body, dx < 0 ? 0.8 : 0.55, ax, ay));
+                }
+        }
     for (int y = cy - r - 1; y <= cy + r + 1; ++y)
         for (int x = cx - r - 1; x <= cx + r + 1; ++x) {
             const double dx = (x - cx) / double(r), dy = (y - cy) / double(r);
