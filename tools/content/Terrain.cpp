@@ -113,10 +113,11 @@ std::map<uint8_t, Painter> Painters(const Ramps& r, int seed) {
                  if (c.up < tuft + 1) return T(r.earth, 0.05);
              }
              double v = 0.22 + Fractal(seed, c.x / 8.0, c.y / 5.0, 4) * 0.28 - std::min(c.up, 60) / 60.0 * 0.08;
-             const double pebble = Noise(seed + 7, c.x / 3.0, c.y / 2.5);
-             if (pebble > 0.86)
-                 return T(r.rock, Noise(seed + 7, (c.x - 1) / 3.0, (c.y - 1) / 2.5) > pebble ? 0.7 : 0.4);
-             if (Hash(seed, c.x, c.y) > 0.92) v -= 0.12;
+             // clods of soil, lit on top with a shadow under them
+             const double clod = Noise(seed + 7, c.x / 3.5, c.y / 2.5);
+             if (clod > 0.8) v += Noise(seed + 7, c.x / 3.5, (c.y - 1) / 2.5) > clod ? 0.3 : 0.15;
+             else if (Noise(seed + 7, c.x / 3.5, (c.y - 1) / 2.5) > 0.84) v -= 0.15;
+             if (Hash(seed, c.x, c.y) > 0.95) v -= 0.12;
              return T(r.earth, v);
          }},
         {TerrainRock,
