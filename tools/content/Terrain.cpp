@@ -246,6 +246,10 @@ Tone Edges(Tone tone, const Cell& c, uint8_t kind, const Ramps& r) {
     if (c.above == TerrainWallSwitch && c.up < 3) return c.up < 2 ? T(r.brick, 0.3 - c.up * 0.12) : Fixed(r.outline);
     if (c.above == TerrainBridgeSwitch && c.up < 3) return c.up < 2 ? T(r.sky, 0.25 - c.up * 0.1) : Fixed(r.outline);
     if (c.above == TerrainExit && c.up < 2) return T(r.gold, c.up == 0 ? 0.9 : 0.45);
+    // fire lights the ground beside and above it
+    if (kind != TerrainLava && ((c.right == 0 && c.after == TerrainLava) || (c.left == 0 && c.before == TerrainLava) ||
+                                (c.down == 0 && c.below == TerrainLava)))
+        return T(r.lava, 0.32);
     if ((c.down == 0 && !Solid(c.below)) || (c.left == 0 && !Solid(c.before)) || (c.right == 0 && !Solid(c.after)))
         return c.down == 0 || c.right == 0 ? Fixed(r.outline) : T(tone.range, 0.1);
     if (c.down == 1 && !Solid(c.below)) tone.v -= 0.22;
