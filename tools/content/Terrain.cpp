@@ -184,14 +184,18 @@ std::map<uint8_t, Painter> Painters(const Ramps& r, int seed) {
         {TerrainExit,
          [r, seed](const Cell& c) {
              // a lit doorway: a gold arch, round at the top, light pouring out of it
-             const int side = std::min(c.left, c.right), across = c.left + c.right + 1;
+             // a wide exit is a row of doors side by side
+             const int whole = c.left + c.right + 1, doors = std::max(1, (whole + 6) / 16);
+             const int across = whole / doors, at = std::min(c.left / across, doors - 1) * across;
+             const int left = c.left - at, right = std::max(0, at + across - 1 - c.left);
+             const int side = std::min(left, right);
              const int radius = std::max(1, std::min({across / 2, c.up + c.down, 6}));
              double d = std::min(side, c.up) + 0.5;
              if (side < radius && c.up < radius)
                  d = radius + 0.5 - std::hypot(radius - side - 0.5, radius - c.up - 0.5);
              if (d < 0.3) return Clear();
-             if (d < 1.0) return T(r.wood, c.right < c.left ? 0.05 : 0.2); // the door frame
-             if (d < 2.1) return T(r.gold, c.right < c.left ? 0.6 : 0.95);
+             if (d < 1.0) return T(r.wood, right < left ? 0.05 : 0.2); // the door frame
+             if (d < 2.1 && c.up + c.down > 3) return T(r.gold, right < left ? 0.6 : 0.95);
              if (Hash(seed, c.x, c.y) > 0.9 || d > 3.2) return Fixed(r.white);
              return T(r.gold, 0.85 + 0.15 * double(c.up) / (c.up + c.down + 1));
          }},
