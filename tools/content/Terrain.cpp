@@ -156,7 +156,7 @@ std::map<uint8_t, Painter> Painters(const Ramps& r, int seed) {
         {TerrainWall,
          [r, seed](const Cell& c) {
              const double v = Block(seed, c.x, c.y, 8, 4, 0.56);
-             return v < 0 ? T(r.rock, 0.8 + Hash(seed, c.x, c.y) * 0.1) : T(r.brick, v);
+             return v < 0 ? T(r.rock, 0.88 + Hash(seed, c.x, c.y) * 0.1) : T(r.brick, v);
          }},
         {TerrainWater,
          [r, seed](const Cell& c) {
@@ -175,7 +175,7 @@ std::map<uint8_t, Painter> Painters(const Ramps& r, int seed) {
          }},
         {TerrainWallSwitch,
          [r](const Cell& c) {
-             return Plate(c, ColourRange{r.dusk.At(5), 3}, ColourRange{r.dusk.At(7), 2}, ColourRange{r.brick.At(1), 4});
+             return Plate(c, ColourRange{r.dusk.At(5), 3}, ColourRange{r.dusk.At(7), 2}, ColourRange{r.brick.At(2), 4});
          }},
         {TerrainBridgeSwitch,
          [r](const Cell& c) {
