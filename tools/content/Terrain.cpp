@@ -209,7 +209,9 @@ std::map<uint8_t, Painter> Painters(const Ramps& r, int seed) {
          }},
         {TerrainLift,
          [r](const Cell& c) {
-             // a shaft: rails at its sides, chevrons pointing up
+             // a shaft: rails at its sides, a beam across its head, chevrons pointing up
+             if (c.up == 0) return T(r.metal, 0.8);
+             if (c.up == 1) return T(r.metal, 0.35);
              if (c.left == 0) return T(r.metal, 0.9);
              if (c.left == 1) return T(r.metal, 0.45);
              if (c.right == 0) return T(r.metal, 0.2);
