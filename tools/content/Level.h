@@ -29,6 +29,9 @@ enum : uint8_t {
     TerrainSoftAir = 30,
 };
 
+// The terrain colour of a kind of ground by its name in the level sources, -1 for none.
+int TerrainKindNamed(const std::string& name);
+
 struct SolutionKey {
     int frame = 0;
     uint8_t scanCode = 0; // the break code has bit 7 set
@@ -48,8 +51,6 @@ LevelSource ReadLevel(const std::filesystem::path& path);
 Image PaintLevel(const LevelSource& level, const ContentLibrary& library);
 // The replay that plays the solution from the level's first frame at difficulty 2.
 std::string SolutionReplay(const LevelSource& level);
-// The terrain colour of a kind of ground by its name in the level sources, -1 for none.
-int TerrainKindNamed(const std::string& name);
 // The background picture's file name for a level number.
 std::string LevelBackground(int number);
 
