@@ -201,10 +201,12 @@ std::map<uint8_t, Painter> Painters(const Ramps& r, int seed) {
          }},
         {TerrainBridgeAir,
          [r](const Cell& c) {
-             // faint blue beads along where the bridge will be, the plate's colour
-             if (c.up == 0 && c.x % 3 == 0) return T(r.sky, 0.75);
-             if (c.down == 0 && c.x % 6 == 3) return T(r.sky, 0.55);
-             if ((c.left == 0 || c.right == 0) && c.y % 2 == 0) return T(r.sky, 0.6);
+             // pale blue beads along where the bridge will be, each with a dark
+             // side so that they show on a pale sky as well as in a cave
+             if (c.up == 0 && c.x % 4 == 0) return T(r.sky, 0.95);
+             if (c.up == 0 && c.x % 4 == 1) return Fixed(r.outline);
+             if (c.down == 0 && c.x % 8 == 4) return T(r.sky, 0.8);
+             if ((c.left == 0 || c.right == 0) && c.y % 2 == 0) return c.left == 0 ? T(r.sky, 0.95) : Fixed(r.outline);
              return Clear();
          }},
         {TerrainLift,
