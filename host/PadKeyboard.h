@@ -10,13 +10,21 @@
 #include <map>
 #include <vector>
 
+#include "launcher/KeyMap.h"
+
 // Buttons by number, then the left stick's four directions.
 constexpr int PadStickUp = SDL_CONTROLLER_BUTTON_MAX;
 constexpr int PadInputCount = PadStickUp + 4;
 
 struct PadKeyboard {
+    // The buttons as the map has them (by default: the d-pad as the arrows, A as Enter and
+    // Ctrl, X as Space, B as Esc, Start as P, the shoulders as the Shift keys); the stick is
+    // always the arrows.
+    explicit PadKeyboard(const KeyMap& map = BuildKeyMap({}, {}));
+
     std::map<SDL_JoystickID, std::bitset<PadInputCount>> held;
     std::array<uint8_t, SDL_NUM_SCANCODES> holds{};
+    std::array<std::vector<SDL_Scancode>, PadInputCount> keysOf; // what each input stands for
 
     std::vector<uint8_t> Button(SDL_JoystickID pad, int button, bool down);
     std::vector<uint8_t> Axis(SDL_JoystickID pad, int axis, int16_t value);

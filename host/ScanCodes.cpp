@@ -154,3 +154,22 @@ std::vector<uint8_t> ScanCodeBytes(SDL_Scancode key, bool down, SDL_Keymod mods)
     if (k.extended) return {Extended, code};
     return {code};
 }
+
+SDL_Scancode KeyAtCode(uint16_t code) {
+    for (const KeyCode& k : KeyCodes)
+        if (k.code == (code & 0xFF) && k.extended == ((code & 0xFF00) == 0xE000)) return k.key;
+    return SDL_SCANCODE_UNKNOWN;
+}
+
+KeyRemap RemapKeys(const std::map<uint16_t, uint16_t>& moves) {
+    KeyRemap remap{};
+    for (int key = 0; key < SDL_NUM_SCANCODES; ++key) {
+        remap[key] = static_cast<SDL_Scancode>(key);
+        const KeyCode& k = Codes.byKey[key];
+        if (k.code == 0) continue;
+        const auto move = moves.find(static_cast<uint16_t>(k.extended ? 0xE000 | k.code : k.code));
+        if (move != moves.end())
+            if (const SDL_Scancode to = KeyAtCode(move->second); to != SDL_SCANCODE_UNKNOWN) remap[key] = to;
+    }
+    return remap;
+}

@@ -26,7 +26,10 @@ constexpr int FocusLookMs = 50;
 
 class WindowHost {
   public:
-    WindowHost(RunPlan& plan, RunOnHost run) : plan(plan), run(run), machineSide(link) {}
+    WindowHost(RunPlan& plan, RunOnHost run)
+        : plan(plan), run(run), machineSide(link),
+          keyMap(BuildKeyMap(plan.options.keyBindings, plan.options.buttonBindings)), keys(RemapKeys(keyMap.keys)),
+          pads(keyMap) {}
     bool Open();
     int Run();
 
@@ -49,6 +52,8 @@ class WindowHost {
     PacedHost machineSide;
     Display display;
     AudioOut sound;
+    KeyMap keyMap;
+    KeyRemap keys; // the player's key map: the game is handed its own keys
     PadKeyboard pads;
     Uint32 wakeEvent = 0;
     std::atomic<bool> wakePending{false};
@@ -180,7 +185,7 @@ void WindowHost::HandleKey(const SDL_KeyboardEvent& k) {
     }
     if (!down && swallowed.erase(key)) return;
     if (down && !k.repeat && key == SDL_SCANCODE_F12) Screenshot();
-    Send(ScanCodeBytes(key, down, static_cast<SDL_Keymod>(k.keysym.mod)));
+    Send(ScanCodeBytes(keys[key], down, static_cast<SDL_Keymod>(k.keysym.mod)));
 }
 
 void WindowHost::HandleController(const SDL_Event& e) {

@@ -13,6 +13,7 @@
 #include "input/Keyboard.h"
 #include "launcher/DataFolder.h"
 #include "launcher/DroCapture.h"
+#include "launcher/Language.h"
 #include "launcher/Png.h"
 #include "launcher/QuitSignals.h"
 #include "music/Music.h"
@@ -151,6 +152,10 @@ PlanResult PrepareRun(const Options& options, bool interactive) {
     MachineSettings& s = plan.settings;
     s.dataDir = options.dataDir.empty() ? DefaultDataDir() : fs::path(options.dataDir);
     s.saveDir = options.saveDir.empty() ? DefaultSaveDir() : fs::path(options.saveDir);
+    s.languageDir = LanguageFolder(s.dataDir, options.language);
+    if (s.languageDir.empty() && options.language == "en")
+        std::fprintf(stderr, "pibbets: %s holds no English pictures (no en folder); the Dutch ones are shown\n",
+                     s.dataDir.c_str());
     s.timeOfDayMs = interactive ? LocalTimeOfDayMs() : s.timeOfDayMs;
     s.params = options.params;
     if (options.heapKb) s.heapKb = *options.heapKb;
@@ -241,6 +246,7 @@ int RunGame(RunPlan& plan, Host* host) {
         recording = StartState(plan);
         KeyboardController.arrivalObserver = RecordArrival;
     }
+    if (o.language == "en") AnswerInEnglish(o.recordFile.empty() ? nullptr : &Capture.recorded);
     if (!o.captureOplFile.empty()) StartOplCapture();
     if (plan.replay)
         for (const ReplayKey& k : plan.replay->keys) KbcArrive(k.timeUs * NsPerUs, k.byte);

@@ -6,6 +6,8 @@
 #include <functional>
 #include <sstream>
 
+#include "launcher/Language.h"
+
 namespace {
 
 using Apply = std::function<std::string(Options&, const std::string&)>;
@@ -121,6 +123,12 @@ const std::vector<OptionEntry>& Entries() {
          [](Options& o, const std::string&) {
              o.keepRunning = true;
              return std::string{};
+         },
+         true},
+        {"language", "nl|en", "the pictures' language (default nl, the game's own)",
+         [](Options& o, const std::string& v) {
+             o.language = v;
+             return IsLanguage(v) ? std::string{} : "--language takes nl or en, not '" + v + "'";
          },
          true},
         {"level", "N", "start straight at level N (1-25), difficulty 0-2",
@@ -239,6 +247,18 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args, Options start
 }
 
 std::string ApplySettingsOption(Options& options, const std::string& name, const std::string& value) {
+    if (name == "key") {
+        KeyBinding binding;
+        std::string error = ParseKeyBinding(value, binding);
+        if (error.empty()) options.keyBindings.push_back(binding);
+        return error;
+    }
+    if (name == "button") {
+        ButtonBinding binding;
+        std::string error = ParseButtonBinding(value, binding);
+        if (error.empty()) options.buttonBindings.push_back(binding);
+        return error;
+    }
     const OptionEntry* entry = FindEntry(name);
     if (!entry || !entry->inSettingsFile) return "'" + name + "' is not an option of the settings file";
     if (!entry->value) {
@@ -265,5 +285,5 @@ std::string UsageText() {
         else left += ' ';
         text += left + help + "\n";
     }
-    return text + "settings file: ~/.config/pibbets/pibbets.conf (window, card and data options)\n";
+    return text + "settings file: ~/.config/pibbets/pibbets.conf (options, key and button lines)\n";
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "launcher/KeyMap.h"
 #include "launcher/Replay.h"
 
 struct Options {
@@ -28,9 +29,12 @@ struct Options {
     bool fullscreen = false;
     bool aspect = true; // show 320 x 200 in the display's 4:3 shape
     bool vsync = true;
-    bool keepRunning = false;      // machine time goes on while the window lacks focus
-    std::optional<int> level;      // start straight at this level
-    std::optional<int> difficulty; // with this difficulty
+    bool keepRunning = false;                  // machine time goes on while the window lacks focus
+    std::string language;                      // of the pictures: "nl" (the default) or "en"
+    std::vector<KeyBinding> keyBindings;       // settings file only
+    std::vector<ButtonBinding> buttonBindings; // settings file only
+    std::optional<int> level;                  // start straight at this level
+    std::optional<int> difficulty;             // with this difficulty
     bool checkData = false;
     std::string checkDataDir; // empty: the data folder in use
     bool verify = false;      // the parameters are replays to check

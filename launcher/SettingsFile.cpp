@@ -1,6 +1,7 @@
 #include "launcher/SettingsFile.h"
 
 #include <cstdlib>
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -47,10 +48,19 @@ std::vector<SettingsProblem> ApplySettingsText(const std::string& text, Options&
         const std::string value = split == std::string::npos ? std::string{} : Trimmed(line.substr(split));
         // A bad value must not leave half of itself behind.
         Options tried = options;
-        if (std::string reason = ApplySettingsOption(tried, name, value); !reason.empty())
+        if (std::string reason = ApplySettingsOption(tried, name, value); !reason.empty()) {
             problems.push_back({number, std::move(reason)});
-        else options = std::move(tried);
+            continue;
+        }
+        if (name == "key") tried.keyBindings.back().line = number;
+        if (name == "button") tried.buttonBindings.back().line = number;
+        options = std::move(tried);
     }
+    // Clashes show only once every line is in: a key may move away further down.
+    for (const KeyClash& clash : DropClashes(options.keyBindings, options.buttonBindings))
+        problems.push_back({clash.line, clash.reason});
+    std::stable_sort(problems.begin(), problems.end(),
+                     [](const SettingsProblem& a, const SettingsProblem& b) { return a.line < b.line; });
     return problems;
 }
 

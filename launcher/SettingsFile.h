@@ -1,5 +1,5 @@
-// The player's settings file: window, sound-card and data options, one `option value` per
-// line, # starts a comment. The command line is applied over it.
+// The player's settings file: the options it takes, `key` and `button` lines of the key map,
+// one `option value` per line, # starts a comment. The command line is applied over it.
 #pragma once
 
 #include <filesystem>

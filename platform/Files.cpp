@@ -77,6 +77,7 @@ bool IsPlainFileName(const std::string& name) {
 fs::path ResolveForReading(const std::string& name) {
     if (!IsPlainFileName(name)) return {};
     fs::path found = FindIn(Machine.settings.saveDir, name);
+    if (found.empty() && !Machine.settings.languageDir.empty()) found = FindIn(Machine.settings.languageDir, name);
     if (found.empty()) found = FindIn(Machine.settings.dataDir, name);
     return found;
 }

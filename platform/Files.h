@@ -1,6 +1,6 @@
 // The run-time's files. Names match case-insensitively; reads look in the save folder
-// first, then in the data folder; created files go to the save folder and appear there
-// whole when closed (written to a temporary file and renamed into place).
+// first, then in the language folder (when there is one), then in the data folder; created files go to the save folder
+// and appear there whole when closed (written to a temporary file and renamed into place).
 //
 // With I/O checking on, a failure is a run-time error. With it off, the first failure
 // leaves a sticky error result that stays across later operations until IOResult reads

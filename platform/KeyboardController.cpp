@@ -14,7 +14,8 @@ void Deliver(uint64_t) {
     KeyboardControllerState& kbc = KeyboardController;
     kbc.deliveryScheduled = false;
     if (kbc.queue.empty()) return;
-    kbc.data = kbc.queue.front().byte;
+    const uint8_t byte = kbc.queue.front().byte;
+    kbc.data = kbc.deliveryFilter ? kbc.deliveryFilter(byte) : byte;
     kbc.queue.pop_front();
     kbc.lastDeliveryNs = MachineTimeNs();
     RaiseIrq(1);

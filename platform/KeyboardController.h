@@ -21,6 +21,8 @@ struct KeyboardControllerState {
     int64_t lastDeliveryNs = -KeyboardByteSpacingNs;
     bool deliveryScheduled = false;
     void (*arrivalObserver)(int64_t timeNs, uint8_t byte) = nullptr; // for recording
+    // The front end's last word on a byte as it is handed to the processor.
+    uint8_t (*deliveryFilter)(uint8_t byte) = nullptr;
     bool operator==(const KeyboardControllerState& other) const {
         return queue == other.queue && data == other.data && lastDeliveryNs == other.lastDeliveryNs;
     }

@@ -35,6 +35,7 @@ struct MachineSettings {
     int displayCode = 8;                          // VGA with colour display; -1: no such BIOS service
     std::vector<std::string> params;              // the program's own parameters
     std::filesystem::path dataDir;
+    std::filesystem::path languageDir; // read before the data folder: pictures in another language
     std::filesystem::path saveDir;
     SoundCardSettings soundCard;
 };

@@ -75,3 +75,23 @@ TEST(PadKeyboardTest, StickHasHysteresisAndSwingsAcross) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(KeyMapHostTest, AMovedKeySendsTheGameKeyAndTheRestSendThemselves) {
+    const KeyRemap remap = RemapKeys(BuildKeyMap({{"action", "A", 0x1E, 1}, {"left", "Space", 0x39, 2}}, {}).keys);
+    EXPECT_EQ(remap[SDL_SCANCODE_A], SDL_SCANCODE_LCTRL);
+    EXPECT_EQ(remap[SDL_SCANCODE_SPACE], SDL_SCANCODE_SPACE) << "left on Space clashes with next: left out";
+    EXPECT_EQ(remap[SDL_SCANCODE_LCTRL], SDL_SCANCODE_LCTRL);
+    EXPECT_EQ(ScanCodeBytes(remap[SDL_SCANCODE_A], true, KMOD_NONE), Bytes{0x1D});
+}
+
+TEST(KeyMapHostTest, ControllerButtonsFollowTheMap) {
+    PadKeyboard pads(BuildKeyMap({}, {{"next", "y", 1}, {"action", "back", 2}}));
+    EXPECT_EQ(pads.Button(0, SDL_CONTROLLER_BUTTON_Y, true), Bytes{0x39});
+    EXPECT_EQ(pads.Button(0, SDL_CONTROLLER_BUTTON_X, true), Bytes{});
+    EXPECT_EQ(pads.Button(0, SDL_CONTROLLER_BUTTON_A, true), Bytes{0x1C});
+    EXPECT_EQ(pads.Button(0, SDL_CONTROLLER_BUTTON_BACK, true), Bytes{0x1D});
+}
+
+} // namespace

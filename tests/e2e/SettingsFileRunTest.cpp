@@ -43,4 +43,12 @@ TEST_F(SettingsFileRunTest, FileGivesTheDataFolderABadLineIsReportedAndTheComman
     EXPECT_NE(check.out.find("MISSING  Pibbets.pal"), std::string::npos);
 }
 
+TEST_F(SettingsFileRunTest, AKeyClashIsOneLineNamingBothKeys) {
+    WriteSettings("key left A\nkey right A\nbutton next y\n");
+    const ProgramRun run = RunPibbets({"--headless", "--run-for", "0.1", "--data", (folder / "data").string()});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err, "pibbets: " + (folder / "config" / "pibbets" / "pibbets.conf").string() +
+                           ":2: key right A: left is on A too; left out\n");
+}
+
 } // namespace

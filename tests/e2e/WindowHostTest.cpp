@@ -114,6 +114,44 @@ TEST_F(WindowHostTest, WindowShowsTheScreenTakesKeysAndClosesAsQuitting) {
     EXPECT_EQ(ReadLines(replayed), ReadLines(events));
 }
 
+// The player's key map works in the window: the game, and so the recording, gets its own key.
+TEST_F(WindowHostTest, KeyMapHandsTheGameItsOwnKeys) {
+    VirtualScreen screen(ScreenW, ScreenH);
+    if (!screen.Running()) GTEST_SKIP() << "no Xvfb";
+    XClient x(screen.Name());
+    ASSERT_TRUE(x.Connected()) << screen.Name();
+    x.AnnounceWindowManager();
+    std::filesystem::create_directories(folder / "config" / "pibbets");
+    const std::string settings = "key action A\nkey pause Tab\n";
+    WriteBytes(folder / "config" / "pibbets" / "pibbets.conf", std::vector<uint8_t>(settings.begin(), settings.end()));
+    setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
+    const std::string recording = (folder / "live.replay").string(), events = (folder / "live.jsonl").string();
+    const StartedRun run = StartPibbets(Args(recording, events), screen.Name());
+    unsetenv("XDG_CONFIG_HOME");
+    const unsigned long window = x.FindWindow("Pibbets", 20'000);
+    if (!window) kill(run.pid, SIGKILL);
+    ASSERT_NE(window, 0u) << ErrorsSoFar(run);
+    x.Tap(window, "a");
+    x.Tap(window, "Tab");
+    x.Tap(window, "Left");
+    x.Close(window);
+    const ProgramRun done = FinishPibbets(run);
+    EXPECT_EQ(done.exitCode, 0) << done.err;
+
+    const std::vector<uint8_t> text = ReadBytes(recording);
+    const ReplayParse live = ParseReplay(std::string(text.begin(), text.end()));
+    ASSERT_EQ(live.error, "");
+    std::vector<uint8_t> bytes;
+    for (const ReplayKey& k : live.replay.keys) bytes.push_back(k.byte);
+    EXPECT_EQ(bytes, (std::vector<uint8_t>{0x1D, 0x9D, 0x19, 0x99, 0xE0, 0x4B, 0xE0, 0xCB}));
+    const std::string replayed = (folder / "replayed.jsonl").string();
+    const ProgramRun again =
+        RunPibbets({"--headless", "--replay", recording, "--data", (folder / "data").string(), "--events", replayed,
+                    "--run-for", std::to_string(live.replay.endUs / 1'000'000.0)});
+    EXPECT_EQ(again.exitCode, 0) << again.err;
+    EXPECT_EQ(ReadLines(replayed), ReadLines(events));
+}
+
 } // namespace
 
 namespace {

@@ -64,7 +64,8 @@ void WriteFaultData(const fs::path& d, int seconds) {
 
 std::vector<std::string> DataFileNames(const fs::path& dir) {
     std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(dir))
+        if (e.is_regular_file()) names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }

@@ -35,11 +35,16 @@ void CompileSprites(const fs::path& content, const fs::path& data, ContentLibrar
     }
 }
 
-std::map<std::string, Image> CompilePictures(const fs::path& content, const fs::path& data, ContentLibrary& library) {
+std::map<std::string, fs::path> Recipes(const fs::path& content) {
     std::map<std::string, fs::path> recipes;
     for (const fs::path& source : SourcesIn(content / "pictures"))
         if (std::string target = RecipeTarget(source); !target.empty()) recipes[target] = source;
-    std::map<std::string, Image> pictures;
+    return recipes;
+}
+
+// Every picture painted into `pictures`, which library.picture then serves.
+void PaintPictures(const std::map<std::string, fs::path>& recipes, ContentLibrary& library,
+                   std::map<std::string, Image>& pictures) {
     library.picture = [&](const std::string& name) -> const Image& {
         if (const auto done = pictures.find(name); done != pictures.end()) return done->second;
         const auto recipe = recipes.find(name);
@@ -47,10 +52,32 @@ std::map<std::string, Image> CompilePictures(const fs::path& content, const fs::
         Image image = PaintRecipe(recipe->second, library);
         return pictures[name] = std::move(image);
     };
-    for (const auto& [name, recipe] : recipes) {
-        WriteFileBytes((data / name).string(), EncodePcx(library.picture(name), library.palette.colours));
-    }
-    return pictures;
+    for (const auto& [name, recipe] : recipes) library.picture(name);
+}
+
+void WritePictures(const std::map<std::string, Image>& pictures, const fs::path& folder,
+                   const ContentLibrary& library) {
+    for (const auto& [name, picture] : pictures)
+        WriteFileBytes((folder / name).string(), EncodePcx(picture, library.palette.colours));
+}
+
+// The English set: the same recipes with the English texts. Only the pictures that differ
+// are written: the game finds the rest in the data folder itself.
+void CompileEnglish(const fs::path& content, const fs::path& data, const fs::path& sheet,
+                    const std::map<std::string, fs::path>& recipes, const std::map<std::string, Image>& dutch,
+                    ContentLibrary& library) {
+    const std::map<std::string, std::string> texts = ReadTexts(content / "english.txt");
+    const fs::path folder = data / "en";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    std::map<std::string, Image> english;
+    library.texts = &texts;
+    PaintPictures(recipes, library, english);
+    library.texts = nullptr;
+    WriteContactSheet((sheet.parent_path() / (sheet.stem().string() + "-en.png")).string(), english, library);
+    std::erase_if(english,
+                  [&](const auto& picture) { return picture.second.pixels == dutch.at(picture.first).pixels; });
+    WritePictures(english, folder, library);
 }
 
 } // namespace
@@ -71,7 +98,12 @@ int main(int argc, char** argv) {
         fs::copy_file(content / "sound.cfg", data / "sound.cfg", fs::copy_options::overwrite_existing);
         CompileSprites(content, data, library);
         WriteIcons(argv[6], library.spriteSets.at("GPibbet.Spr").at(0), library.palette.colours); // the Leader
-        const std::map<std::string, Image> pictures = CompilePictures(content, data, library);
+        const std::map<std::string, fs::path> recipes = Recipes(content);
+        std::map<std::string, Image> pictures;
+        PaintPictures(recipes, library, pictures);
+        WritePictures(pictures, data, library);
+        CompileEnglish(content, data, argv[3], recipes, pictures, library);
+        PaintPictures(recipes, library, pictures); // the levels are painted over the Dutch set
         WriteContactSheet(argv[3], pictures, library);
         CompileLevels(content, data, argv[4], argv[5], library, pictures);
     } catch (const std::exception& e) {

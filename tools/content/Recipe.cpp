@@ -31,6 +31,14 @@ const TextStyle& StyleAt(const SourceLine& l, size_t i, const Painter& p) {
 
 void Include(const SourceLine& l, Painter& p);
 
+const std::string& TextAt(const SourceLine& l, size_t i, const Painter& p) {
+    const std::string& text = l.Word(i);
+    if (!p.library.texts) return text;
+    const auto it = p.library.texts->find(text);
+    if (it == p.library.texts->end()) l.Fail("no English for \"" + text + "\" in content/english.txt");
+    return it->second;
+}
+
 void Style(const SourceLine& l, Painter& p) {
     TextStyle style;
     style.fill = RangeAt(l, 2, p);
@@ -66,7 +74,7 @@ std::vector<std::string> Wrap(const Font& font, const std::string& text, int wid
 void Para(const SourceLine& l, Painter& p) {
     const TextStyle& style = StyleAt(l, 5, p);
     int y = l.Int(2);
-    for (const std::string& line : Wrap(p.library.font, l.Word(6), l.Int(3), style)) {
+    for (const std::string& line : Wrap(p.library.font, TextAt(l, 6, p), l.Int(3), style)) {
         if (!line.empty()) DrawText(p.canvas, p.library.font, l.Int(1), y, line, style);
         y += l.Int(4);
     }
@@ -74,8 +82,9 @@ void Para(const SourceLine& l, Painter& p) {
 
 void CentreAt(const SourceLine& l, Painter& p) {
     const TextStyle& style = StyleAt(l, 3, p);
-    const int width = TextWidth(p.library.font, l.Word(4), style);
-    DrawText(p.canvas, p.library.font, l.Int(1) - width / 2, l.Int(2), l.Word(4), style);
+    const std::string& text = TextAt(l, 4, p);
+    const int width = TextWidth(p.library.font, text, style);
+    DrawText(p.canvas, p.library.font, l.Int(1) - width / 2, l.Int(2), text, style);
 }
 
 void Sprite(const SourceLine& l, Painter& p) {
@@ -141,8 +150,10 @@ const std::map<std::string, Command> Commands = {
     {"panel", Panel},
     {"disc",
      [](const SourceLine& l, Painter& p) { ShadedDisc(p.canvas, l.Int(1), l.Int(2), l.Int(3), RangeAt(l, 4, p)); }},
-    {"text", [](const SourceLine& l,
-                Painter& p) { DrawText(p.canvas, p.library.font, l.Int(1), l.Int(2), l.Word(4), StyleAt(l, 3, p)); }},
+    {"text",
+     [](const SourceLine& l, Painter& p) {
+         DrawText(p.canvas, p.library.font, l.Int(1), l.Int(2), TextAt(l, 4, p), StyleAt(l, 3, p));
+     }},
     {"centre",
      [](const SourceLine& l, Painter& p) {
          SourceLine at = l;
@@ -181,6 +192,16 @@ std::string RecipeTarget(const std::filesystem::path& recipe) {
     for (const SourceLine& line : ReadSource(recipe))
         if (line.words.size() == 2 && line.words[0] == "file") return line.words[1];
     return {};
+}
+
+std::map<std::string, std::string> ReadTexts(const std::filesystem::path& path) {
+    std::map<std::string, std::string> texts;
+    for (const SourceLine& line : ReadSource(path)) {
+        if (line.words.empty()) continue;
+        if (line.words.size() != 2) line.Fail("a line holds a text and its translation, each in quotes");
+        if (!texts.emplace(line.words[0], line.words[1]).second) line.Fail("\"" + line.words[0] + "\" twice");
+    }
+    return texts;
 }
 
 Image PaintRecipe(const std::filesystem::path& recipe, ContentLibrary& library) {

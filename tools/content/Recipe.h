@@ -17,7 +17,13 @@ struct ContentLibrary {
     std::map<std::string, TextStyle> styles;
     // Finished pictures by file name, built on first use.
     std::function<const Image&(const std::string&)> picture;
+    // When set, every text is painted as its entry here says (another language's set); a
+    // text without an entry is an error.
+    const std::map<std::string, std::string>* texts = nullptr;
 };
+
+// "original" "translation" pairs, one a line.
+std::map<std::string, std::string> ReadTexts(const std::filesystem::path& path);
 
 // The file name a recipe writes: its "file" line.
 std::string RecipeTarget(const std::filesystem::path& recipe);
