@@ -319,7 +319,7 @@ Image TerrainSwatch(const std::string& kind, int w, int h, const GamePaletteSour
     case TerrainBridgeAir: // over a gap between two ledges
         fill(0, 7, 4, h, TerrainRock), fill(w - 4, 7, w, h, TerrainRock), fill(4, 7, w - 4, 10, code);
         break;
-    case TerrainSoftAir: fill(2, 2, w - 2, h - 2, code); break;
+    case TerrainSoftAir: fill(1, 1, w - 1, h - 1, code); break;
     default: fill(0, 3, w, h, code);
     }
     Image swatch = PaintTerrain(map, palette, 7);
