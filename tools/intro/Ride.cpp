@@ -84,10 +84,13 @@ void DrawSky(Canvas& c, const View& v) {
             c.Put(x, y, uint8_t(1 + band));
         }
     }
-    // the sun with a soft ring of light round it
+}
+
+// The sun with a soft ring of light round it, in front of the clouds so that none bites it.
+void DrawSun(Canvas& c, const View& v) {
     const int sunX = int(232 - v.shift * 0.05), sunY = v.horizon - 60, sun = RampOf("sun");
-    for (int dy = -22; dy <= 22; ++dy)
-        for (int dx = -22; dx <= 22; ++dx) {
+    for (int dy = -14; dy <= 14; ++dy)
+        for (int dx = -14; dx <= 14; ++dx) {
             const double d = std::sqrt(dx * dx + dy * dy);
             if (d <= 11) c.Put(sunX + dx, sunY + dy, Shade(sun, 1.0 - (dx + dy + 22) / 80.0, sunX + dx, sunY + dy));
             else if (d <= 14) c.Put(sunX + dx, sunY + dy, uint8_t(sun + 7));
@@ -457,6 +460,7 @@ std::vector<uint8_t> RenderRideFrame(const RideRecipe& recipe, double phase) {
     const View v = ViewAt(recipe, phase);
     DrawSky(canvas, v);
     DrawClouds(canvas, v);
+    DrawSun(canvas, v);
     DrawMountains(canvas, v);
     DrawHills(canvas, v);
     DrawGround(canvas, v);
