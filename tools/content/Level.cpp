@@ -184,13 +184,13 @@ std::string SolutionReplay(const LevelSource& level) {
     return text + "end " + std::to_string(at(level.endFrame)) + "\n";
 }
 
-int TerrainKindNamed(const std::string& name) {
-    const auto kind = Kinds.find(name);
-    return kind == Kinds.end() ? -1 : kind->second;
-}
-
 std::string LevelBackground(int number) {
     if (number >= 7 && number <= 16) return "BGround2.gfx";
     if (number >= 18 && number <= 23) return "BGround3.gfx";
     return "BGround1.gfx";
+}
+
+int TerrainKindNamed(const std::string& name) {
+    const auto kind = Kinds.find(name);
+    return kind == Kinds.end() ? -1 : kind->second;
 }
