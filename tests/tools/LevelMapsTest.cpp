@@ -99,6 +99,7 @@ TEST_F(LevelMapsTest, PicturesShowGroundWhereTheTerrainIsSolidAndTheBackgroundWh
 
 // Each kind of ground by the mean colour of its pixels over every shipped level picture.
 TEST_F(LevelMapsTest, EachKindOfGroundHasColoursOfItsOwn) {
+    constexpr uint8_t Outline = 248;
     const std::vector<uint8_t> dac = ReadBytes(DataDir / "Pibbets.pal");
     ASSERT_EQ(dac.size(), 768u);
     struct Mean {
@@ -111,7 +112,8 @@ TEST_F(LevelMapsTest, EachKindOfGroundHasColoursOfItsOwn) {
         const std::vector<uint8_t> map = Read("Blevel" + Number(n) + ".gfx", 3);
         const std::vector<uint8_t> picture = Read("Level" + Number(n) + ".gfx", 2);
         for (size_t i = 13 * 320; i < 64000; ++i) {
-            if (map[i] == 0 || (map[i] >= 15 && map[i] <= 20) || picture[i] == 0) continue;
+            // the dark outline where ground meets air is every kind's, so it does not count
+            if (map[i] == 0 || (map[i] >= 15 && map[i] <= 20) || picture[i] == 0 || picture[i] == Outline) continue;
             Mean& m = kinds[map[i]];
             m.r += dac[picture[i] * 3u], m.g += dac[picture[i] * 3u + 1], m.b += dac[picture[i] * 3u + 2], ++m.n;
         }
