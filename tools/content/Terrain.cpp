@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr int Far = 255; // distances to an edge are capped here
-
 // Where a pixel sits inside its run of one kind, and what lies past the run's ends.
 struct Cell {
     int x = 0, y = 0;
@@ -47,24 +45,24 @@ std::vector<Cell> Cells(const Image& t) {
     const auto at = [&](int x, int y) -> Cell& { return cells[size_t(y) * w + x]; };
     for (int x = 0; x < w; ++x) {
         for (int y = 0, run = 0; y < h; ++y) {
-            run = y > 0 && KindAt(t, x, y - 1) == KindAt(t, x, y) ? std::min(run + 1, Far) : 0;
+            run = y > 0 && KindAt(t, x, y - 1) == KindAt(t, x, y) ? run + 1 : 0;
             at(x, y).up = run;
             at(x, y).above = KindAt(t, x, y - run - 1);
         }
         for (int y = h - 1, run = 0; y >= 0; --y) {
-            run = y < h - 1 && KindAt(t, x, y + 1) == KindAt(t, x, y) ? std::min(run + 1, Far) : 0;
+            run = y < h - 1 && KindAt(t, x, y + 1) == KindAt(t, x, y) ? run + 1 : 0;
             at(x, y).down = run;
             at(x, y).below = KindAt(t, x, y + run + 1);
         }
     }
     for (int y = 0; y < h; ++y) {
         for (int x = 0, run = 0; x < w; ++x) {
-            run = x > 0 && KindAt(t, x - 1, y) == KindAt(t, x, y) ? std::min(run + 1, Far) : 0;
+            run = x > 0 && KindAt(t, x - 1, y) == KindAt(t, x, y) ? run + 1 : 0;
             at(x, y).left = run;
             at(x, y).before = KindAt(t, x - run - 1, y);
         }
         for (int x = w - 1, run = 0; x >= 0; --x) {
-            run = x < w - 1 && KindAt(t, x + 1, y) == KindAt(t, x, y) ? std::min(run + 1, Far) : 0;
+            run = x < w - 1 && KindAt(t, x + 1, y) == KindAt(t, x, y) ? run + 1 : 0;
             at(x, y).right = run;
             at(x, y).after = KindAt(t, x + run + 1, y);
             at(x, y).x = x, at(x, y).y = y;
