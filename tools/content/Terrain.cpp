@@ -72,7 +72,7 @@ std::vector<Cell> Cells(const Image& t) {
 }
 
 struct Ramps {
-    ColourRange earth, rock, grey, wood, brick, grass, water, lava, dusk, sky, violet, haze, metal, gold;
+    ColourRange earth, rock, grey, wood, brick, grass, water, lava, dusk, sky, haze, metal, gold;
     int outline, white;
 };
 
@@ -270,10 +270,10 @@ Tone Edges(Tone tone, const Cell& c, uint8_t kind, const Ramps& r) {
 } // namespace
 
 Image PaintTerrain(const Image& terrain, const GamePaletteSource& palette, int seed, int firstRow) {
-    const Ramps r{palette.Range("earth"), palette.Range("rock"),  palette.Range("grey"),     palette.Range("wood"),
-                  palette.Range("brick"), palette.Range("grass"), palette.Range("water"),    palette.Range("lava"),
-                  palette.Range("dusk"),  palette.Range("sky"),   palette.Range("violet"),   palette.Range("haze"),
-                  palette.Range("metal"), palette.Range("gold"),  palette.Colour("outline"), palette.Colour("white")};
+    const Ramps r{palette.Range("earth"), palette.Range("rock"),     palette.Range("grey"),  palette.Range("wood"),
+                  palette.Range("brick"), palette.Range("grass"),    palette.Range("water"), palette.Range("lava"),
+                  palette.Range("dusk"),  palette.Range("sky"),      palette.Range("haze"),  palette.Range("metal"),
+                  palette.Range("gold"),  palette.Colour("outline"), palette.Colour("white")};
     const std::vector<Cell> cells = Cells(terrain);
     Image picture(terrain.width, terrain.height);
     for (int y = firstRow; y < terrain.height; ++y)
