@@ -131,6 +131,7 @@ Tone Stone(const Ramps& r, int seed, const Cell& c) {
 
 Tone Turf(const Ramps& r, int seed, const Cell& c) {
     const double blade = 2 + Hash(seed, c.x, 3) * 3;
+    if (c.up == 1 && !Solid(c.above) && Hash(seed + 2, c.x, 0) > 0.96) return Fixed(r.white); // daisies
     if (c.up < blade) return T(r.grass, 0.95 - c.up * 0.12 - Hash(seed, c.x, c.y) * 0.1);
     if (c.up < blade + 1) return T(r.grass, 0.15);
     return T(r.grass,
