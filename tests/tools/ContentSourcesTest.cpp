@@ -69,11 +69,13 @@ TEST_F(ContentSourcesTest, RecipeMistakesNameTheFileAndLine) {
     EXPECT_EQ(image.width, 320);
     EXPECT_EQ(image.At(1, 0), 4);
     EXPECT_EQ(image.At(2, 0), 0);
-    try {
-        PaintRecipe(Write("bad.txt", "file bad.gfx\n\nsmudge 1 2\n"), library);
-        FAIL() << "an unknown command was accepted";
-    } catch (const ContentError& e) {
-        EXPECT_NE(std::string(e.what()).find("bad.txt:3"), std::string::npos) << e.what();
+    for (const char* bad : {"smudge 1 2", "terrain cheese 0 0 20 16"}) {
+        try {
+            PaintRecipe(Write("bad.txt", std::string("file bad.gfx\n\n") + bad + "\n"), library);
+            ADD_FAILURE() << "accepted: " << bad;
+        } catch (const ContentError& e) {
+            EXPECT_NE(std::string(e.what()).find("bad.txt:3"), std::string::npos) << e.what();
+        }
     }
 }
 

@@ -1,7 +1,9 @@
 // The shipped levels read back as the game reads them: terrain colours, markers, the
 // allowance, where the creatures start, and pictures that show what the terrain is.
 #include <array>
+#include <cmath>
 #include <filesystem>
+#include <map>
 #include <set>
 
 #include "Fixture.h"
@@ -93,6 +95,47 @@ TEST_F(LevelMapsTest, PicturesShowGroundWhereTheTerrainIsSolidAndTheBackgroundWh
             if (picture[i] == 0) ++wrong;
         EXPECT_EQ(wrong, 0) << "level " << n << ": the status bar has holes";
     }
+}
+
+// Each kind of ground by the mean colour of its pixels over every shipped level picture.
+TEST_F(LevelMapsTest, EachKindOfGroundHasColoursOfItsOwn) {
+    constexpr uint8_t Outline = 248;
+    const std::vector<uint8_t> dac = ReadBytes(DataDir / "Pibbets.pal");
+    ASSERT_EQ(dac.size(), 768u);
+    struct Mean {
+        double r = 0, g = 0, b = 0;
+        int n = 0;
+    };
+    std::map<int, Mean> kinds;
+    for (int n = 1; n <= 25; ++n) {
+        if (!fs::exists(DataDir / ("Blevel" + Number(n) + ".gfx"))) continue;
+        const std::vector<uint8_t> map = Read("Blevel" + Number(n) + ".gfx", 3);
+        const std::vector<uint8_t> picture = Read("Level" + Number(n) + ".gfx", 2);
+        for (size_t i = 13 * 320; i < 64000; ++i) {
+            // the dark outline where ground meets air is every kind's, so it does not count
+            if (map[i] == 0 || (map[i] >= 15 && map[i] <= 20) || picture[i] == 0 || picture[i] == Outline) continue;
+            Mean& m = kinds[map[i]];
+            m.r += dac[picture[i] * 3u], m.g += dac[picture[i] * 3u + 1], m.b += dac[picture[i] * 3u + 2], ++m.n;
+        }
+    }
+    for (auto& [kind, m] : kinds) m = {m.r / m.n, m.g / m.n, m.b / m.n, m.n};
+    const auto apart = [](const Mean& a, const Mean& b) { return std::hypot(a.r - b.r, a.g - b.g, a.b - b.b); };
+    for (const auto& [kind, m] : kinds) {
+        std::printf("kind %2d: %6d pixels, mean %4.1f %4.1f %4.1f\n", kind, m.n, m.r, m.g, m.b);
+        for (const auto& [other, o] : kinds)
+            if (other > kind) EXPECT_GE(apart(m, o), 8.0) << "kinds " << kind << " and " << other;
+    }
+    if (kinds.count(7)) { // the wall plate: red
+        const Mean& red = kinds[7];
+        EXPECT_TRUE(red.r > 2 * red.g && red.r > 2 * red.b) << red.r << " " << red.g << " " << red.b;
+    }
+    if (kinds.count(11)) { // the bridge plate: blue
+        const Mean& blue = kinds[11];
+        EXPECT_TRUE(blue.b > 1.5 * blue.g && blue.b > 2 * blue.r) << blue.r << " " << blue.g << " " << blue.b;
+    }
+    ASSERT_TRUE(kinds.count(1));
+    for (int plate : {7, 11})
+        if (kinds.count(plate)) EXPECT_GE(apart(kinds[1], kinds[plate]), 25.0) << "the exit and plate " << plate;
 }
 
 } // namespace

@@ -28,7 +28,8 @@ TEST_F(ShippedAnimation, TheRideHasFortyFramesOrMoreEachWithinThePlayersBuffer) 
 TEST_F(ShippedAnimation, PlayerShowsTheDrawnFramesAndComesBackToTheFirst) {
     const std::vector<uint8_t> file = ReadBytes(Data / "achtbaan.gfx");
     std::ifstream in(std::filesystem::path(PIBBETS_SOURCE_DIR) / "content/intro/achtbaan.ride");
-    const RideRecipe recipe = ParseRideRecipe(in);
+    RideRecipe recipe = ParseRideRecipe(in);
+    LetterRideCaption(recipe, ReadFont(std::filesystem::path(PIBBETS_SOURCE_DIR) / "content/font.txt"));
     const int frames = recipe.frames;
     ASSERT_EQ(file[6] | (file[7] << 8), frames);
     for (int n : {1, frames / 2, frames}) {

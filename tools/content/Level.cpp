@@ -189,3 +189,8 @@ std::string LevelBackground(int number) {
     if (number >= 18 && number <= 23) return "BGround3.gfx";
     return "BGround1.gfx";
 }
+
+int TerrainKindNamed(const std::string& name) {
+    const auto kind = Kinds.find(name);
+    return kind == Kinds.end() ? -1 : kind->second;
+}

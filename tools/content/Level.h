@@ -29,6 +29,9 @@ enum : uint8_t {
     TerrainSoftAir = 30,
 };
 
+// The terrain colour of a kind of ground by its name in the level sources, -1 for none.
+int TerrainKindNamed(const std::string& name);
+
 struct SolutionKey {
     int frame = 0;
     uint8_t scanCode = 0; // the break code has bit 7 set

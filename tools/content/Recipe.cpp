@@ -4,6 +4,7 @@
 
 #include "tools/content/Scenery.h"
 #include "tools/content/Source.h"
+#include "tools/content/Terrain.h"
 
 namespace {
 
@@ -162,6 +163,16 @@ const std::map<std::string, Command> Commands = {
     {"centreat", CentreAt},
     {"para", Para},
     {"sprite", Sprite},
+    {"terrain",
+     [](const SourceLine& l, Painter& p) {
+         Image swatch;
+         try {
+             swatch = TerrainSwatch(l.Word(1), l.Int(4), l.Int(5), p.library.palette);
+         } catch (const ContentError& e) { l.Fail(e.what()); }
+         for (int y = 0; y < swatch.height; ++y)
+             for (int x = 0; x < swatch.width; ++x)
+                 if (const uint8_t c = swatch.At(x, y)) p.canvas.Put(l.Int(2) + x, l.Int(3) + y, c);
+     }},
 };
 
 void Run(const std::filesystem::path& path, Painter& p) {

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/content/Font.h"
+
 constexpr int RideWidth = 320;
 constexpr int RideHeight = 200;
 
@@ -21,6 +23,7 @@ using Rgb = std::array<uint8_t, 3>;
 //   frames N | speed N (1/70 s a frame) | climb ROWS | turn PIXELS | bend PIXELS
 //   sky R G B > R G B           the sky from high up down to the horizon
 //   colour NAME R G B           every colour the drawing names (levels 0..63)
+//   text WORDS                  the lettering on the car
 struct RideRecipe {
     int frames = 48;
     uint16_t speed = 5;
@@ -29,8 +32,11 @@ struct RideRecipe {
     double bendPixels = 110; // how far the track bends away towards the horizon
     Rgb skyHigh{}, skyLow{};
     std::map<std::string, Rgb> colours;
+    std::string caption;
+    Mask captionInk; // the caption in the game's lettering, set by LetterRideCaption
 };
 
 RideRecipe ParseRideRecipe(std::istream& in);
+void LetterRideCaption(RideRecipe& recipe, const Font& font);
 RidePalette MakeRidePalette(const RideRecipe& recipe);
 std::vector<uint8_t> RenderRideFrame(const RideRecipe& recipe, double phase);
