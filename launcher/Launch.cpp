@@ -18,6 +18,7 @@
 #include "music/Music.h"
 #include "platform/Events.h"
 #include "platform/Files.h"
+#include "platform/Host.h"
 #include "platform/KeyboardController.h"
 #include "platform/Memory.h"
 #include "platform/Mixer.h"
@@ -94,9 +95,9 @@ std::string WriteStartFiles(const Replay& replay, const fs::path& dir) {
     return {};
 }
 
-Replay StartState(const RunPlan& plan) {
+// Everything of the start but the data's fingerprint.
+Replay StartFiles(const RunPlan& plan) {
     Replay r;
-    r.dataFingerprint = DataFingerprint(plan.settings.dataDir);
     r.timeOfDayMs = plan.settings.timeOfDayMs;
     const SoundCardSettings& card = plan.settings.soundCard;
     r.soundCard = ReplaySoundCard{card.present, card.basePort, card.irq, card.dmaChannel};
@@ -111,6 +112,21 @@ Replay StartState(const RunPlan& plan) {
     r.level = plan.startLevel;
     r.difficulty = plan.startDifficulty;
     return r;
+}
+
+Replay StartState(const RunPlan& plan) {
+    Replay r = StartFiles(plan);
+    r.dataFingerprint = DataFingerprint(plan.settings.dataDir);
+    return r;
+}
+
+// A rebuilt run's writes reach the player's folder once it plays live.
+const RunPlan* Mirrored = nullptr;
+
+void MirrorWrite(const std::string& name, const std::vector<uint8_t>& bytes) {
+    if (!Mirrored || MachineTimeNs() < Mirrored->replay->endUs * NsPerUs) return;
+    if (!WriteFileAtomically(Mirrored->mirrorSaveDir / name, bytes))
+        std::fprintf(stderr, "pibbets: cannot write %s\n", (Mirrored->mirrorSaveDir / name).c_str());
 }
 
 SoundCardSettings CardSettings(const ReplaySoundCard& card) {
@@ -129,7 +145,22 @@ void WriteSoundConfig(const MachineSettings& s, bool cardGiven) {
         std::fprintf(stderr, "pibbets: cannot write %s\n", (s.saveDir / "sound.cfg").c_str());
 }
 
+void RemoveTemporarySaveDir(const RunPlan& plan) {
+    if (plan.temporarySaveDir.empty()) return;
+    std::error_code ec;
+    fs::remove_all(plan.temporarySaveDir, ec);
+}
+
 } // namespace
+
+fs::path MakeTemporaryFolder(const std::string& prefix) {
+    std::error_code ec;
+    fs::path base = fs::temp_directory_path(ec);
+    if (ec) base = "/tmp";
+    std::string pattern = (base / (prefix + "XXXXXX")).string();
+    if (!mkdtemp(pattern.data())) return {};
+    return pattern;
+}
 
 void ResetProgramState() {
     Video = VideoState{};
@@ -179,13 +210,13 @@ PlanResult PrepareRun(const Options& options, bool interactive) {
         plan.startLevel = r.level;
         plan.startDifficulty = r.difficulty;
         if (options.saveDir.empty()) {
-            char pattern[] = "/tmp/pibbets-replay-XXXXXX";
-            if (!mkdtemp(pattern)) {
+            const fs::path dir = MakeTemporaryFolder("pibbets-replay-");
+            if (dir.empty()) {
                 result.error = "cannot make a temporary save folder";
                 return result;
             }
-            plan.temporarySaveDir = pattern;
-            s.saveDir = pattern;
+            plan.temporarySaveDir = dir;
+            s.saveDir = dir;
         }
         if (std::string error = WriteStartFiles(r, s.saveDir); !error.empty()) {
             result.error = error;
@@ -242,12 +273,27 @@ int RunGame(RunPlan& plan, Host* host) {
         KeyboardController.arrivalObserver = RecordArrival;
     }
     if (!o.captureOplFile.empty()) StartOplCapture();
+    if (plan.keepStart && !plan.start) plan.start = StartFiles(plan);
     if (plan.replay)
         for (const ReplayKey& k : plan.replay->keys) KbcArrive(k.timeUs * NsPerUs, k.byte);
+    if (!plan.mirrorSaveDir.empty()) {
+        Mirrored = &plan;
+        FileWriteObserver = MirrorWrite;
+    }
 
     LogEvent("start", {{"params", JoinedParams()}, {"testMode", SpellsAccessCode(JoinedParams())}});
-    const int exitCode = RunProgram(GameMain);
+    int exitCode = RunAbandoned;
+    try {
+        exitCode = RunProgram(GameMain);
+    } catch (const AbandonRun&) {}
+    FileWriteObserver = nullptr;
+    Mirrored = nullptr;
     MixerFinishCapture(MachineTimeNs());
+    if (exitCode == RunAbandoned) {
+        CloseEventsFile();
+        RemoveTemporarySaveDir(plan);
+        return exitCode;
+    }
     CloseEventsFile();
     if (!o.captureOplFile.empty() && !WriteOplCapture(o.captureOplFile, MachineTimeNs()))
         std::fprintf(stderr, "pibbets: cannot write the OPL capture to %s\n", o.captureOplFile.c_str());
@@ -259,9 +305,29 @@ int RunGame(RunPlan& plan, Host* host) {
         if (!WriteFileAtomically(o.recordFile, std::vector<uint8_t>(text.begin(), text.end())))
             std::fprintf(stderr, "pibbets: cannot write the recording to %s\n", o.recordFile.c_str());
     }
-    if (!plan.temporarySaveDir.empty()) {
-        std::error_code ec;
-        fs::remove_all(plan.temporarySaveDir, ec);
-    }
+    RemoveTemporarySaveDir(plan);
     return exitCode;
+}
+
+PlanResult RebuildPlan(const RunPlan& ran, std::vector<ReplayKey> liveKeys, int64_t atNs) {
+    PlanResult result;
+    RunPlan& next = result.plan;
+    next = ran;
+    const bool watching = ran.replay && !ran.playsOnAfterReplay;
+    Replay replay = watching ? *ran.replay : ran.start.value_or(Replay{});
+    if (!watching) {
+        replay.keys = std::move(liveKeys);
+        replay.endUs = atNs / NsPerUs;
+        next.playsOnAfterReplay = true;
+        if (next.mirrorSaveDir.empty()) next.mirrorSaveDir = ran.settings.saveDir;
+    }
+    const fs::path dir = MakeTemporaryFolder("pibbets-rewind-");
+    if (dir.empty()) {
+        result.error = "cannot make a temporary save folder";
+        return result;
+    }
+    next.temporarySaveDir = next.settings.saveDir = dir;
+    result.error = WriteStartFiles(replay, dir);
+    next.replay = std::move(replay);
+    return result;
 }

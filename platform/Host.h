@@ -4,6 +4,10 @@
 
 #include <cstdint>
 
+// Thrown out of Pace by a host that drops the run at once, without the program's own way
+// out (a rewind rebuilds the run from power-on instead).
+struct AbandonRun {};
+
 class Host {
   public:
     virtual ~Host() = default;
