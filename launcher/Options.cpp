@@ -266,5 +266,5 @@ std::string UsageText() {
         text += left + help + "\n";
     }
     return text + "settings file: ~/.config/pibbets/pibbets.conf (window, card and data options)\n" +
-           "in the window: F5 held rewinds, F6 held fast-forwards, F7 pauses, F8 steps a frame\n";
+           "window keys: F5 held rewinds, F6 held fast-forwards, F7 pauses, F8 steps a frame\n";
 }
