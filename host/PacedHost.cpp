@@ -37,7 +37,7 @@ void PacedHost::VideoModeChanged(uint8_t mode) {
 }
 
 void PacedHost::Present(const uint8_t* screen, const uint8_t* dac) {
-    if (windowClosed || MachineTimeNs() < rebuildUntilNs) return;
+    if (windowClosed) return;
     {
         std::lock_guard lock(link.mutex);
         std::memcpy(link.screen.data(), screen, link.screen.size());
@@ -169,6 +169,7 @@ std::vector<ReplayKey> PacedHost::KeysUntil(int64_t atNs) const {
 // The rebuilt moment is shown at once, whatever the game draws next.
 void PacedHost::FinishRebuild() {
     rebuildUntilNs = -1;
+    Machine.presentedScreen.clear(); // what was presented before the rebuild is not on show
     shownSinceWallNs = wallClockNs();
     {
         std::lock_guard lock(link.mutex);

@@ -26,6 +26,7 @@ class PacedHost : public Host {
     void VideoModeChanged(uint8_t mode) override;
     void Present(const uint8_t* screen, const uint8_t* dac) override;
     int64_t Pace(int64_t nowNs, int64_t targetNs) override;
+    bool Showing() const override { return rebuildUntilNs < 0; }
 
     // After a dropped run: the next one runs unseen up to atNs with these keys already
     // scheduled, then shows its screen and plays on.
