@@ -34,11 +34,17 @@ struct HostLink {
     bool keepRunning = false;
     bool liveSound = false; // an audio device pulls the mixer's live output
 
+    // The time controls: host keys that the game never sees.
+    bool rewinding = false;               // held: the run steps back a second at a time
+    std::atomic<bool> fastForward{false}; // held: machine time runs faster than the wall clock
+    bool paused = false;                  // the host's pause, apart from the game's own
+    int steps = 0;                        // retraces asked for while paused
+
     // Machine time stands still while the shown window lacks focus.
     bool StandingStill() const { return shown && !focused && !keepRunning && !closed; }
     // Called with the lock held after any change from the window.
     void Changed() {
-        attention = !keys.empty() || closed || StandingStill();
+        attention = !keys.empty() || closed || StandingStill() || rewinding || paused;
         wake.notify_all();
     }
 };

@@ -1,12 +1,27 @@
 #include "host/PacedHost.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 
+#include "launcher/ReplayRun.h"
 #include "platform/KeyboardController.h"
 #include "platform/Machine.h"
+#include "platform/Memory.h"
 #include "platform/Mixer.h"
+#include "platform/Vga.h"
+
+namespace {
+
+int64_t NextWholeUs(int64_t ns) { return (ns / NsPerUs + 1) * NsPerUs; }
+
+std::chrono::steady_clock::time_point WallPoint(int64_t wallNs) {
+    return std::chrono::steady_clock::time_point(std::chrono::nanoseconds(wallNs));
+}
+
+} // namespace
 
 int64_t PacedHost::SteadyClockNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -35,13 +50,16 @@ void PacedHost::Present(const uint8_t* screen, const uint8_t* dac) {
 }
 
 int64_t PacedHost::Pace(int64_t nowNs, int64_t targetNs) {
+    if (rebuildUntilNs > nowNs) return std::min(targetNs, rebuildUntilNs);
+    if (rebuildUntilNs >= 0) FinishRebuild();
     if (windowClosed) return targetNs;
     if (!soundStarted) {
         soundStarted = true; // the machine has been reset by now: its mixer feeds the device
         if (link.liveSound) MixerStartLiveOutput();
     }
-    if (!link.attention.load(std::memory_order_acquire) && !pacer.Step(nowNs, targetNs, wallClockNs()).wait)
-        return targetNs;
+    FollowSpeed(nowNs);
+    const bool look = link.attention.load(std::memory_order_acquire) || shownSinceWallNs >= 0;
+    if (!look && !pacer.Step(nowNs, targetNs, wallClockNs()).wait) return targetNs;
     return PaceWithLink(nowNs, targetNs);
 }
 
@@ -52,6 +70,37 @@ int64_t PacedHost::PaceWithLink(int64_t nowNs, int64_t targetNs) {
         std::unique_lock lock(link.mutex);
         while (arrivalNs < 0) {
             if (link.closed && link.keys.empty()) return EndRun(nowNs, targetNs);
+            if (link.rewinding && !link.closed) {
+                const int64_t nextStepWallNs = shownSinceWallNs + RewindStepWallNs;
+                if (shownSinceWallNs < 0 || wallClockNs() >= nextStepWallNs) StepBack(nowNs);
+                link.wake.wait_until(lock, WallPoint(nextStepWallNs));
+                pacer.anchored = false;
+                continue;
+            }
+            if (shownSinceWallNs >= 0) {
+                // Play goes on from the moment the rewind stopped at; keys held in the
+                // dropped future are let go first.
+                shownSinceWallNs = -1;
+                const std::vector<uint8_t> releases = ReleasesOf(KeysUntil(nowNs));
+                link.keys.insert(link.keys.begin(), releases.begin(), releases.end());
+            }
+            if (link.paused && !link.closed) {
+                if (stepUntilNs <= nowNs) {
+                    stepUntilNs = -1;
+                    if (link.steps == 0) {
+                        link.wake.wait(lock);
+                        pacer.anchored = false;
+                        continue;
+                    }
+                    --link.steps;
+                    stepUntilNs = RetraceStartNs(RetraceIndexAt(nowNs) + 1);
+                    arrivalNs = NextWholeUs(nowNs);
+                    if (!link.keys.empty() && arrivalNs <= targetNs) break;
+                    arrivalNs = -1;
+                }
+                return std::min(targetNs, stepUntilNs);
+            }
+            stepUntilNs = -1;
             if (link.StandingStill()) {
                 link.wake.wait(lock);
                 pacer.anchored = false; // the time spent standing still is not made up
@@ -63,13 +112,19 @@ int64_t PacedHost::PaceWithLink(int64_t nowNs, int64_t targetNs) {
             if (!link.keys.empty()) arrivalNs = pacer.ArrivalTime(nowNs, targetNs, link.closed ? 0 : wallNs);
             if (arrivalNs >= 0) break;
             if (!step.wait || link.closed) return targetNs;
-            link.wake.wait_until(lock,
-                                 std::chrono::steady_clock::time_point(std::chrono::nanoseconds(step.untilWallNs)));
+            link.wake.wait_until(lock, WallPoint(step.untilWallNs));
         }
         keys.swap(link.keys);
         link.Changed();
     }
-    for (const uint8_t byte : keys) KbcArrive(arrivalNs, byte);
+    return Deliver(keys, arrivalNs);
+}
+
+int64_t PacedHost::Deliver(std::vector<uint8_t>& keys, int64_t arrivalNs) {
+    for (const uint8_t byte : keys) {
+        KbcArrive(arrivalNs, byte);
+        taken.push_back(ReplayKey{arrivalNs / NsPerUs, byte});
+    }
     return arrivalNs;
 }
 
@@ -77,7 +132,95 @@ int64_t PacedHost::PaceWithLink(int64_t nowNs, int64_t targetNs) {
 // told to stop there ends, so a recording of this run plays back the same.
 int64_t PacedHost::EndRun(int64_t nowNs, int64_t targetNs) {
     windowClosed = true;
-    const int64_t endNs = (nowNs / NsPerUs + 1) * NsPerUs;
+    const int64_t endNs = NextWholeUs(nowNs);
     if (!Machine.quitRequested && (Machine.stopAtNs < 0 || Machine.stopAtNs > endNs)) Machine.stopAtNs = endNs;
     return std::min(targetNs, endNs);
+}
+
+// Fast-forward paces at a multiple of the wall clock; its sound is skipped, not sped up.
+void PacedHost::FollowSpeed(int64_t nowNs) {
+    const bool wanted = link.fastForward.load(std::memory_order_acquire);
+    if (wanted == fast) return;
+    fast = wanted;
+    pacer.SetSpeed(fast ? FastForwardSpeed : 1, nowNs, wallClockNs());
+    Mixer.live = link.liveSound && !fast;
+}
+
+void PacedHost::StepBack(int64_t nowNs) {
+    rewindToNs = std::max<int64_t>(0, (nowNs - RewindStepNs) / NsPerUs * NsPerUs);
+    throw AbandonRun{};
+}
+
+void PacedHost::RebuildUntil(int64_t atNs, std::vector<ReplayKey> keysBefore) {
+    taken = std::move(keysBefore);
+    rebuildUntilNs = atNs;
+    soundStarted = false;
+    fast = false;
+    pacer = Pacer{};
+    stepUntilNs = -1;
+}
+
+std::vector<ReplayKey> PacedHost::KeysUntil(int64_t atNs) const {
+    std::vector<ReplayKey> kept;
+    for (const ReplayKey& k : taken)
+        if (k.timeUs * NsPerUs <= atNs) kept.push_back(k);
+    return kept;
+}
+
+// The rebuilt moment is shown at once, whatever the game draws next.
+void PacedHost::FinishRebuild() {
+    rebuildUntilNs = -1;
+    Machine.presentedScreen.clear(); // what was presented before the rebuild is not on show
+    shownSinceWallNs = wallClockNs();
+    {
+        std::lock_guard lock(link.mutex);
+        std::memcpy(link.screen.data(), MemoryAt(VgaWindowLinear), link.screen.size());
+        std::memcpy(link.dac.data(), Vga.dac.data(), link.dac.size());
+        link.screenTimeNs = MachineTimeNs();
+        link.screenFresh = true;
+    }
+    if (link.notify) link.notify();
+}
+
+std::vector<uint8_t> ReleasesOf(const std::vector<ReplayKey>& keys) {
+    constexpr uint8_t Extended = 0xE0, Break = 0x80;
+    std::array<bool, 256> down{};    // plain keys
+    std::array<bool, 256> extDown{}; // keys after the E0 prefix
+    bool extended = false;
+    for (const ReplayKey& k : keys) {
+        if (k.byte == Extended) {
+            extended = true;
+            continue;
+        }
+        auto& table = extended ? extDown : down;
+        table[k.byte & ~Break & 0xFF] = !(k.byte & Break);
+        extended = false;
+    }
+    std::vector<uint8_t> releases;
+    for (int code = 1; code < Break; ++code) {
+        if (down[static_cast<size_t>(code)]) releases.push_back(static_cast<uint8_t>(code | Break));
+        if (extDown[static_cast<size_t>(code)]) {
+            releases.push_back(Extended);
+            releases.push_back(static_cast<uint8_t>(code | Break));
+        }
+    }
+    return releases;
+}
+
+int RunWithRewinds(RunPlan& plan, PacedHost& host, RunOnHost run) {
+    RunPlan* running = &plan;
+    RunPlan rebuilt;
+    int exitCode;
+    while ((exitCode = run(*running, &host)) == RunAbandoned) {
+        const int64_t atNs = host.RewindTargetNs();
+        PlanResult next = RebuildPlan(*running, host.KeysUntil(atNs), atNs);
+        if (!next.error.empty()) {
+            std::fprintf(stderr, "pibbets: cannot rewind: %s\n", next.error.c_str());
+            return 1;
+        }
+        rebuilt = std::move(next.plan);
+        running = &rebuilt;
+        host.RebuildUntil(atNs, rebuilt.playsOnAfterReplay ? rebuilt.replay->keys : std::vector<ReplayKey>{});
+    }
+    return exitCode;
 }

@@ -16,6 +16,12 @@ void Pacer::Anchor(int64_t machineNs, int64_t wallNs) {
     anchorWallNs = wallNs;
 }
 
+void Pacer::SetSpeed(int64_t newSpeed, int64_t machineNs, int64_t wallNs) {
+    if (newSpeed == speed) return;
+    speed = newSpeed;
+    Anchor(machineNs, wallNs);
+}
+
 PaceStep Pacer::Step(int64_t nowNs, int64_t targetNs, int64_t wallNs) {
     if (!anchored) Anchor(nowNs, wallNs);
     if (MachineAt(wallNs) - targetNs > PaceReanchorNs) Anchor(targetNs, wallNs); // picks up from here

@@ -17,11 +17,14 @@ struct Pacer {
     bool anchored = false;
     int64_t anchorMachineNs = 0;
     int64_t anchorWallNs = 0;
+    int64_t speed = 1; // machine seconds per wall second (fast-forward: more)
 
     void Anchor(int64_t machineNs, int64_t wallNs);
+    // A new speed from the moment the wall clock shows wallNs on, at machine time machineNs.
+    void SetSpeed(int64_t newSpeed, int64_t machineNs, int64_t wallNs);
     // The machine time the wall clock has reached.
-    int64_t MachineAt(int64_t wallNs) const { return anchorMachineNs + (wallNs - anchorWallNs); }
-    int64_t WallAt(int64_t machineNs) const { return anchorWallNs + (machineNs - anchorMachineNs); }
+    int64_t MachineAt(int64_t wallNs) const { return anchorMachineNs + (wallNs - anchorWallNs) * speed; }
+    int64_t WallAt(int64_t machineNs) const { return anchorWallNs + (machineNs - anchorMachineNs) / speed; }
     // May the machine move from nowNs to targetNs at wall time wallNs, or must it wait?
     PaceStep Step(int64_t nowNs, int64_t targetNs, int64_t wallNs);
     // The machine time at which input that is there at wallNs arrives, or -1 when there is

@@ -41,6 +41,8 @@ class WindowHost {
     void Handle(const SDL_Event& e);
     void HandleWindow(const SDL_WindowEvent& e);
     void HandleKey(const SDL_KeyboardEvent& k);
+    bool TimeControl(SDL_Scancode key, bool down);
+    void RunMachine(int& exitCode);
     void HandleController(const SDL_Event& e);
     void Send(const std::vector<uint8_t>& bytes);
     void SetFocus(bool hasFocus);
@@ -69,6 +71,7 @@ class WindowHost {
     bool closed = false;
     bool redraw = false;
     std::set<SDL_Scancode> swallowed; // keys the host took: their release is the host's too
+    bool takesKeys = true;            // a replay brings its own keys
 };
 
 // Only drivers that show something: without a display SDL would make do with an invisible
@@ -95,6 +98,8 @@ bool WindowHost::Open() {
     wakeEvent = SDL_RegisterEvents(1);
     link.keepRunning = o.keepRunning;
     sound.SetVolume({o.musicVolume, o.effectsVolume, o.masterVolume});
+    plan.keepStart = !plan.replay; // a rewind rebuilds the run from its start
+    takesKeys = !plan.replay;
     link.liveSound = sound.Open();
     sound.Pause(false);
     link.notify = [this] { Wake(); };
@@ -111,12 +116,7 @@ void WindowHost::Wake() {
 
 int WindowHost::Run() {
     int exitCode = 0;
-    std::thread machine([this, &exitCode] {
-        exitCode = run(plan, &machineSide);
-        std::lock_guard lock(link.mutex);
-        link.finished = true;
-        Wake();
-    });
+    std::thread machine([this, &exitCode] { RunMachine(exitCode); });
     while (true) {
         SDL_Event e;
         // SDL tells of a focus change a moment after it happened, and only when it looks.
@@ -132,6 +132,13 @@ int WindowHost::Run() {
     }
     machine.join();
     return exitCode;
+}
+
+void WindowHost::RunMachine(int& exitCode) {
+    exitCode = RunWithRewinds(plan, machineSide, run);
+    std::lock_guard lock(link.mutex);
+    link.finished = true;
+    Wake();
 }
 
 // The latest finished screen; true when the game has ended.
@@ -189,8 +196,29 @@ void WindowHost::HandleKey(const SDL_KeyboardEvent& k) {
         return;
     }
     if (!down && swallowed.erase(key)) return;
+    if (TimeControl(key, down)) return;
     if (down && !k.repeat && key == SDL_SCANCODE_F12) Screenshot();
     Send(ScanCodeBytes(keys[key], down, static_cast<SDL_Keymod>(k.keysym.mod)));
+}
+
+// F5 held rewinds, F6 held fast-forwards, F7 pauses and resumes, F8 steps a retrace while
+// paused. The game reads none of them, and never gets them.
+bool WindowHost::TimeControl(SDL_Scancode key, bool down) {
+    std::lock_guard lock(link.mutex);
+    switch (key) {
+    case SDL_SCANCODE_F5: link.rewinding = down; break;
+    case SDL_SCANCODE_F6: link.fastForward = down; break;
+    case SDL_SCANCODE_F7:
+        if (down) link.paused = !link.paused, link.steps = 0;
+        break;
+    case SDL_SCANCODE_F8:
+        if (down && link.paused) ++link.steps;
+        break;
+    default: return false;
+    }
+    link.Changed();
+    PauseSoundWithTime();
+    return true;
 }
 
 void WindowHost::HandleController(const SDL_Event& e) {
@@ -211,7 +239,7 @@ void WindowHost::HandleController(const SDL_Event& e) {
 
 // A replay brings its own keys; the player's would change what it plays.
 void WindowHost::Send(const std::vector<uint8_t>& bytes) {
-    if (bytes.empty() || plan.replay) return;
+    if (bytes.empty() || !takesKeys) return;
     std::lock_guard lock(link.mutex);
     link.keys.insert(link.keys.end(), bytes.begin(), bytes.end());
     link.Changed();
@@ -226,7 +254,7 @@ void WindowHost::SetFocus(bool hasFocus) {
 }
 
 // Called with the lock held: the sound stands still with machine time.
-void WindowHost::PauseSoundWithTime() { sound.Pause(link.StandingStill()); }
+void WindowHost::PauseSoundWithTime() { sound.Pause(link.StandingStill() || link.paused || link.rewinding); }
 
 // The game ends as quitting does; the rest of its way out is not shown.
 void WindowHost::Close() {

@@ -2,10 +2,7 @@
 // while this thread keeps the window (events, drawing with vsync, the keyboard, controllers).
 #pragma once
 
-class Host;
-struct RunPlan;
-
-using RunOnHost = int (*)(RunPlan& plan, Host* host);
+#include "host/PacedHost.h"
 
 // Runs the game (or another program on the machine) in a window; its exit code, or 1 when
 // no window can be opened.

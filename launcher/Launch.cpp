@@ -24,6 +24,7 @@
 #include "music/Music.h"
 #include "platform/Events.h"
 #include "platform/Files.h"
+#include "platform/Host.h"
 #include "platform/KeyboardController.h"
 #include "platform/Memory.h"
 #include "platform/Mixer.h"
@@ -121,6 +122,15 @@ std::string PathProblem(const RunPlan& plan, int& exitCode) {
     return {};
 }
 
+// A rebuilt run's writes reach the player's folder once it plays live.
+const RunPlan* Mirrored = nullptr;
+
+void MirrorWrite(const std::string& name, const std::vector<uint8_t>& bytes) {
+    if (!Mirrored || MachineTimeNs() < Mirrored->replay->endUs * NsPerUs) return;
+    if (!WriteFileAtomically(Mirrored->mirrorSaveDir / name, bytes))
+        ErrorLine("cannot write %s", (Mirrored->mirrorSaveDir / name).c_str());
+}
+
 // The set-up program's part: sound.cfg describes the virtual card (port code, line, DMA
 // channel; channel 0 for no card). Written when no folder holds one, or when the command
 // line names the card, as running the set-up program again would.
@@ -201,13 +211,24 @@ int RunGame(RunPlan& plan, Host* host) {
     }
     if (o.language == "en") AnswerInEnglish(o.recordFile.empty() ? nullptr : &Capture.recorded);
     if (!o.captureOplFile.empty()) StartOplCapture();
+    if (plan.keepStart && !plan.start) plan.start = StartFiles(plan);
     if (plan.replay)
         for (const ReplayKey& k : plan.replay->keys) KbcArrive(k.timeUs * NsPerUs, k.byte);
+    if (!plan.mirrorSaveDir.empty()) {
+        Mirrored = &plan;
+        FileWriteObserver = MirrorWrite;
+    }
 
     LogEvent("start", {{"params", JoinedParams()}, {"testMode", SpellsAccessCode(JoinedParams())}});
-    const int exitCode = RunProgram(GameMain);
+    int exitCode = RunAbandoned;
+    try {
+        exitCode = RunProgram(GameMain);
+    } catch (const AbandonRun&) {}
+    FileWriteObserver = nullptr;
+    Mirrored = nullptr;
     if (const int error = MixerFinishCapture(MachineTimeNs())) CannotWrite("audio", o.captureAudioFile, error);
     if (const int error = CloseEventsFile()) CannotWrite("events", o.eventsFile, error);
+    if (exitCode == RunAbandoned) return exitCode;
     errno = 0;
     if (!o.captureOplFile.empty() && !WriteOplCapture(o.captureOplFile, MachineTimeNs()))
         CannotWrite("the OPL capture", o.captureOplFile, errno);

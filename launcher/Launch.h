@@ -23,6 +23,14 @@ struct RunPlan {
     int64_t stopAtNs = -1;
     bool describeCard = false;                               // sound.cfg is written for the machine's card
     std::shared_ptr<const TemporaryFolder> temporarySaveDir; // a replay's own save folder
+
+    // Rewinding. The run's start state is kept when asked for (RunGame fills it in); a
+    // rebuilt run plays its replay's keys and then the player's, and mirrors the files the
+    // game writes from then on into the player's own save folder.
+    bool keepStart = false;
+    std::optional<Replay> start;
+    bool playsOnAfterReplay = false;
+    std::filesystem::path mirrorSaveDir;
 };
 
 struct PlanResult {
@@ -32,6 +40,9 @@ struct PlanResult {
 };
 
 PlanResult PrepareRun(const Options& options, bool interactive);
+
+// RunGame's result when the host dropped the run (AbandonRun): nothing of it is kept.
+constexpr int RunAbandoned = -1;
 int RunGame(RunPlan& plan, Host* host);
 
 // Every module's state back to its start values.

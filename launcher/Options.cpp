@@ -133,10 +133,16 @@ const std::vector<OptionEntry>& Entries() {
              return std::string{};
          },
          true},
-        {"language", "nl|en", "the pictures' language (default nl, the game's own)",
+        {"language", "nl|en", "Dutch (default) or English pictures; no intro",
          [](Options& o, const std::string& v) {
              o.language = v;
              return IsLanguage(v) ? std::string{} : "--language takes nl or en, not '" + v + "'";
+         },
+         true},
+        {"skip-intro", nullptr, nullptr,
+         [](Options& o, const std::string&) {
+             o.skipIntro = true;
+             return std::string{};
          },
          true},
         {"volume", "N", "loudness 0-100 (default 100)",
@@ -145,12 +151,6 @@ const std::vector<OptionEntry>& Entries() {
          [](Options& o, const std::string& v) { return SetVolume(&Options::musicVolume, "music-volume", v, o); }, true},
         {"effects-volume", "N", nullptr,
          [](Options& o, const std::string& v) { return SetVolume(&Options::effectsVolume, "effects-volume", v, o); },
-         true},
-        {"skip-intro", nullptr, "straight to the main menu once the game has loaded",
-         [](Options& o, const std::string&) {
-             o.skipIntro = true;
-             return std::string{};
-         },
          true},
         {"level", "N", "start straight at level N (1-25), difficulty 0-2",
          [](Options& o, const std::string& v) {
@@ -304,5 +304,6 @@ std::string UsageText() {
         text += left + help + "\n";
     }
     text += "controls: arrows, Enter; Space picks, Ctrl acts, P pause, F10 give up, Esc menu\n";
-    return text + "settings file: ~/.config/pibbets/pibbets.conf (options, key and button lines)\n";
+    return text + "settings file: ~/.config/pibbets/pibbets.conf (options, key and button lines)\n" +
+           "window keys: F5 held rewinds, F6 held fast-forwards, F7 pauses, F8 steps a frame\n";
 }

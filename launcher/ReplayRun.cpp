@@ -76,9 +76,8 @@ std::string PrepareReplay(RunPlan& plan) {
     return {};
 }
 
-Replay StartState(const RunPlan& plan) {
+Replay StartFiles(const RunPlan& plan) {
     Replay r;
-    r.dataFingerprint = DataFingerprint(plan.settings.dataDir);
     r.timeOfDayMs = plan.settings.timeOfDayMs;
     const SoundCardSettings& card = plan.settings.soundCard;
     r.soundCard = ReplaySoundCard{card.present, card.basePort, card.irq, card.dmaChannel};
@@ -95,4 +94,33 @@ Replay StartState(const RunPlan& plan) {
     r.difficulty = plan.startDifficulty;
     r.skipIntro = plan.skipIntro;
     return r;
+}
+
+Replay StartState(const RunPlan& plan) {
+    Replay r = StartFiles(plan);
+    r.dataFingerprint = DataFingerprint(plan.settings.dataDir);
+    return r;
+}
+
+PlanResult RebuildPlan(const RunPlan& ran, std::vector<ReplayKey> liveKeys, int64_t atNs) {
+    PlanResult result;
+    RunPlan& next = result.plan;
+    next = ran;
+    const bool watching = ran.replay && !ran.playsOnAfterReplay;
+    Replay replay = watching ? *ran.replay : ran.start.value_or(Replay{});
+    if (!watching) {
+        replay.keys = std::move(liveKeys);
+        replay.endUs = atNs / NsPerUs;
+        next.playsOnAfterReplay = true;
+        if (next.mirrorSaveDir.empty()) next.mirrorSaveDir = ran.settings.saveDir;
+    }
+    next.temporarySaveDir = TemporaryFolder::Make("pibbets-rewind");
+    if (!next.temporarySaveDir) {
+        result.error = "cannot make a temporary save folder";
+        return result;
+    }
+    next.settings.saveDir = next.temporarySaveDir->path;
+    result.error = WriteStartFiles(replay, next.settings.saveDir);
+    next.replay = std::move(replay);
+    return result;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "launcher/Launch.h"
 
@@ -14,4 +15,10 @@ extern const char* const ReplayStartFiles[3];
 std::string PrepareReplay(RunPlan& plan);
 // The start state of the run about to begin, as a recording keeps it.
 Replay StartState(const RunPlan& plan);
+// The same without the data's fingerprint: what a rebuilt run starts from.
+Replay StartFiles(const RunPlan& plan);
 SoundCardSettings CardSettings(const ReplaySoundCard& card);
+
+// The plan that rebuilds `ran` from power-on up to atNs: a replay of its start state with
+// the keys it took until then (a watched replay keeps its own), in a save folder of its own.
+PlanResult RebuildPlan(const RunPlan& ran, std::vector<ReplayKey> liveKeys, int64_t atNs);

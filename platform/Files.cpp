@@ -211,6 +211,7 @@ void Close(FileVar& f) {
     const bool write = f.modified && f.mode != FileMode::Input;
     f.mode = FileMode::Closed;
     if (write && !WriteFileAtomically(SavePathFor(f.name), f.contents)) Fail(DiskWriteError);
+    else if (write && FileWriteObserver) FileWriteObserver(f.name, f.contents);
     f.contents.clear();
     f.modified = false;
 }

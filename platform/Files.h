@@ -40,6 +40,9 @@ struct FilesState {
 inline FilesState Files;
 inline RegisteredState FilesStart{PlainState<Files>("Files", StateOwner::Machine)};
 
+// Told of every file the program created, once it is whole in the save folder.
+inline void (*FileWriteObserver)(const std::string& name, const std::vector<uint8_t>& bytes) = nullptr;
+
 void SetIoChecking(bool on);
 int IOResult();
 

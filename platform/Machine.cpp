@@ -29,7 +29,7 @@ constexpr uint32_t HeapOrigin = 0x18000;
 // once per retrace and only when the window or the DAC changed.
 void PresentIfChanged() {
     MachineState& m = Machine;
-    if (!m.host || Vga.mode != 0x13) return;
+    if (!m.host || !m.host->Showing() || Vga.mode != 0x13) return;
     const int64_t retrace = RetraceIndexAt(m.nowNs);
     m.presentDeferred = retrace == m.lastPresentRetrace;
     if (m.presentDeferred) return;

@@ -45,6 +45,17 @@ TEST(PacerTest, InputArrivesOnAWholeMicrosecondAfterNow) {
     EXPECT_EQ(pacer.ArrivalTime(1001, 1500, 0), -1);                     // no whole microsecond in reach
 }
 
+// Fast-forward: four machine milliseconds to each of the wall clock's, from where it began.
+TEST(PacerTest, FasterSpeedPacesAtAMultipleOfTheWallClock) {
+    Pacer pacer;
+    pacer.Anchor(0, 0);
+    pacer.SetSpeed(4, 100 * Ms, 100 * Ms);
+    EXPECT_EQ(pacer.MachineAt(110 * Ms), 140 * Ms);
+    EXPECT_EQ(pacer.Step(140 * Ms, 180 * Ms, 110 * Ms), (PaceStep{true, 120 * Ms}));
+    pacer.SetSpeed(1, 180 * Ms, 120 * Ms);
+    EXPECT_EQ(pacer.MachineAt(130 * Ms), 190 * Ms);
+}
+
 // A wall clock that moves a millisecond at each look, so that no wait lasts.
 int64_t Ticking() {
     static int64_t wallNs = 0;

@@ -178,6 +178,71 @@ TEST_F(WindowHostTest, KeyMapHandsTheGameItsOwnKeys) {
     EXPECT_EQ(ReadLines(replayed), ReadLines(events));
 }
 
+// Waits for an event line holding `text`; false after the time is up.
+bool AwaitEvent(const std::string& events, const std::string& text, int timeoutMs) {
+    for (int waited = 0; waited < timeoutMs; waited += 20) {
+        for (const std::string& line : ReadLines(events))
+            if (line.find(text) != std::string::npos) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+void Hold(XClient& x, unsigned long window, const char* key, int ms) {
+    x.Key(window, key, true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    x.Key(window, key, false);
+}
+
+// The first level given up, rewound to before that, then passed: the run's events and its
+// recording tell only of the pass.
+TEST_F(WindowHostTest, LevelLostRewoundAndPassed) {
+    VirtualScreen screen(ScreenW, ScreenH);
+    if (!screen.Running()) GTEST_SKIP() << "no Xvfb";
+    XClient x(screen.Name());
+    ASSERT_TRUE(x.Connected()) << screen.Name();
+    const std::string recording = (folder / "live.replay").string(), events = (folder / "live.jsonl").string();
+    const StartedRun run =
+        StartPibbets({"--data", PIBBETS_DATA_DIR, "--save-dir", (folder / "save").string(), "--record", recording,
+                      "--events", events, "--keep-running", "--level", "1", "--difficulty", "0"},
+                     screen.Name());
+    const unsigned long window = x.FindWindow("Pibbets", 20'000);
+    ASSERT_NE(window, 0u) << ErrorsSoFar(run);
+    ASSERT_TRUE(AwaitEvent(events, "level-start", 20'000)) << ErrorsSoFar(run);
+
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    Hold(x, window, "F10", 300); // give up: the game looks at the key once a frame
+    EXPECT_TRUE(AwaitEvent(events, "\"passed\":false", 20'000));
+    x.Tap(window, "F12");
+    Hold(x, window, "F5", 300); // two steps back: still on the level, before it was given up
+    x.Tap(window, "F12");
+    Hold(x, window, "Right", 12'000);
+    EXPECT_TRUE(AwaitEvent(events, "\"passed\":true", 20'000));
+    x.Tap(window, "F12");
+    const std::vector<std::string> shots = {ScreenshotFile(run, 1), ScreenshotFile(run, 2), ScreenshotFile(run, 3)};
+    x.Close(window);
+    const ProgramRun done = FinishPibbets(run);
+    EXPECT_EQ(done.exitCode, 0) << done.err;
+    if (const char* keep = std::getenv("PIBBETS_KEEP_SHOTS"))
+        for (const std::string& shot : shots)
+            std::filesystem::copy_file(shot, std::filesystem::path(keep) / std::filesystem::path(shot).filename(),
+                                       std::filesystem::copy_options::overwrite_existing);
+
+    const std::vector<std::string> ends = EventsOf(ReadLines(events), "level-end");
+    ASSERT_GE(ends.size(), 1u);
+    EXPECT_NE(ends[0].find("\"level\":1,"), std::string::npos) << ends[0];
+    for (const std::string& end : ends) EXPECT_EQ(end.find("\"passed\":false"), std::string::npos) << end;
+
+    const std::vector<uint8_t> text = ReadBytes(recording);
+    const ReplayParse live = ParseReplay(std::string(text.begin(), text.end()));
+    ASSERT_EQ(live.error, "");
+    const std::string replayed = (folder / "replayed.jsonl").string();
+    const ProgramRun again = RunPibbets({"--headless", "--replay", recording, "--data", PIBBETS_DATA_DIR, "--events",
+                                         replayed, "--run-for", std::to_string(live.replay.endUs / 1'000'000.0)});
+    EXPECT_EQ(again.exitCode, 0) << again.err;
+    EXPECT_EQ(ReadLines(replayed), ReadLines(events));
+}
+
 } // namespace
 
 namespace {

@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "Fixture.h"
+#include "e2e/GameData.h"
+#include "e2e/Program.h"
+#include "host/PacedHost.h"
+#include "launcher/ReplayRun.h"
+#include "platform/KeyboardController.h"
+
+namespace {
+
+constexpr int64_t Ms = 1'000'000;
+
+// The window's part in these runs, played by the wall clock the machine's side looks at:
+// each look moves it a millisecond, and holds the rewind key for one step at each of the
+// machine times given (in the run as it then is).
+struct ScriptedWindow {
+    HostLink* link = nullptr;
+    std::vector<int64_t> rewindAtNs;
+    size_t next = 0;
+    int64_t wallNs = 0;
+};
+ScriptedWindow Window;
+
+int64_t ScriptedClock() {
+    HostLink& link = *Window.link;
+    if (link.rewinding && MachineTimeNs() < Window.rewindAtNs[Window.next]) {
+        link.rewinding = false; // one step back taken: let go
+        ++Window.next;
+        link.Changed();
+    } else if (!link.rewinding && Window.next < Window.rewindAtNs.size() &&
+               MachineTimeNs() >= Window.rewindAtNs[Window.next]) {
+        link.rewinding = true;
+        link.Changed();
+    }
+    return Window.wallNs += Ms / 10;
+}
+
+class RewindTest : public MachineTest {
+  protected:
+    HostLink link;
+    PacedHost host{link, ScriptedClock};
+    const std::filesystem::path solution = std::filesystem::path(PIBBETS_BUILD_DIR) / "solutions" / "Level07.replay";
+
+    void SetUp() override {
+        MachineTest::SetUp();
+        Window = ScriptedWindow{&link};
+    }
+
+    RunPlan Plan(const std::string& name, std::vector<double> captureAt = {}) {
+        Options o;
+        o.dataDir = PIBBETS_DATA_DIR;
+        o.headless = true;
+        o.replayFile = solution.string();
+        o.eventsFile = (folder / (name + ".jsonl")).string();
+        o.recordFile = (folder / (name + ".replay")).string();
+        o.captureFramesDir = (folder / name).string();
+        o.captureAt = std::move(captureAt);
+        PlanResult prepared = PrepareRun(o, false);
+        EXPECT_EQ(prepared.error, "");
+        return prepared.plan;
+    }
+
+    // The events from machine second `from` on, up to `until`.
+    std::vector<std::string> EventsFrom(const std::string& name, double from, double until = 1e9) {
+        std::vector<std::string> kept;
+        for (const std::string& line : ReadLines(folder / (name + ".jsonl"))) {
+            const double t = std::stod(line.substr(line.find("\"t\":") + 4));
+            if (t >= from && t < until) kept.push_back(line);
+        }
+        return kept;
+    }
+};
+
+// Rewinding rebuilds the run from power-on: from the moment it stops at, the same keys give
+// the very frames and events of the run it replaced.
+TEST_F(RewindTest, RebuiltRunMatchesTheOriginalFromTheMomentItStopsAt) {
+    RunPlan original = Plan("original", {});
+    const int64_t endNs = original.replay->endUs * NsPerUs;
+    const int64_t atNs = std::max<int64_t>(0, endNs - 10 * NsPerSecond) / NsPerUs * NsPerUs;
+    const double at = static_cast<double>(atNs) / NsPerSecond;
+    original = Plan("original", {at, at + 1, at + 3});
+    original.keepStart = true;
+    ASSERT_EQ(RunGame(original, nullptr), 0);
+
+    // The live run's own keys up to the rewind, then the same keys as it had after.
+    std::vector<ReplayKey> before, after;
+    for (const ReplayKey& k : original.replay->keys) (k.timeUs * NsPerUs <= atNs ? before : after).push_back(k);
+    RunPlan live = original;
+    live.replay.reset();
+    live.settings.saveDir = folder / "player";
+    std::filesystem::create_directories(live.settings.saveDir);
+    PlanResult rebuilt = RebuildPlan(live, before, atNs);
+    ASSERT_EQ(rebuilt.error, "");
+    RunPlan& plan = rebuilt.plan;
+    EXPECT_TRUE(plan.playsOnAfterReplay);
+    plan.replay->keys.insert(plan.replay->keys.end(), after.begin(), after.end());
+    plan.options.eventsFile = (folder / "rebuilt.jsonl").string();
+    plan.options.captureFramesDir = (folder / "rebuilt").string();
+    plan.stopAtNs = original.stopAtNs;
+    host.RebuildUntil(atNs, plan.replay->keys);
+    ASSERT_EQ(RunGame(plan, &host), 0);
+
+    EXPECT_EQ(EventsFrom("rebuilt", at), EventsFrom("original", at));
+    const std::vector<Capture> was = ReadCaptures(folder / "original"), is = ReadCaptures(folder / "rebuilt");
+    ASSERT_EQ(was.size(), 3u);
+    ASSERT_EQ(is.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) EXPECT_TRUE(was[i].rgb == is[i].rgb) << i;
+    EXPECT_GE(link.screenTimeNs, atNs); // nothing of the rebuilding was shown
+    // What the game wrote after the rewind reached the player's folder.
+    EXPECT_TRUE(std::filesystem::exists(folder / "player" / "Settings.Set"));
+    const std::filesystem::path rebuiltIn = plan.temporarySaveDir->path;
+    plan.temporarySaveDir.reset();
+    EXPECT_FALSE(std::filesystem::exists(rebuiltIn));
+}
+
+// A live run rewound three times, recorded: its recording replays to the events it ended with.
+TEST_F(RewindTest, RecordingOfARunRewoundThreeTimesReplaysToItsEvents) {
+    RunPlan plan = Plan("live");
+    const int64_t endNs = plan.replay->endUs * NsPerUs;
+    plan.playsOnAfterReplay = true; // the solution's keys stand in for the player's
+    plan.keepStart = true;
+    plan.mirrorSaveDir = folder / "player";
+    std::filesystem::create_directories(plan.mirrorSaveDir);
+    Window.rewindAtNs = {endNs / 4, endNs / 2, endNs * 3 / 4};
+    host.RebuildUntil(0, plan.replay->keys);
+    ASSERT_EQ(RunWithRewinds(plan, host, RunGame), 0);
+    EXPECT_EQ(Window.next, 3u);
+
+    const ProgramRun replayed =
+        RunPibbets({"--headless", "--data", PIBBETS_DATA_DIR, "--replay", (folder / "live.replay").string(), "--events",
+                    (folder / "replayed.jsonl").string()});
+    EXPECT_EQ(replayed.exitCode, 0) << replayed.err;
+    // A replay plays on a little past the end its recording names; up to there, all alike.
+    const double end = static_cast<double>(endNs) / NsPerSecond;
+    const std::vector<std::string> live = EventsFrom("live", 0, end), replayedEvents = EventsFrom("replayed", 0, end);
+    EXPECT_EQ(replayedEvents, live);
+    EXPECT_GE(live.size(), 2u);
+}
+
+// Fast-forward keeps every event at its machine time.
+TEST_F(RewindTest, FastForwardKeepsTheEvents) {
+    RunPlan normal = Plan("normal");
+    ASSERT_EQ(RunGame(normal, &host), 0);
+
+    HostLink fastLink;
+    fastLink.fastForward = true;
+    Window = ScriptedWindow{&fastLink};
+    PacedHost fastHost(fastLink, ScriptedClock);
+    RunPlan fast = Plan("fast");
+    ASSERT_EQ(RunGame(fast, &fastHost), 0);
+
+    EXPECT_EQ(ReadLines(folder / "fast.jsonl"), ReadLines(folder / "normal.jsonl"));
+}
+
+TEST_F(RewindTest, FrameStepWhilePausedAdvancesOneRetrace) {
+    link.paused = true;
+    link.steps = 1;
+    link.Changed();
+    const int64_t nowNs = RetraceStartNs(100) + 5 * Ms;
+    EXPECT_EQ(host.Pace(nowNs, 10 * NsPerSecond), RetraceStartNs(101));
+    EXPECT_EQ(link.steps, 0);
+    link.steps = 1; // the next step starts where that one ended
+    EXPECT_EQ(host.Pace(RetraceStartNs(101), 10 * NsPerSecond), RetraceStartNs(102));
+}
+
+TEST(ReleasesOfTest, LetsGoOfEveryKeyStillDown) {
+    struct Case {
+        std::vector<uint8_t> bytes;
+        std::vector<uint8_t> releases;
+    };
+    for (const Case& c : {
+             Case{{}, {}}, Case{{0x4D}, {0xCD}},                  // Right held
+             Case{{0x4D, 0xCD}, {}},                              // pressed and let go
+             Case{{0xE0, 0x4D, 0x1D}, {0x1D | 0x80, 0xE0, 0xCD}}, // Ctrl, and the grey Right
+             Case{{0xE0, 0x4D, 0x4D}, {0xCD, 0xE0, 0xCD}},        // the grey and the keypad Right apart
+         }) {
+        std::vector<ReplayKey> keys;
+        for (const uint8_t b : c.bytes) keys.push_back({0, b});
+        EXPECT_EQ(ReleasesOf(keys), c.releases);
+    }
+}
+
+} // namespace
