@@ -3,20 +3,14 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "host/AudioDrift.h"
 #include "platform/Mixer.h"
 
 namespace {
 
 constexpr int DeviceBufferFrames = 512;
-constexpr double MaxRatioChange = 0.005; // half a per cent: no one hears the pitch move
 
 } // namespace
-
-int FramesToPull(int deviceFrames, int64_t queued) {
-    const double off = static_cast<double>(queued - MixerLatencyFrames) / static_cast<double>(MixerLatencyFrames);
-    const double change = std::clamp(off * MaxRatioChange, -MaxRatioChange, MaxRatioChange);
-    return std::max(1, static_cast<int>(deviceFrames * (1.0 + change) + 0.5));
-}
 
 AudioOut::~AudioOut() {
     if (device) SDL_CloseAudioDevice(device);
@@ -77,15 +71,5 @@ void AudioOut::Handle(const SDL_AudioDeviceEvent& e) {
 void AudioOut::Fill(void* self, Uint8* stream, int bytes) {
     AudioOut& out = *static_cast<AudioOut*>(self);
     const int frames = bytes / static_cast<int>(sizeof(int16_t));
-    const int take = FramesToPull(frames, static_cast<int64_t>(MixerQueuedFrames()));
-    if (out.pulled.size() < static_cast<size_t>(take)) out.pulled.resize(static_cast<size_t>(take));
-    MixerPull(out.pulled.data(), static_cast<size_t>(take));
-    int16_t* device = reinterpret_cast<int16_t*>(stream);
-    for (int i = 0; i < frames; ++i) {
-        const double at = frames > 1 ? static_cast<double>(i) * (take - 1) / (frames - 1) : 0.0;
-        const int first = static_cast<int>(at);
-        const int second = std::min(first + 1, take - 1);
-        const double weight = at - first;
-        device[i] = static_cast<int16_t>(out.pulled[first] * (1.0 - weight) + out.pulled[second] * weight);
-    }
+    PullLiveMix(reinterpret_cast<int16_t*>(stream), frames, out.pulled);
 }

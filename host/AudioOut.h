@@ -8,10 +8,9 @@
 #include <SDL.h>
 
 #include <cstdint>
-#include <vector>
 
-// How many mixer frames to take for `deviceFrames` of output with `queued` frames waiting.
-int FramesToPull(int deviceFrames, int64_t queued);
+#include "host/AudioDrift.h"
+#include <vector>
 
 class AudioOut {
   public:
