@@ -21,9 +21,11 @@
 
 namespace {
 
-constexpr int64_t YieldEveryNs = 8'000'000; // the page stays responsive while the machine catches up
-constexpr int HiddenLookMs = 100;           // how often a hidden tab looks whether it is back
-constexpr int MaxSleepMs = 4;               // keys that come during a wait arrive soon after
+constexpr int64_t YieldEveryNs = 8'000'000;          // the page stays responsive while the machine catches up
+constexpr int64_t UnpacedYieldEveryNs = 100'000'000; // at full speed: each yield costs a 4 ms timer
+constexpr int64_t DisplayFrameNs = 16'000'000;
+constexpr int HiddenLookMs = 100; // how often a hidden tab looks whether it is back
+constexpr int MaxSleepMs = 4;     // keys that come during a wait arrive soon after
 
 struct PageInput {
     std::vector<uint8_t> keys;
@@ -49,6 +51,9 @@ class PageHost : public Host {
     void VideoModeChanged(uint8_t mode) override { ShowMode(mode); }
 
     void Present(const uint8_t* screen, const uint8_t* dac) override {
+        // At full speed the display's refresh is the most worth drawing.
+        if (Page.unpaced && WallNs() - lastDrawNs < DisplayFrameNs) return;
+        lastDrawNs = WallNs();
         for (int i = 0; i < ScreenPixels; ++i) {
             const uint8_t* c = dac + screen[i] * 3;
             for (int k = 0; k < 3; ++k)
@@ -76,7 +81,7 @@ class PageHost : public Host {
             }
             const PaceStep step = Page.unpaced ? PaceStep{} : pacer.Step(nowNs, targetNs, wallNs);
             if (!step.wait) {
-                if (wallNs - lastYieldNs > YieldEveryNs) Yield(0);
+                if (wallNs - lastYieldNs > (Page.unpaced ? UnpacedYieldEveryNs : YieldEveryNs)) Yield(0);
                 return targetNs;
             }
             Yield(static_cast<int>(std::clamp<int64_t>((step.untilWallNs - wallNs) / 1'000'000, 0, MaxSleepMs)));
@@ -100,6 +105,7 @@ class PageHost : public Host {
     Pacer pacer;
     bool soundStarted = false;
     int64_t lastYieldNs = 0;
+    int64_t lastDrawNs = 0;
     std::vector<uint8_t> rgba = std::vector<uint8_t>(ScreenPixels * 4);
 };
 
