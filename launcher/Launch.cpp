@@ -41,6 +41,7 @@ constexpr int64_t ReplayTailNs = 5 * NsPerSecond;
 struct CaptureState {
     fs::path dir;
     int every = 0;
+    std::optional<Replay> recording; // the start state, when the run is recorded
     std::vector<ReplayKey> recorded;
 };
 
@@ -144,6 +145,14 @@ void ResetProgramState() {
     Sequencer = SequencerState{};
 }
 
+std::string RecordingUntil(int64_t endNs) {
+    if (!Capture.recording) return {};
+    Replay r = *Capture.recording;
+    r.keys = Capture.recorded;
+    r.endUs = endNs / NsPerUs;
+    return FormatReplay(r);
+}
+
 PlanResult PrepareRun(const Options& options, bool interactive) {
     PlanResult result;
     RunPlan& plan = result.plan;
@@ -236,9 +245,8 @@ int RunGame(RunPlan& plan, Host* host) {
         if (Capture.every > 0) Machine.retraceObserver = CaptureAtRetrace;
         for (const double t : o.captureAt) Schedule(std::llround(t * NsPerSecond), CaptureAtTime, 0);
     }
-    Replay recording;
     if (!o.recordFile.empty()) {
-        recording = StartState(plan);
+        Capture.recording = StartState(plan);
         KeyboardController.arrivalObserver = RecordArrival;
     }
     if (!o.captureOplFile.empty()) StartOplCapture();
@@ -253,9 +261,7 @@ int RunGame(RunPlan& plan, Host* host) {
         std::fprintf(stderr, "pibbets: cannot write the OPL capture to %s\n", o.captureOplFile.c_str());
 
     if (!o.recordFile.empty()) {
-        recording.keys = Capture.recorded;
-        recording.endUs = (Machine.quitAtNs >= 0 ? Machine.quitAtNs : MachineTimeNs()) / NsPerUs;
-        const std::string text = FormatReplay(recording);
+        const std::string text = RecordingUntil(Machine.quitAtNs >= 0 ? Machine.quitAtNs : MachineTimeNs());
         if (!WriteFileAtomically(o.recordFile, std::vector<uint8_t>(text.begin(), text.end())))
             std::fprintf(stderr, "pibbets: cannot write the recording to %s\n", o.recordFile.c_str());
     }

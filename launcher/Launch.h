@@ -32,6 +32,8 @@ extern const char* const ReplayStartFiles[3];
 
 PlanResult PrepareRun(const Options& options, bool interactive);
 int RunGame(RunPlan& plan, Host* host);
+// The recording of the run under way (with --record) as it would end at endNs; empty without.
+std::string RecordingUntil(int64_t endNs);
 
 // Every module's state back to its start values.
 void ResetProgramState();

@@ -12,6 +12,7 @@
 #include "host/AudioDrift.h"
 #include "host/KeyPositions.h"
 #include "host/Pacer.h"
+#include "launcher/DataCheck.h"
 #include "launcher/Launch.h"
 #include "launcher/Options.h"
 #include "platform/Host.h"
@@ -41,6 +42,7 @@ EM_JS(void, ShowScreen, (const uint8_t* rgba, int width, int height, double mach
       { Pibbets.showScreen(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height, machineSeconds); });
 EM_JS(void, ShowMode, (int mode), { Pibbets.showMode(mode); });
 EM_JS(void, RunEnded, (int exitCode), { Pibbets.runEnded(exitCode); });
+EM_JS(void, DataRefused, (), { Pibbets.dataRefused(); });
 
 int64_t WallNs() { return static_cast<int64_t>(emscripten_get_now() * 1e6); }
 
@@ -123,6 +125,13 @@ EMSCRIPTEN_KEEPALIVE void pibbets_key(int usage, int down, int ctrl, int alt) {
 
 EMSCRIPTEN_KEEPALIVE void pibbets_visible(int visible) { Page.visible = visible != 0; }
 
+// The run's recording so far, for the page to offer as a download.
+EMSCRIPTEN_KEEPALIVE const char* pibbets_recording() {
+    static std::string text;
+    text = RecordingUntil(MachineTimeNs());
+    return text.c_str();
+}
+
 // The next `frames` of the live mix as floats for Web Audio, with the window host's drift rule.
 EMSCRIPTEN_KEEPALIVE float* pibbets_sound(int frames) {
     Page.samples.resize(static_cast<size_t>(frames));
@@ -146,6 +155,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "pibbets: %s\n", parsed.error.c_str());
         RunEnded(64);
         return 64;
+    }
+    // A data folder of the player's own is checked first: the table says what is missing.
+    if (!parsed.options.dataDir.empty() && parsed.options.dataDir != PIBBETS_BUILD_DATA_DIR &&
+        ReportDataCheck(parsed.options.dataDir, stdout) != 0) {
+        std::fflush(stdout);
+        DataRefused();
+        return 1;
     }
     PlanResult prepared = PrepareRun(parsed.options, parsed.options.replayFile.empty());
     if (!prepared.error.empty()) {

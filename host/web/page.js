@@ -48,6 +48,41 @@ const Pibbets = {
         this.exitCode = code;
         this.saveFiles();
     },
+    // The check of the player's own data found a file missing or damaged: its table, shown.
+    dataRefused() {
+        const report = document.getElementById("report");
+        report.textContent = this.console.join("\n");
+        report.hidden = false;
+    },
+    console: [],
+
+    // The recording so far, as a file to keep.
+    downloadRecording() {
+        const text = UTF8ToString(Module._pibbets_recording());
+        if (!text) return;
+        const link = document.createElement("a");
+        link.href = URL.createObjectURL(new Blob([text], {type: "text/plain"}));
+        link.download = "pibbets.replay";
+        link.click();
+    },
+    // A replay file picked by the player: kept for the page's next load, which plays it.
+    watchRecording(file) {
+        file.text().then((text) => {
+            sessionStorage.setItem("pibbets-replay", text);
+            location.search = "?replay=picked";
+        });
+    },
+    // The original game's files, from a folder the player picks: they stay in this browser
+    // (its storage, under the save folder) and are never sent anywhere.
+    useOwnData(files) {
+        const dir = "/save/own-data";
+        try {
+            FS.mkdir(dir);
+        } catch (e) {}
+        const reads = Array.from(files).map((f) =>
+            f.arrayBuffer().then((bytes) => FS.writeFile(dir + "/" + f.name, new Uint8Array(bytes))));
+        Promise.all(reads).then(() => FS.syncfs(false, () => (location.search = "?data=own")));
+    },
 
     // Sound starts at the first key or click, as browsers ask.
     startSound() {
@@ -94,9 +129,10 @@ const Pibbets = {
     // --level, --difficulty and --time-of-day from the address; a replay from ?replay=URL.
     arguments() {
         const q = new URLSearchParams(location.search);
-        const args = ["--data", "/data", "--save-dir", "/save"];
+        const args = ["--data", q.get("data") === "own" ? "/save/own-data" : "/data", "--save-dir", "/save"];
         for (const name of ["level", "difficulty", "time-of-day"]) if (q.has(name)) args.push("--" + name, q.get(name));
         if (q.has("replay")) args.push("--replay", "/replay.txt");
+        else args.push("--record", "/recording.replay");
         if (q.has("events")) args.push("--events", "/events.jsonl");
         if (q.has("fast")) args.push("--unpaced");
         return args;
@@ -106,7 +142,10 @@ const Pibbets = {
 var Module = {
     noInitialRun: true,
     canvas: Pibbets.canvas,
-    print: (text) => console.log(text),
+    print: (text) => {
+        Pibbets.console.push(text);
+        console.log(text);
+    },
     printErr: (text) => console.warn(text),
     preRun: [() => {
         FS.mkdir("/save");
@@ -117,7 +156,9 @@ var Module = {
             removeRunDependency("save-folder");
         });
         const q = new URLSearchParams(location.search);
-        if (q.has("replay")) {
+        if (q.get("replay") === "picked") {
+            FS.writeFile("/replay.txt", sessionStorage.getItem("pibbets-replay") || "");
+        } else if (q.has("replay")) {
             addRunDependency("replay");
             fetch(q.get("replay"))
                 .then((r) => r.text())
@@ -140,5 +181,8 @@ document.addEventListener("visibilitychange", () => {
     if (Module.calledRun) Module._pibbets_visible(document.hidden ? 0 : 1);
 });
 document.getElementById("full").addEventListener("click", () => Pibbets.toggleFullscreen());
+document.getElementById("record").addEventListener("click", () => Pibbets.downloadRecording());
+document.getElementById("watch").addEventListener("change", (e) => Pibbets.watchRecording(e.target.files[0]));
+document.getElementById("own").addEventListener("change", (e) => Pibbets.useOwnData(e.target.files));
 setInterval(() => Pibbets.saveFiles(), 2000);
 Pibbets.fit();

@@ -146,6 +146,24 @@ def main():
         started = wait_for(browser, "new TextDecoder().decode(Module.FS.readFile('/events.jsonl'))"
                                     ".includes('\"level-start\"')", 20)
         check(bool(started), "keys through the browser start a level (main menu at %.2f s)" % menu_seconds)
+        recording = browser.evaluate("UTF8ToString(Module._pibbets_recording())")
+        check(recording.startswith("pibbets-replay 1") and recording.count("\n") > 8,
+              "the page offers the run's recording so far")
+
+        # The save folder outlives the page: a file written there is back after a reload.
+        browser.evaluate("FS.writeFile('/save/probe.txt', 'kept'); new Promise((done) => FS.syncfs(false, done))")
+        browser.call("Page.navigate", session=True, url=base + "?time-of-day=12:00:00")
+        kept = wait_for(browser, "typeof Pibbets !== 'undefined' && Pibbets.storageReady && "
+                                 "new TextDecoder().decode(FS.readFile('/save/probe.txt'))", 30)
+        check(kept == "kept", "the save folder is kept in the browser's storage")
+
+        # Data of the player's own with files missing: the check's table instead of a black screen.
+        browser.evaluate("FS.mkdir('/save/own-data'); FS.writeFile('/save/own-data/Pibbets.pal', new Uint8Array(10));"
+                         "new Promise((done) => FS.syncfs(false, done))")
+        browser.call("Page.navigate", session=True, url=base + "?data=own")
+        report = wait_for(browser, "!document.getElementById('report').hidden && "
+                                   "document.getElementById('report').textContent", 30)
+        check(bool(report) and "Pibbets.pal" in report, "own data with files missing shows the check's table")
 
         # A level's solution at full speed in the page: the native run's events, line for line.
         replay = "solutions/Level01.replay"
