@@ -8,21 +8,10 @@
 #include <SDL.h>
 
 #include <cstdint>
+
 #include <vector>
 
-#include "platform/Mixer.h"
-
-// The player's levels, 0..100 each. They set what the device plays, after the machine: the
-// capture keeps what the machine produced.
-struct Volume {
-    int music = 100;
-    int effects = 100;
-    int master = 100;
-};
-int16_t AtVolume(const LiveFrame& frame, const Volume& volume);
-
-// How many mixer frames to take for `deviceFrames` of output with `queued` frames waiting.
-int FramesToPull(int deviceFrames, int64_t queued);
+#include "host/AudioDrift.h"
 
 class AudioOut {
   public:
@@ -45,6 +34,5 @@ class AudioOut {
     bool wanted = false; // a device was opened once: play goes on silent only while none is back
     bool paused = true;
     std::vector<LiveFrame> pulled;
-    std::vector<int16_t> levelled;
     Volume volume;
 };

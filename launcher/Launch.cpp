@@ -47,7 +47,8 @@ constexpr int OutputFailedExitCode = 74; // a clean game, but what was asked for
 struct CaptureState {
     fs::path dir;
     int every = 0;
-    bool stopped = false; // a frame could not be written
+    bool stopped = false;            // a frame could not be written
+    std::optional<Replay> recording; // the start state, when the run is recorded
     std::vector<ReplayKey> recorded;
     bool outputFailed = false;
     bool operator==(const CaptureState&) const = default;
@@ -145,6 +146,14 @@ void WriteSoundConfig(const MachineSettings& s, bool cardGiven) {
 
 } // namespace
 
+std::string RecordingUntil(int64_t endNs) {
+    if (!Capture.recording) return {};
+    Replay r = *Capture.recording;
+    r.keys = Capture.recorded;
+    r.endUs = endNs / NsPerUs;
+    return FormatReplay(r);
+}
+
 PlanResult PrepareRun(const Options& options, bool interactive) {
     PlanResult result;
     RunPlan& plan = result.plan;
@@ -204,9 +213,8 @@ int RunGame(RunPlan& plan, Host* host) {
         if (Capture.every > 0) Machine.retraceObserver = CaptureAtRetrace;
         for (const double t : o.captureAt) Schedule(std::llround(t * NsPerSecond), CaptureAtTime, 0);
     }
-    Replay recording;
     if (!o.recordFile.empty()) {
-        recording = StartState(plan);
+        Capture.recording = StartState(plan);
         KeyboardController.arrivalObserver = RecordArrival;
     }
     if (o.language == "en") AnswerInEnglish(o.recordFile.empty() ? nullptr : &Capture.recorded);
@@ -234,9 +242,7 @@ int RunGame(RunPlan& plan, Host* host) {
         CannotWrite("the OPL capture", o.captureOplFile, errno);
 
     if (!o.recordFile.empty()) {
-        recording.keys = Capture.recorded;
-        recording.endUs = (Machine.quitAtNs >= 0 ? Machine.quitAtNs : MachineTimeNs()) / NsPerUs;
-        const std::string text = FormatReplay(recording);
+        const std::string text = RecordingUntil(Machine.quitAtNs >= 0 ? Machine.quitAtNs : MachineTimeNs());
         errno = 0;
         if (!WriteFileAtomically(o.recordFile, std::vector<uint8_t>(text.begin(), text.end())))
             CannotWrite("the recording", o.recordFile, errno);

@@ -44,6 +44,8 @@ PlanResult PrepareRun(const Options& options, bool interactive);
 // RunGame's result when the host dropped the run (AbandonRun): nothing of it is kept.
 constexpr int RunAbandoned = -1;
 int RunGame(RunPlan& plan, Host* host);
+// The recording of the run under way (with --record) as it would end at endNs; empty without.
+std::string RecordingUntil(int64_t endNs);
 
 // Every module's state back to its start values.
 void ResetProgramState();

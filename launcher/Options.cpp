@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
 #include <cmath>
 #include <functional>
 #include <sstream>
@@ -228,12 +229,13 @@ std::string ApplyOption(Options& o, const std::vector<std::string>& args, size_t
 
 } // namespace
 
+// Digits with one point at most, as a player writes seconds; no exponents, signs or locales.
 std::optional<double> ParseSeconds(const std::string& text) {
-    double value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || ec != std::errc{} || end != text.data() + text.size() || !std::isfinite(value) || value < 0 ||
-        value > 1e7)
-        return std::nullopt;
+    const bool plain = !text.empty() && text != "." && text.find_first_not_of("0123456789.") == std::string::npos &&
+                       std::count(text.begin(), text.end(), '.') <= 1;
+    if (!plain) return std::nullopt;
+    const double value = std::strtod(text.c_str(), nullptr);
+    if (value > 1e7) return std::nullopt;
     return value;
 }
 

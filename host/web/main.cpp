@@ -1,0 +1,181 @@
+// The browser's front end. The machine runs on the page's thread: its waits become yields to
+// the browser (the build's Asyncify turns emscripten_sleep into one), so the game's own code
+// is the native build's. The page (pibbets.js) hands keys, visibility and sound requests in
+// through the functions exported here; screens go out to its canvas.
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "host/AudioDrift.h"
+#include "host/KeyPositions.h"
+#include "host/Pacer.h"
+#include "launcher/DataCheck.h"
+#include "launcher/Launch.h"
+#include "launcher/Options.h"
+#include "platform/Host.h"
+#include "platform/KeyboardController.h"
+#include "platform/Machine.h"
+#include "platform/Mixer.h"
+
+namespace {
+
+constexpr int64_t YieldEveryNs = 8'000'000;          // the page stays responsive while the machine catches up
+constexpr int64_t UnpacedYieldEveryNs = 100'000'000; // at full speed: each yield costs a 4 ms timer
+constexpr int64_t DisplayFrameNs = 16'000'000;
+constexpr int HiddenLookMs = 100; // how often a hidden tab looks whether it is back
+constexpr int MaxSleepMs = 4;     // keys that come during a wait arrive soon after
+
+struct PageInput {
+    std::vector<uint8_t> keys;
+    bool takesKeys = true; // a replay brings its own
+    bool visible = true;
+    bool unpaced = false; // a replay shown at full speed
+    Volume volume;
+    std::vector<LiveFrame> mix;
+    std::vector<float> samples;
+};
+PageInput Page;
+
+EM_JS(void, ShowScreen, (const uint8_t* rgba, int width, int height, double machineSeconds),
+      { Pibbets.showScreen(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height, machineSeconds); });
+EM_JS(void, ShowMode, (int mode), { Pibbets.showMode(mode); });
+EM_JS(void, RunEnded, (int exitCode), { Pibbets.runEnded(exitCode); });
+EM_JS(void, DataRefused, (), { Pibbets.dataRefused(); });
+
+int64_t WallNs() { return static_cast<int64_t>(emscripten_get_now() * 1e6); }
+
+int64_t NextWholeUs(int64_t ns) { return (ns / NsPerUs + 1) * NsPerUs; }
+
+class PageHost : public Host {
+  public:
+    void VideoModeChanged(uint8_t mode) override { ShowMode(mode); }
+
+    void Present(const uint8_t* screen, const uint8_t* dac) override {
+        // At full speed the display's refresh is the most worth drawing.
+        if (Page.unpaced && WallNs() - lastDrawNs < DisplayFrameNs) return;
+        lastDrawNs = WallNs();
+        for (int i = 0; i < ScreenPixels; ++i) {
+            const uint8_t* c = dac + screen[i] * 3;
+            for (int k = 0; k < 3; ++k)
+                rgba[i * 4 + k] = static_cast<uint8_t>(((c[k] & 0x3F) << 2) | ((c[k] & 0x3F) >> 4));
+            rgba[i * 4 + 3] = 0xFF;
+        }
+        ShowScreen(rgba.data(), 320, 200, static_cast<double>(MachineTimeNs()) / NsPerSecond);
+    }
+
+    int64_t Pace(int64_t nowNs, int64_t targetNs) override {
+        if (!soundStarted) {
+            soundStarted = true;
+            MixerStartLiveOutput();
+        }
+        while (true) {
+            if (!Page.visible) { // machine time stands still with the hidden tab
+                emscripten_sleep(HiddenLookMs);
+                pacer.anchored = false;
+                continue;
+            }
+            const int64_t wallNs = WallNs();
+            if (!Page.keys.empty()) {
+                const int64_t at = Page.unpaced ? NextWholeUs(nowNs) : pacer.ArrivalTime(nowNs, targetNs, wallNs);
+                if (at >= 0 && at <= targetNs) return Deliver(at);
+            }
+            const PaceStep step = Page.unpaced ? PaceStep{} : pacer.Step(nowNs, targetNs, wallNs);
+            if (!step.wait) {
+                if (wallNs - lastYieldNs > (Page.unpaced ? UnpacedYieldEveryNs : YieldEveryNs)) Yield(0);
+                return targetNs;
+            }
+            Yield(static_cast<int>(std::clamp<int64_t>((step.untilWallNs - wallNs) / 1'000'000, 0, MaxSleepMs)));
+        }
+    }
+
+  private:
+    static constexpr int ScreenPixels = 320 * 200;
+
+    void Yield(int ms) {
+        emscripten_sleep(static_cast<unsigned>(ms));
+        lastYieldNs = WallNs();
+    }
+
+    int64_t Deliver(int64_t atNs) {
+        for (const uint8_t byte : Page.keys) KbcArrive(atNs, byte);
+        Page.keys.clear();
+        return atNs;
+    }
+
+    Pacer pacer;
+    bool soundStarted = false;
+    int64_t lastYieldNs = 0;
+    int64_t lastDrawNs = 0;
+    std::vector<uint8_t> rgba = std::vector<uint8_t>(ScreenPixels * 4);
+};
+
+} // namespace
+
+extern "C" {
+
+// A key by its USB HID usage (the page maps KeyboardEvent.code to it), as the window host
+// turns SDL's scancodes into scan code set 1.
+EMSCRIPTEN_KEEPALIVE void pibbets_key(int usage, int down, int ctrl, int alt) {
+    if (!Page.takesKeys) return;
+    const std::vector<uint8_t> bytes = SetOneBytes(usage, down != 0, KeyMods{ctrl != 0, alt != 0});
+    Page.keys.insert(Page.keys.end(), bytes.begin(), bytes.end());
+}
+
+EMSCRIPTEN_KEEPALIVE void pibbets_visible(int visible) { Page.visible = visible != 0; }
+
+// The run's recording so far, for the page to offer as a download.
+EMSCRIPTEN_KEEPALIVE const char* pibbets_recording() {
+    static std::string text;
+    text = RecordingUntil(MachineTimeNs());
+    return text.c_str();
+}
+
+// The next `frames` of the live mix as floats for Web Audio, with the window host's drift rule.
+EMSCRIPTEN_KEEPALIVE float* pibbets_sound(int frames) {
+    Page.samples.resize(static_cast<size_t>(frames));
+    std::vector<int16_t> out(static_cast<size_t>(frames));
+    PullLiveMix(out.data(), frames, Page.volume, Page.mix);
+    for (int i = 0; i < frames; ++i) Page.samples[static_cast<size_t>(i)] = out[static_cast<size_t>(i)] / 32768.0f;
+    return Page.samples.data();
+}
+
+} // extern "C"
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    std::vector<std::string> gameArgs;
+    for (const std::string& a : args) {
+        if (a == "--unpaced") Page.unpaced = true; // the page's own: a replay watched at full speed
+        else gameArgs.push_back(a);
+    }
+    const ParseResult parsed = ParseCommandLine(gameArgs);
+    if (!parsed.error.empty()) {
+        std::fprintf(stderr, "pibbets: %s\n", parsed.error.c_str());
+        RunEnded(64);
+        return 64;
+    }
+    // A data folder of the player's own is checked first: the table says what is missing.
+    if (!parsed.options.dataDir.empty() && parsed.options.dataDir != PIBBETS_BUILD_DATA_DIR &&
+        ReportDataCheck(parsed.options.dataDir, stdout) != 0) {
+        std::fflush(stdout);
+        DataRefused();
+        return 1;
+    }
+    PlanResult prepared = PrepareRun(parsed.options, parsed.options.replayFile.empty());
+    if (!prepared.error.empty()) {
+        std::fprintf(stderr, "pibbets: %s\n", prepared.error.c_str());
+        RunEnded(64);
+        return 64;
+    }
+    Page.takesKeys = !prepared.plan.replay;
+    const Options& o = prepared.plan.options;
+    Page.volume = {o.musicVolume, o.effectsVolume, o.masterVolume};
+    PageHost host;
+    const int exitCode = RunGame(prepared.plan, &host);
+    std::fflush(stdout);
+    RunEnded(exitCode);
+    return exitCode;
+}

@@ -1,0 +1,186 @@
+#!/usr/bin/env python3
+"""The web build in a real browser (headless chromium, driven over its DevTools protocol):
+the page loads and shows the notice and the main menu as the native program shows them at
+the same machine time, keys pressed through the browser start a level, and a level's solution
+played in the page gives the native run's events, line for line.
+
+    tests/web/browser_test.py BUILD_DIR WEB_BUILD_DIR
+"""
+import functools
+import http.server
+import os
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import zlib
+
+sys.path.insert(0, os.path.dirname(__file__))
+import cdp  # noqa: E402
+
+FAILURES = []
+
+
+def check(ok, what):
+    print(("ok   " if ok else "FAIL ") + what, flush=True)
+    if not ok:
+        FAILURES.append(what)
+
+
+def read_png_rgb(path):
+    """RGB rows of an 8-bit RGB PNG (as the native capture writes them)."""
+    data = open(path, "rb").read()
+    at, idat, width, height = 8, b"", 0, 0
+    while at < len(data):
+        n = int.from_bytes(data[at:at + 4], "big")
+        kind, body = data[at + 4:at + 8], data[at + 8:at + 8 + n]
+        if kind == b"IHDR":
+            width, height = int.from_bytes(body[:4], "big"), int.from_bytes(body[4:8], "big")
+        elif kind == b"IDAT":
+            idat += body
+        at += 12 + n
+    raw, stride, out, prev = zlib.decompress(idat), width * 3, bytearray(), bytearray(width * 3)
+    for y in range(height):
+        kind, row = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = row[i - 3] if i >= 3 else 0
+            b, c = prev[i], prev[i - 3] if i >= 3 else 0
+            if kind == 1:
+                row[i] = (row[i] + a) & 0xFF
+            elif kind == 2:
+                row[i] = (row[i] + b) & 0xFF
+            elif kind == 3:
+                row[i] = (row[i] + (a + b) // 2) & 0xFF
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                row[i] = (row[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 0xFF
+        out += row
+        prev = row
+    return bytes(out)
+
+
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+
+def serve(root):
+    handler = functools.partial(QuietHandler, directory=root)
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server
+
+
+def wait_for(browser, expression, seconds):
+    end = time.time() + seconds
+    while time.time() < end:
+        try:
+            value = browser.evaluate(expression)
+        except RuntimeError:  # the page is still loading
+            value = None
+        if value:
+            return value
+        time.sleep(0.1)
+    return None
+
+
+def page_screen(browser):
+    """The machine second and RGB bytes of what the canvas shows."""
+    shown = browser.evaluate("Pibbets.lastScreen && {seconds: Pibbets.lastScreen.seconds, "
+                             "pixels: Array.from(Pibbets.lastScreen.pixels).filter((v, i) => i % 4 != 3)}")
+    return shown["seconds"], bytes(shown["pixels"])
+
+
+def native_screen(game, data, seconds, work):
+    frames = os.path.join(work, "frames-%d" % int(seconds * 1000))
+    subprocess.run([game, "--headless", "--data", data, "--save-dir", os.path.join(work, "native-save"),
+                    "--time-of-day", "12:00:00", "--run-for", "%.6f" % (seconds + 0.05), "--capture-frames", frames,
+                    "--capture-at", "%.6f" % seconds], check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    return read_png_rgb(os.path.join(frames, sorted(os.listdir(frames))[0]))
+
+
+def settled_screen(browser, seconds, unlike=None):
+    """The canvas once it has not changed for `seconds` of wall time (and differs from `unlike`)."""
+    last, since, end = None, time.time(), time.time() + 60
+    while time.time() < end and (time.time() - since < seconds or last[1] == unlike):
+        now = page_screen(browser)
+        if last is None or now[1] != last[1]:
+            last, since = now, time.time()
+        time.sleep(0.1)
+    return last
+
+
+def main():
+    build, web = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+    game, data = os.path.join(build, "pibbets"), os.path.join(build, "data")
+    work = tempfile.mkdtemp(prefix="pibbets-browser-")
+    site = os.path.join(work, "site")
+    os.mkdir(site)
+    for name in os.listdir(web):
+        os.symlink(os.path.join(web, name), os.path.join(site, name))
+    os.symlink(os.path.join(build, "solutions"), os.path.join(site, "solutions"))
+    server = serve(site)
+    base = "http://127.0.0.1:%d/index.html" % server.server_port
+    os.environ["PIBBETS_BROWSER_PROFILE"] = os.path.join(work, "profile")
+    browser = cdp.Browser()
+    try:
+        browser.call("Page.navigate", session=True, url=base + "?time-of-day=12:00:00&events=1")
+        check(wait_for(browser, "Pibbets.lastScreen !== null", 30) is not None, "the page shows a picture")
+        notice = None
+        for name in ("notice", "logo"):  # the two still pictures before the ride
+            seconds, notice = settled_screen(browser, 0.8, unlike=notice)
+            check(notice == native_screen(game, data, seconds, work),
+                  "the %s as the native run shows it at %.3f s" % (name, seconds))
+        # The ride, then a key: the main menu.
+        wait_for(browser, "Pibbets.lastScreen.seconds > 8", 30)
+        browser.key("Enter", "Enter", 13, True)
+        browser.key("Enter", "Enter", 13, False)
+        menu_seconds, _ = settled_screen(browser, 1.0)
+        for code, key, vk in [("Enter", "Enter", 13), ("Enter", "Enter", 13)]:  # new game, easy
+            browser.key(code, key, vk, True)
+            time.sleep(0.15)
+            browser.key(code, key, vk, False)
+            time.sleep(1.0)
+        started = wait_for(browser, "new TextDecoder().decode(Module.FS.readFile('/events.jsonl'))"
+                                    ".includes('\"level-start\"')", 20)
+        check(bool(started), "keys through the browser start a level (main menu at %.2f s)" % menu_seconds)
+        recording = browser.evaluate("UTF8ToString(Module._pibbets_recording())")
+        check(recording.startswith("pibbets-replay 1") and recording.count("\n") > 8,
+              "the page offers the run's recording so far")
+
+        # The save folder outlives the page: a file written there is back after a reload.
+        browser.evaluate("FS.writeFile('/save/probe.txt', 'kept'); new Promise((done) => FS.syncfs(false, done))")
+        browser.call("Page.navigate", session=True, url=base + "?time-of-day=12:00:00")
+        kept = wait_for(browser, "typeof Pibbets !== 'undefined' && Pibbets.storageReady && "
+                                 "new TextDecoder().decode(FS.readFile('/save/probe.txt'))", 30)
+        check(kept == "kept", "the save folder is kept in the browser's storage")
+
+        # Data of the player's own with files missing: the check's table instead of a black screen.
+        browser.evaluate("FS.mkdir('/save/own-data'); FS.writeFile('/save/own-data/Pibbets.pal', new Uint8Array(10));"
+                         "new Promise((done) => FS.syncfs(false, done))")
+        browser.call("Page.navigate", session=True, url=base + "?data=own")
+        report = wait_for(browser, "!document.getElementById('report').hidden && "
+                                   "document.getElementById('report').textContent", 30)
+        check(bool(report) and "Pibbets.pal" in report, "own data with files missing shows the check's table")
+
+        # A level's solution at full speed in the page: the native run's events, line for line.
+        replay = "solutions/Level01.replay"
+        browser.call("Page.navigate", session=True, url=base + "?replay=" + replay + "&fast=1&events=1")
+        wait_for(browser, "typeof Pibbets !== 'undefined' && Pibbets.exitCode !== null", 120)
+        page_events = browser.evaluate("new TextDecoder().decode(Module.FS.readFile('/events.jsonl'))")
+        native_events = os.path.join(work, "native.jsonl")
+        subprocess.run([game, "--headless", "--data", data, "--replay", os.path.join(build, replay), "--events",
+                        native_events], check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        want = open(native_events).read()
+        check(page_events == want and "level-end" in want, "the solution's events in the page equal the native run's")
+    finally:
+        browser.close()
+        server.shutdown()
+        subprocess.run(["rm", "-rf", work])
+    return 1 if FAILURES else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
