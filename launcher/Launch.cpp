@@ -154,6 +154,7 @@ PlanResult PrepareRun(const Options& options, bool interactive) {
     s.timeOfDayMs = interactive ? LocalTimeOfDayMs() : s.timeOfDayMs;
     s.params = options.params;
     if (options.heapKb) s.heapKb = *options.heapKb;
+    s.audioFilter = options.audioFilter;
 
     if (!options.replayFile.empty()) {
         std::string text;

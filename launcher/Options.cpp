@@ -89,6 +89,13 @@ const std::vector<OptionEntry>& Entries() {
          true},
         {"capture-opl", "FILE", "the OPL register writes in the DRO 2.0 format",
          [](Options& o, const std::string& v) { return SetText(&Options::captureOplFile, v, o); }},
+        {"audio-filter", "card|off", "the card's output filter in the sound (default card)",
+         [](Options& o, const std::string& v) {
+             if (v != "card" && v != "off") return "--audio-filter takes card or off, not '" + v + "'";
+             o.audioFilter = v == "card" ? AudioFilter::Card : AudioFilter::Off;
+             return std::string{};
+         },
+         true},
         {"time-of-day", "HH:MM:SS", "the machine's clock at power-on; its heap",
          [](Options& o, const std::string& v) {
              o.timeOfDayMs = ParseTimeOfDay(v);

@@ -76,7 +76,7 @@ void ResetMachine(const MachineSettings& settings) {
     Cpu = CpuState{};
     Dma = DmaState{};
     Dsp = DspState{};
-    ResetMixer();
+    ResetMixer(settings.audioFilter);
     Opl = OplState{};
     AttachPic();
     AttachPit();

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/CardOutput.h"
+
 class Host;
 
 constexpr int64_t NsPerUs = 1'000;
@@ -37,6 +39,7 @@ struct MachineSettings {
     std::filesystem::path dataDir;
     std::filesystem::path saveDir;
     SoundCardSettings soundCard;
+    AudioFilter audioFilter = AudioFilter::Card; // the card's output stage in the mix, or none
 };
 
 struct ScheduledEvent {

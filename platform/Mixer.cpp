@@ -6,10 +6,8 @@
 
 namespace {
 
-// PCM times are measured in ticks of 1/3 ns, in which a frame is a whole 62,500 ticks.
-constexpr int64_t TicksPerNs = 3;
-constexpr int64_t FrameTicks = NsPerSecond * TicksPerNs / MixerRateHz;
-static_assert(FrameTicks * MixerRateHz == NsPerSecond * TicksPerNs);
+constexpr int64_t TicksPerNs = PcmTicksPerNs;
+constexpr int64_t FrameTicks = MixerFrameTicks;
 constexpr int64_t ChunkFrames = 4096;
 
 void WriteMixed(const std::vector<int32_t>& mix);
@@ -88,7 +86,21 @@ void SkipSource(SourceChannel& c, int64_t endFrame) {
 
 void DropEndedPcm(int64_t doneFrames) {
     const int64_t doneTicks = doneFrames * FrameTicks;
+    if (Mixer.filter == AudioFilter::Card) {
+        while (!Mixer.pcm.empty() && BandLimitedEndFrame(Mixer.pcm.front()) <= doneFrames) Mixer.pcm.pop_front();
+        return;
+    }
     while (!Mixer.pcm.empty() && Mixer.pcm.front().endNs * TicksPerNs <= doneTicks) Mixer.pcm.pop_front();
+}
+
+// The sources (the FM chip) and the DSP through their own output stages, then added.
+void MixCardChunk(int64_t firstFrame, std::vector<int32_t>& mix) {
+    std::vector<int32_t> dsp(mix.size(), 0);
+    for (SourceChannel& c : Mixer.sources) MixSource(c, firstFrame, mix);
+    for (const PcmSegment& s : Mixer.pcm) MixSegmentBandLimited(s, firstFrame, dsp);
+    Mixer.fmStage.Run(mix);
+    Mixer.dspStage.Run(dsp);
+    for (size_t i = 0; i < mix.size(); ++i) mix[i] += dsp[i];
 }
 
 void MixChunk(int64_t firstFrame, int64_t frames) {
@@ -98,8 +110,12 @@ void MixChunk(int64_t firstFrame, int64_t frames) {
         return;
     }
     std::vector<int32_t> mix(static_cast<size_t>(frames), 0);
-    for (SourceChannel& c : Mixer.sources) MixSource(c, firstFrame, mix);
-    for (const PcmSegment& s : Mixer.pcm) MixSegment(s, firstFrame, mix);
+    if (Mixer.filter == AudioFilter::Card) {
+        MixCardChunk(firstFrame, mix);
+    } else {
+        for (SourceChannel& c : Mixer.sources) MixSource(c, firstFrame, mix);
+        for (const PcmSegment& s : Mixer.pcm) MixSegment(s, firstFrame, mix);
+    }
     DropEndedPcm(firstFrame + frames);
     WriteMixed(mix);
 }
@@ -122,9 +138,10 @@ void WriteMixed(const std::vector<int32_t>& mix) {
 
 } // namespace
 
-void ResetMixer() {
+void ResetMixer(AudioFilter filter) {
     if (Mixer.capture) std::fclose(Mixer.capture);
     Mixer = MixerState{};
+    Mixer.filter = filter;
     MixerOutput.Clear();
 }
 

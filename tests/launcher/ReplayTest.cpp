@@ -93,6 +93,7 @@ TEST(OptionsTest, BadOptionsSayWhatIsWrong) {
           Case{{"--heap-kb", "0"}, "--heap-kb takes 1 to 552, not '0'"},
           Case{{"--scale", "0"}, "--scale takes 1 to 16, not '0'"},
           Case{{"--aspect", "yes"}, "--aspect takes on or off, not 'yes'"}, Case{{"--vsync"}, "--vsync needs a value"},
+          Case{{"--audio-filter", "on"}, "--audio-filter takes card or off, not 'on'"},
           Case{{"--verify"}, "--verify takes replays as its parameters, and no --replay or --record"},
           Case{{"--verify", "a.replay", "--replay", "b.replay"},
                "--verify takes replays as its parameters, and no --replay or --record"}}) {

@@ -12,9 +12,9 @@ int main(int argc, char** argv) {
             std::vector<double> samples = ReadWav(argv[i], rateHz);
             LevelFigures f = MeasureLevels(samples, rateHz);
             std::printf("%-28s %7.2f s  peak %6.1f dB  loudest 50 ms %6.1f dB  active %6.1f dB  "
-                        "clipped %zu  step %.2f\n",
-                        argv[i], f.seconds, f.peakDb, f.loudestWindowDb, f.activeRmsDb, f.clippedSamples,
-                        f.largestStep);
+                        "clipped %zu  step %.2f  above 10 kHz %6.1f dB\n",
+                        argv[i], f.seconds, f.peakDb, f.loudestWindowDb, f.activeRmsDb, f.clippedSamples, f.largestStep,
+                        HighBandDb(samples, rateHz, 10'000));
         } catch (const std::exception& e) {
             std::fprintf(stderr, "%s: %s\n", argv[i], e.what());
             return 1;
