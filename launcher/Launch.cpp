@@ -167,6 +167,7 @@ PlanResult PrepareRun(const Options& options, bool interactive) {
     s.timeOfDayMs = interactive ? LocalTimeOfDayMs() : s.timeOfDayMs;
     s.params = options.params;
     if (options.heapKb) s.heapKb = *options.heapKb;
+    s.audioFilter = options.audioFilter;
     result.error = PathProblem(plan, result.exitCode);
     if (result.error.empty() && !options.replayFile.empty()) result.error = PrepareReplay(plan);
     if (!result.error.empty()) return result;

@@ -89,8 +89,10 @@ const std::vector<OptionEntry>& Entries() {
              }
              return std::string{};
          }},
-        {"capture-audio", "FILE", "the mixed sound as a 16-bit WAV file",
+        {"capture-audio", "FILE", "the mix as WAV, OPL2 writes as DRO",
          [](Options& o, const std::string& v) { return SetText(&Options::captureAudioFile, v, o); }},
+        {"capture-opl", "FILE", nullptr,
+         [](Options& o, const std::string& v) { return SetText(&Options::captureOplFile, v, o); }},
         {"sound-card", "P,I,D|none", "virtual card: base port (hex), line, DMA; or none",
          [](Options& o, const std::string& v) {
              o.soundCard = ParseSoundCard(v);
@@ -98,8 +100,13 @@ const std::vector<OptionEntry>& Entries() {
                                 : "--sound-card takes PORT,IRQ,DMA (port 200-2f0 hex) or none, not '" + v + "'";
          },
          true},
-        {"capture-opl", "FILE", "the OPL2 chip's register writes, as DRO 2.0",
-         [](Options& o, const std::string& v) { return SetText(&Options::captureOplFile, v, o); }},
+        {"audio-filter", "card|off", "the card's output filter in the sound (default card)",
+         [](Options& o, const std::string& v) {
+             if (v != "card" && v != "off") return "--audio-filter takes card or off, not '" + v + "'";
+             o.audioFilter = v == "card" ? AudioFilter::Card : AudioFilter::Off;
+             return std::string{};
+         },
+         true},
         {"time-of-day", "HH:MM:SS", "the machine's clock at power-on; its heap",
          [](Options& o, const std::string& v) {
              o.timeOfDayMs = ParseTimeOfDay(v);

@@ -8,6 +8,7 @@
 
 #include "launcher/KeyMap.h"
 #include "launcher/Replay.h"
+#include "platform/CardOutput.h"
 
 struct Options {
     std::string dataDir;
@@ -24,6 +25,7 @@ struct Options {
     std::string captureAudioFile;
     std::optional<ReplaySoundCard> soundCard;
     std::string captureOplFile;
+    AudioFilter audioFilter = AudioFilter::Card;
     std::optional<int64_t> timeOfDayMs;
     std::optional<uint32_t> heapKb;
     std::optional<int> scale; // whole factor of 320 x 240 (or 320 x 200 without aspect)

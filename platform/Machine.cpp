@@ -66,6 +66,7 @@ void ResetMachine(const MachineSettings& settings) {
     ResetModuleStates(StateOwner::Machine);
     Machine.settings = settings;
     ResetHeap(HeapOrigin, settings.heapKb * 1024);
+    Mixer.filter = settings.audioFilter; // a setting, not state: kept over the reset
     AttachPic();
     AttachPit();
     AttachVga();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/StartState.h"
+#include "platform/CardOutput.h"
 
 class Host;
 
@@ -42,6 +43,7 @@ struct MachineSettings {
     // Read before the data folder: the pictures of another language.
     std::filesystem::path languageDir;
     SoundCardSettings soundCard;
+    AudioFilter audioFilter = AudioFilter::Card; // the card's output stage in the mix, or none
     bool operator==(const MachineSettings&) const = default;
 };
 

@@ -7,10 +7,8 @@
 
 namespace {
 
-// PCM times are measured in ticks of 1/3 ns, in which a frame is a whole 62,500 ticks.
-constexpr int64_t TicksPerNs = 3;
-constexpr int64_t FrameTicks = NsPerSecond * TicksPerNs / MixerRateHz;
-static_assert(FrameTicks * MixerRateHz == NsPerSecond * TicksPerNs);
+constexpr int64_t TicksPerNs = PcmTicksPerNs;
+constexpr int64_t FrameTicks = MixerFrameTicks;
 constexpr int64_t ChunkFrames = 4096;
 
 void WriteMixed(const std::vector<int32_t>& music, const std::vector<int32_t>& effects);
@@ -89,7 +87,19 @@ void SkipSource(SourceChannel& c, int64_t endFrame) {
 
 void DropEndedPcm(int64_t doneFrames) {
     const int64_t doneTicks = doneFrames * FrameTicks;
+    if (Mixer.filter == AudioFilter::Card) {
+        while (!Mixer.pcm.empty() && BandLimitedEndFrame(Mixer.pcm.front()) <= doneFrames) Mixer.pcm.pop_front();
+        return;
+    }
     while (!Mixer.pcm.empty() && Mixer.pcm.front().endNs * TicksPerNs <= doneTicks) Mixer.pcm.pop_front();
+}
+
+// The sources (the FM chip) and the DSP through their own output stages, then added.
+void MixCardChunk(int64_t firstFrame, std::vector<int32_t>& music, std::vector<int32_t>& effects) {
+    for (SourceChannel& c : Mixer.sources) MixSource(c, firstFrame, music);
+    for (const PcmSegment& s : Mixer.pcm) MixSegmentBandLimited(s, firstFrame, effects);
+    Mixer.fmStage.Run(music);
+    Mixer.dspStage.Run(effects);
 }
 
 void MixChunk(int64_t firstFrame, int64_t frames) {
@@ -99,8 +109,12 @@ void MixChunk(int64_t firstFrame, int64_t frames) {
         return;
     }
     std::vector<int32_t> music(static_cast<size_t>(frames), 0), effects(music);
-    for (SourceChannel& c : Mixer.sources) MixSource(c, firstFrame, music);
-    for (const PcmSegment& s : Mixer.pcm) MixSegment(s, firstFrame, effects);
+    if (Mixer.filter == AudioFilter::Card) {
+        MixCardChunk(firstFrame, music, effects);
+    } else {
+        for (SourceChannel& c : Mixer.sources) MixSource(c, firstFrame, music);
+        for (const PcmSegment& s : Mixer.pcm) MixSegment(s, firstFrame, effects);
+    }
     DropEndedPcm(firstFrame + frames);
     WriteMixed(music, effects);
 }

@@ -4,8 +4,10 @@
 //
 // Channels: the AudioSources (each at its own fixed rate, asked for its samples in
 // consecutive ranges) and the PCM segments of the DSP, whose rate changes from transfer to
-// transfer. Every channel is taken as its device's output holds it (a sample lasts one
-// period) and resampled once: each frame is that signal's average over the frame's 1/48,000 s.
+// transfer. Every channel is resampled once. With the filter off, each is taken as its
+// device's output holds it (a sample lasts one period) and each frame is that signal's average
+// over the frame's 1/48,000 s. With the card's filter (the default), the sources and the DSP
+// each pass their own output stage of the card (CardOutput) before they are added.
 //
 // The machine thread renders (from AdvanceTo), writes the WAV capture and feeds the live
 // output ring. The host's audio thread only calls MixerPull and MixerQueuedFrames, which
@@ -21,11 +23,16 @@
 
 #include "platform/AudioSource.h"
 #include "platform/StartState.h"
+#include "platform/CardOutput.h"
 
 constexpr int64_t MixerRateHz = 48'000;
 constexpr int64_t MixerLatencyFrames = MixerRateHz / 50; // 20 ms queued ahead of the device
 constexpr int64_t MixerBlockFrames = MixerRateHz / 200;  // rendering waits for 5 ms at least
 constexpr size_t MixerRingFrames = MixerRateHz / 2;      // the live ring holds 0.5 s at most
+// PCM times are measured in ticks of 1/3 ns, in which a frame is a whole 62,500 ticks.
+constexpr int64_t PcmTicksPerNs = 3;
+constexpr int64_t MixerFrameTicks = 1'000'000'000 * PcmTicksPerNs / MixerRateHz;
+static_assert(MixerFrameTicks * MixerRateHz == 1'000'000'000 * PcmTicksPerNs);
 
 // DSP output: each sample held for periodNs from startNs on, silent from endNs.
 struct PcmSegment {
@@ -44,6 +51,9 @@ struct SourceChannel {
 };
 
 struct MixerState {
+    AudioFilter filter = AudioFilter::Card;
+    AnalogLowPass fmStage = FmOutputFilter();   // the sources' output stage
+    AnalogLowPass dspStage = DspOutputFilter(); // the DSP's
     std::vector<SourceChannel> sources;
     std::deque<PcmSegment> pcm;
     int64_t mixedFrames = 0; // frames 0 .. mixedFrames - 1 are done

@@ -93,6 +93,7 @@ class VolumeRunTest : public MachineTest {};
 
 TEST_F(VolumeRunTest, VolumeZeroSilencesTheDeviceButNotTheCapture) {
     const std::filesystem::path wav = folder / "sound.wav";
+    Mixer.filter = AudioFilter::Off; // so that the capture holds the very samples played
     ASSERT_TRUE(MixerStartCapture(wav.string()));
     MixerStartLiveOutput();
     MixerPlayPcm(PcmSegment{0, 100'000, std::vector<int16_t>(2000, 9000), 0}); // 0.2 s of effect

@@ -21,19 +21,34 @@ std::vector<double> Window(const std::vector<double>& samples, double rateHz, do
                        : std::vector<double>{};
 }
 
-using ContentAudioTest = MachineTest;
+// Enter ends the ride, Enter picks a new game, Enter the difficulty; Space in the level.
+class ContentAudioTest : public MachineTest {
+  protected:
+    ProgramRun Run(const std::filesystem::path& wav, std::vector<std::string> more = {}) {
+        const std::string replay =
+            "pibbets-replay 1\ntime-of-day 10:00:00\nsound-card 220,5,1\nparams\nfile Settings.Set 0101\n"
+            "k 9000000 1c\nk 9060000 9c\nk 15000000 1c\nk 15060000 9c\nk 16000000 1c\nk 16060000 9c\n"
+            "k 19000000 39\nk 19060000 b9\nend 21000000\n";
+        WriteBytes(folder / "run.replay", std::vector<uint8_t>(replay.begin(), replay.end()));
+        std::vector<std::string> args = {"--headless",
+                                         "--replay",
+                                         (folder / "run.replay").string(),
+                                         "--data",
+                                         PIBBETS_DATA_DIR,
+                                         "--save-dir",
+                                         (folder / "save").string(),
+                                         "--run-for",
+                                         "22",
+                                         "--capture-audio",
+                                         wav.string()};
+        args.insert(args.end(), more.begin(), more.end());
+        return RunPibbets(args);
+    }
+};
 
 TEST_F(ContentAudioTest, IntroSoundsAndMenuMusicAreAudibleUnclippedAndAlike) {
-    // Enter ends the ride, Enter picks a new game, Enter the difficulty; Space in the level.
-    const std::string replay =
-        "pibbets-replay 1\ntime-of-day 10:00:00\nsound-card 220,5,1\nparams\nfile Settings.Set 0101\n"
-        "k 9000000 1c\nk 9060000 9c\nk 15000000 1c\nk 15060000 9c\nk 16000000 1c\nk 16060000 9c\n"
-        "k 19000000 39\nk 19060000 b9\nend 21000000\n";
-    WriteBytes(folder / "run.replay", std::vector<uint8_t>(replay.begin(), replay.end()));
     const auto wav = folder / "run.wav", events = folder / "ev.jsonl";
-    const ProgramRun run = RunPibbets({"--headless", "--replay", (folder / "run.replay").string(), "--data",
-                                       PIBBETS_DATA_DIR, "--save-dir", (folder / "save").string(), "--run-for", "22",
-                                       "--capture-audio", wav.string(), "--events", events.string()});
+    const ProgramRun run = Run(wav, {"--events", events.string()});
     ASSERT_EQ(run.exitCode, 0) << run.err;
 
     double introS = -1, musicS = -1, afterMusicS = -1, levelS = -1, levelSampleS = -1;
@@ -64,6 +79,21 @@ TEST_F(ContentAudioTest, IntroSoundsAndMenuMusicAreAudibleUnclippedAndAlike) {
     // The menu's sounds and the level's over its music still leave headroom.
     const LevelFigures rest = MeasureLevels(Window(all, rateHz, afterMusicS, whole.seconds), rateHz);
     EXPECT_LT(rest.peakDb, -1.0);
+}
+
+TEST_F(ContentAudioTest, TwoCapturesOfOneReplayAreTheSameWithTheCardsFilter) {
+    std::vector<uint8_t> captures[3];
+    for (int i = 0; i < 3; ++i) {
+        const auto wav = folder / ("run" + std::to_string(i) + ".wav");
+        const ProgramRun run = Run(wav, i == 2 ? std::vector<std::string>{"--audio-filter", "off"}
+                                               : std::vector<std::string>{"--audio-filter", "card"});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        captures[i] = ReadBytes(wav);
+    }
+    ASSERT_GT(captures[0].size(), 44u + 20 * 48'000 * 2);
+    EXPECT_EQ(captures[0], captures[1]);
+    EXPECT_EQ(captures[2].size(), captures[0].size());
+    EXPECT_NE(captures[2], captures[0]) << "the filter changed nothing";
 }
 
 } // namespace

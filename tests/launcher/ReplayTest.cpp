@@ -102,6 +102,7 @@ TEST(OptionsTest, BadOptionsSayWhatIsWrong) {
           Case{{"--language", "de"}, "--language takes nl or en, not 'de'"},
           Case{{"--volume", "101"}, "--volume takes 0 to 100, not '101'"},
           Case{{"--music-volume", "-1"}, "--music-volume takes 0 to 100, not '-1'"},
+          Case{{"--audio-filter", "on"}, "--audio-filter takes card or off, not 'on'"},
           Case{{"--verify"}, "--verify takes replays as its parameters, and no --replay or --record"},
           Case{{"--verify", "a.replay", "--replay", "b.replay"},
                "--verify takes replays as its parameters, and no --replay or --record"},

@@ -30,8 +30,9 @@ TEST(SettingsFileTest, GoodLinesApplyAndEachBadLineIsReportedWithItsNumber) {
 
 TEST(SettingsFileTest, WindowOptionsAndFlagsAloneOrSwitched) {
     Options options;
+    EXPECT_EQ(options.audioFilter, AudioFilter::Card);
     const auto problems = ApplySettingsText("scale 3\nfullscreen\nkeep-running off\naspect off\nvsync maybe\n"
-                                            "keep-running sometimes\n",
+                                            "keep-running sometimes\naudio-filter off\n",
                                             options);
     ASSERT_EQ(problems.size(), 2u);
     EXPECT_EQ(problems[0].line, 5);
@@ -41,6 +42,7 @@ TEST(SettingsFileTest, WindowOptionsAndFlagsAloneOrSwitched) {
     EXPECT_FALSE(options.keepRunning);
     EXPECT_FALSE(options.aspect);
     EXPECT_TRUE(options.vsync);
+    EXPECT_EQ(options.audioFilter, AudioFilter::Off);
 }
 
 TEST(SettingsFileTest, TheCommandLineWinsOverTheFile) {

@@ -38,11 +38,14 @@ std::vector<int16_t> Capture(const std::filesystem::path& path) {
 }
 
 // The mixer with the test's own channels only: the FM chip's source, which every machine
-// has, is taken off.
+// has, is taken off. Without the card's filter, so each frame is the held output's average.
 class MixerTest : public MachineTest {
   protected:
-    void SetUp() override {
-        MachineTest::SetUp();
+    void SetUp() override { Start(AudioFilter::Off); }
+    void Start(AudioFilter filter) {
+        MachineSettings settings;
+        settings.audioFilter = filter;
+        Boot(settings);
         DetachAudioSource(&OplSynth);
     }
 };
@@ -89,32 +92,35 @@ TEST_F(MixerTest, WavHeaderDescribesMono16BitAt48000) {
 }
 
 TEST_F(MixerTest, SourcesAreAskedInOrderAndTheMixDoesNotDependOnHowTimeMoved) {
-    std::vector<int16_t> runs[2];
-    const int64_t steps[2] = {3'333'333, 1'234'567};
-    for (int run = 0; run < 2; ++run) {
-        Boot(MachineSettings{});
-        DetachAudioSource(&OplSynth);
-        RampSource source;
-        const auto wav = folder / ("r" + std::to_string(run) + ".wav");
-        ASSERT_TRUE(MixerStartCapture(wav.string()));
-        AdvanceTo(100 * NsPerMs);
-        AttachAudioSource(&source);
-        for (const int64_t checkpoint : {300 * NsPerMs, 700 * NsPerMs, 1 * NsPerSecond}) {
-            while (MachineTimeNs() + steps[run] < checkpoint) AdvanceBy(steps[run]);
-            AdvanceTo(checkpoint);
-            if (checkpoint == 300 * NsPerMs)
-                MixerPlayPcm(Segment(checkpoint, 90 * NsPerUs, std::vector<int16_t>(5000, -4000)));
-            if (checkpoint == 700 * NsPerMs) DetachAudioSource(&source);
+    for (const AudioFilter filter : {AudioFilter::Off, AudioFilter::Card}) {
+        std::vector<int16_t> runs[2];
+        const int64_t steps[2] = {3'333'333, 1'234'567};
+        for (int run = 0; run < 2; ++run) {
+            Start(filter);
+            RampSource source;
+            const auto wav = folder / ("r" + std::to_string(run) + ".wav");
+            ASSERT_TRUE(MixerStartCapture(wav.string()));
+            AdvanceTo(100 * NsPerMs);
+            AttachAudioSource(&source);
+            for (const int64_t checkpoint : {300 * NsPerMs, 700 * NsPerMs, 1 * NsPerSecond}) {
+                while (MachineTimeNs() + steps[run] < checkpoint) AdvanceBy(steps[run]);
+                AdvanceTo(checkpoint);
+                if (checkpoint == 300 * NsPerMs)
+                    MixerPlayPcm(Segment(checkpoint, 90 * NsPerUs, std::vector<int16_t>(5000, -4000)));
+                if (checkpoint == 700 * NsPerMs) DetachAudioSource(&source);
+            }
+            MixerFinishCapture(MachineTimeNs());
+            runs[run] = Capture(wav);
         }
-        MixerFinishCapture(MachineTimeNs());
-        runs[run] = Capture(wav);
+        const bool card = filter == AudioFilter::Card;
+        ASSERT_EQ(runs[0].size(), 48'000u);
+        EXPECT_EQ(runs[0], runs[1]) << card;
+        EXPECT_EQ(runs[0][4799], 0) << card;  // before the source was attached
+        EXPECT_GT(runs[0][14399], 0) << card; // the sawtooth alone
+        // And the segment added to it (the card's kernel takes 20 samples to bring it in).
+        EXPECT_LT(runs[0][14400 + (card ? 100 : 0)], -3000) << card;
+        EXPECT_EQ(runs[0][40000], 0) << card; // both over
     }
-    ASSERT_EQ(runs[0].size(), 48'000u);
-    EXPECT_EQ(runs[0], runs[1]);
-    EXPECT_EQ(runs[0][4799], 0);      // before the source was attached
-    EXPECT_GT(runs[0][14399], 0);     // the sawtooth alone
-    EXPECT_LT(runs[0][14400], -3000); // and the segment added to it
-    EXPECT_EQ(runs[0][40000], 0);     // both over
 }
 
 // With no capture and no live output nothing is synthesized, yet the sources keep up.

@@ -30,7 +30,15 @@ std::vector<Plateau> Runs(const std::vector<uint8_t>& wav) {
 
 int16_t Level(int level) { return static_cast<int16_t>((level - 128) * 256); }
 
-using SampleCaptureTest = SampleRig;
+// Without the card's filter, so the capture holds each level the DSP put out.
+class SampleCaptureTest : public SampleRig {
+  protected:
+    void SetUp() override {
+        MachineSettings settings;
+        settings.audioFilter = AudioFilter::Off;
+        Start(settings);
+    }
+};
 
 TEST_F(SampleCaptureTest, CaptureOfEveryKindOfBlockHasTheExpectedWaveform) {
     const std::vector<uint8_t> file = Join({

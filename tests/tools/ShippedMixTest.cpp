@@ -1,5 +1,5 @@
 // The shipped songs and effects as the game's mix has them: audible beside each other, none
-// clipped, the songs within 6 dB of the effects.
+// clipped, the songs within 6 dB of the effects and without shrill partials.
 #include <gtest/gtest.h>
 
 #include "music/Music.h"
@@ -14,10 +14,11 @@ const std::filesystem::path Data = PIBBETS_DATA_DIR;
 
 class ShippedMix : public SampleRig {
   protected:
-    void SetUp() override { Start(Settings()); }
-    static MachineSettings Settings() {
+    void SetUp() override { Start(Settings(AudioFilter::Card)); }
+    static MachineSettings Settings(AudioFilter filter) {
         MachineSettings settings;
         settings.dataDir = Data;
+        settings.audioFilter = filter;
         return settings;
     }
     // Captures what the machine sounds while `play` runs for `seconds` of machine time.
@@ -38,8 +39,10 @@ class ShippedMix : public SampleRig {
         MixerFinishCapture(MachineTimeNs());
         double rateHz = 0;
         std::vector<double> samples = ReadWav(wav.string(), rateHz);
+        highBandDb = HighBandDb(samples, rateHz, 10'000);
         return MeasureLevels(samples, rateHz);
     }
+    double highBandDb = 0; // of the last capture: its power above 10 kHz against the whole
 };
 
 TEST_F(ShippedMix, SongsSitWithinSixDecibelsOfTheEffects) {
@@ -60,5 +63,19 @@ TEST_F(ShippedMix, SongsSitWithinSixDecibelsOfTheEffects) {
         EXPECT_NEAR(f.activeRmsDb, effectsDb, 6.0) << name;
     }
 }
+
+// Without the card's filter, which would take the edge off them anyway. One song a test, so
+// that they run side by side.
+class ShippedSongSpectrum : public ShippedMix, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ShippedSongSpectrum, KeepsWhatLiesAbove10kHzMoreThan25DecibelsBelowTheWhole) {
+    Start(Settings(AudioFilter::Off));
+    InitMusic();
+    const std::string name = "Music" + std::to_string(GetParam()) + ".mus";
+    Capture(name, 20);
+    EXPECT_LT(highBandDb, -25.0) << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(EverySong, ShippedSongSpectrum, ::testing::Range(1, 6));
 
 } // namespace

@@ -1,5 +1,6 @@
 // Every shipped sound loaded by the game's loader and played by its playback on the card, as
-// the capture hears it: the same length and loudness as the synthesiser meant.
+// the capture hears it without the card's filter: the same length and loudness as the
+// synthesiser meant.
 #include <gtest/gtest.h>
 
 #include "platform/Heap.h"
@@ -19,6 +20,7 @@ class ShippedSoundsPlayback : public SampleRig {
     void SetUp() override {
         MachineSettings settings;
         settings.dataDir = Data;
+        settings.audioFilter = AudioFilter::Off;
         Start(settings);
     }
     LevelFigures Capture(const std::string& file) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 
 #include "Fixture.h"
 #include "anim/AnimationPlayer.h"
@@ -37,10 +38,12 @@ PlayedSound Play(const char* file) {
     return PlayBlocks(std::span<const uint8_t>(bytes).subspan(voc::HeaderBytes));
 }
 
-TEST(ShippedSounds, EachIsShortUnclippedFreeOfClicksAndAsLoudAsTheOthers) {
+// Each as loud as its part in the game: the blast above everything, the selection's whoosh and
+// the tick, heard all the time, well below the blast, the landings and the cheer.
+TEST(ShippedSounds, EachIsShortUnclippedFreeOfClicksAndAsLoudAsItsRole) {
     std::vector<Effect> all = Effects;
     all.insert(all.end(), IntroSounds.begin(), IntroSounds.end());
-    double quietest = 0, loudest = -120;
+    std::map<std::string, LevelFigures> figures;
     for (const Effect& e : all) {
         PlayedSound played = Play(e.file);
         LevelFigures f = MeasureLevels(FromUnsigned8(played.samples), played.rateHz);
@@ -48,15 +51,20 @@ TEST(ShippedSounds, EachIsShortUnclippedFreeOfClicksAndAsLoudAsTheOthers) {
         EXPECT_GT(f.seconds, 0.02) << e.file;
         EXPECT_EQ(f.clippedSamples, 0u) << e.file;
         EXPECT_LT(f.peakDb, -0.5) << e.file;
+        EXPECT_GT(f.loudestWindowDb, -30.0) << e.file;
         for (auto [first, end] : played.pieces) {
             EXPECT_NEAR(played.samples[first], 128, 3) << e.file << " starts with a click";
             EXPECT_NEAR(played.samples[end - 1], 128, 3) << e.file << " ends with a click";
         }
-        quietest = std::min(quietest, f.loudestWindowDb);
-        loudest = std::max(loudest, f.loudestWindowDb);
+        figures[e.file] = f;
     }
-    EXPECT_LE(loudest - quietest, 6.0);
-    EXPECT_GT(quietest, -22.0);
+    for (const Effect& e : Effects)
+        EXPECT_LE(figures[e.file].loudestWindowDb, figures["Boom.gld"].loudestWindowDb) << e.file;
+    for (const char* quiet : {"Space.gld", "Tick.gld"})
+        for (const char* loud : {"Boom.gld", "Land1.gld", "Yahoo.gld"}) {
+            EXPECT_LE(figures[quiet].loudestWindowDb, figures[loud].loudestWindowDb - 6) << quiet << " " << loud;
+            EXPECT_LE(figures[quiet].peakDb, figures[loud].peakDb - 2) << quiet << " " << loud;
+        }
 }
 
 TEST(ShippedSounds, TogetherTheyUseEveryKindOfBlockThePlaybackKnows) {

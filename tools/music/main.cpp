@@ -1,6 +1,7 @@
 // pibbets-music: runs the game's FM driver and sequencer on the virtual PC, without the game,
 // so that a module can be heard and checked.
-//   pibbets-music render MODULE OUT.wav [--seconds N]   the mixed sound as a WAV
+//   pibbets-music render MODULE OUT.wav [--seconds N] [--audio-filter card|off]
+//                                                      the mixed sound as a WAV
 //   pibbets-music trace MODULE [--ticks N]              per timer tick, the register writes
 #include <cmath>
 #include <cstdio>
@@ -17,7 +18,7 @@
 namespace {
 
 constexpr int UsageExitCode = 64;
-constexpr const char* Usage = "usage: pibbets-music render MODULE OUT.wav [--seconds N]\n"
+constexpr const char* Usage = "usage: pibbets-music render MODULE OUT.wav [--seconds N] [--audio-filter card|off]\n"
                               "       pibbets-music trace MODULE [--ticks N]\n";
 
 const char* StatusText(MusicStatus status) {
@@ -32,10 +33,13 @@ const char* StatusText(MusicStatus status) {
     return texts[static_cast<int>(status)];
 }
 
+AudioFilter Filter = AudioFilter::Card;
+
 // A fresh machine with the driver started and the module playing from its own folder.
 bool StartModuleFile(const std::filesystem::path& module) {
     MachineSettings settings;
     settings.dataDir = module.parent_path().empty() ? "." : module.parent_path();
+    settings.audioFilter = Filter;
     ResetMachine(settings);
     ResetProgramState();
     InitMusic();
@@ -97,13 +101,20 @@ int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     const size_t operands = !args.empty() && args[0] == "render" ? 3 : 2;
     if (args.empty() || (args[0] != "render" && args[0] != "trace")) return Refuse("render or trace?");
-    if (args.size() != operands && args.size() != operands + 2) return Refuse("wrong number of arguments");
+    if (args.size() < operands || (args.size() - operands) % 2 != 0) return Refuse("wrong number of arguments");
     double amount = args[0] == "render" ? 30 : 256;
-    if (args.size() == operands + 2) {
-        const std::string option = args[0] == "render" ? "--seconds" : "--ticks";
-        if (args[operands] != option) return Refuse("unknown option " + args[operands]);
+    const std::string amountOption = args[0] == "render" ? "--seconds" : "--ticks";
+    for (size_t i = operands; i < args.size(); i += 2) {
+        const std::string& option = args[i];
+        const std::string& value = args[i + 1];
+        if (option == "--audio-filter" && args[0] == "render") {
+            if (value != "card" && value != "off") return Refuse("--audio-filter takes card or off");
+            Filter = value == "card" ? AudioFilter::Card : AudioFilter::Off;
+            continue;
+        }
+        if (option != amountOption) return Refuse("unknown option " + option);
         char* end = nullptr;
-        amount = std::strtod(args[operands + 1].c_str(), &end);
+        amount = std::strtod(value.c_str(), &end);
         if (*end != '\0' || !(amount > 0) || amount > 86'400) return Refuse(option + " takes a number above 0");
     }
     if (args[0] == "render") return Render(args[1], args[2], amount);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
+#include <numbers>
 #include <fstream>
 #include <stdexcept>
 
@@ -15,7 +17,63 @@ uint32_t Little(const std::vector<char>& b, size_t at, int bytes) {
     return v;
 }
 
+void Fft(std::vector<std::complex<double>>& a) {
+    const size_t n = a.size();
+    for (size_t i = 1, j = 0; i < n; ++i) {
+        size_t bit = n >> 1;
+        for (; j & bit; bit >>= 1) j ^= bit;
+        j |= bit;
+        if (i < j) std::swap(a[i], a[j]);
+    }
+    for (size_t len = 2; len <= n; len <<= 1) {
+        const double angle = -2 * std::numbers::pi / static_cast<double>(len);
+        const std::complex<double> unit(std::cos(angle), std::sin(angle));
+        for (size_t i = 0; i < n; i += len) {
+            std::complex<double> w(1);
+            for (size_t k = 0; k < len / 2; ++k, w *= unit) {
+                const std::complex<double> u = a[i + k], v = a[i + k + len / 2] * w;
+                a[i + k] = u + v;
+                a[i + k + len / 2] = u - v;
+            }
+        }
+    }
+}
+
 } // namespace
+
+Spectrum PowerSpectrum(const std::vector<double>& samples, double rateHz, size_t size) {
+    Spectrum s;
+    s.binHz = rateHz / static_cast<double>(size);
+    s.power.assign(size / 2 + 1, 0);
+    std::vector<double> window(size);
+    for (size_t i = 0; i < size; ++i)
+        window[i] = 0.5 - 0.5 * std::cos(2 * std::numbers::pi * static_cast<double>(i) / static_cast<double>(size));
+    size_t stretches = 0;
+    for (size_t start = 0; stretches == 0 || start + size <= samples.size(); start += size / 2) {
+        std::vector<std::complex<double>> a(size);
+        for (size_t i = 0; i < size && start + i < samples.size(); ++i) a[i] = samples[start + i] * window[i];
+        Fft(a);
+        for (size_t i = 0; i < s.power.size(); ++i) s.power[i] += std::norm(a[i]);
+        ++stretches;
+    }
+    for (double& p : s.power) p /= static_cast<double>(stretches);
+    return s;
+}
+
+double BandPower(const Spectrum& spectrum, double fromHz, double toHz) {
+    double sum = 0;
+    for (size_t i = 0; i < spectrum.power.size(); ++i) {
+        const double hz = static_cast<double>(i) * spectrum.binHz;
+        if (hz >= fromHz && hz < toHz) sum += spectrum.power[i];
+    }
+    return sum;
+}
+
+double HighBandDb(const std::vector<double>& samples, double rateHz, double fromHz) {
+    const Spectrum s = PowerSpectrum(samples, rateHz);
+    const double all = BandPower(s, 0, rateHz);
+    return all > 0 ? Db(BandPower(s, fromHz, rateHz) / all) : -120;
+}
 
 LevelFigures MeasureLevels(const std::vector<double>& samples, double rateHz) {
     LevelFigures f;
