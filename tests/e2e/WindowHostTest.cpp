@@ -48,6 +48,30 @@ class WindowHostTest : public MachineTest {
         }
         return {};
     }
+
+    static Replay ReadRecording(const std::string& recording) {
+        const std::vector<uint8_t> text = ReadBytes(recording);
+        const ReplayParse live = ParseReplay(std::string(text.begin(), text.end()));
+        EXPECT_EQ(live.error, "") << recording;
+        return live.replay;
+    }
+
+    // The keys a window run recorded, as the game got them.
+    static std::vector<uint8_t> RecordedBytes(const std::string& recording) {
+        std::vector<uint8_t> bytes;
+        for (const ReplayKey& k : ReadRecording(recording).keys) bytes.push_back(k.byte);
+        return bytes;
+    }
+
+    // The live recording plays back headless to the same events, up to where it was closed.
+    void ExpectReplaysAlike(const std::string& recording, const std::string& events, const std::string& data) {
+        const Replay live = ReadRecording(recording);
+        const std::string replayed = (folder / "replayed.jsonl").string();
+        const ProgramRun again = RunPibbets({"--headless", "--replay", recording, "--data", data, "--events", replayed,
+                                             "--run-for", std::to_string(live.endUs / 1'000'000.0)});
+        EXPECT_EQ(again.exitCode, 0) << again.err;
+        EXPECT_EQ(ReadLines(replayed), ReadLines(events));
+    }
 };
 
 // The window never gets focus, so the game stands still from the moment it shows: everything
@@ -98,20 +122,8 @@ TEST_F(WindowHostTest, WindowShowsTheScreenTakesKeysAndClosesAsQuitting) {
     EXPECT_TRUE(std::filesystem::exists(folder / "save" / "Settings.Set"));
     EXPECT_EQ(EventsOf(ReadLines(events), "settings-written").size(), 1u);
 
-    const std::vector<uint8_t> text = ReadBytes(recording);
-    const ReplayParse live = ParseReplay(std::string(text.begin(), text.end()));
-    ASSERT_EQ(live.error, "");
-    std::vector<uint8_t> bytes;
-    for (const ReplayKey& k : live.replay.keys) bytes.push_back(k.byte);
-    EXPECT_EQ(bytes, (std::vector<uint8_t>{0x58, 0xD8, 0x1E, 0x9E, 0xE0, 0x48, 0xE0, 0xC8}));
-
-    // The live recording plays back headless to the same events, up to where it was closed.
-    const std::string replayed = (folder / "replayed.jsonl").string();
-    const ProgramRun again =
-        RunPibbets({"--headless", "--replay", recording, "--data", (folder / "data").string(), "--events", replayed,
-                    "--run-for", std::to_string(live.replay.endUs / 1'000'000.0)});
-    EXPECT_EQ(again.exitCode, 0) << again.err;
-    EXPECT_EQ(ReadLines(replayed), ReadLines(events));
+    EXPECT_EQ(RecordedBytes(recording), (std::vector<uint8_t>{0x58, 0xD8, 0x1E, 0x9E, 0xE0, 0x48, 0xE0, 0xC8}));
+    ExpectReplaysAlike(recording, events, (folder / "data").string());
 }
 
 // Standing still without focus, the machine's thread waits for the window: a signal must
@@ -164,18 +176,8 @@ TEST_F(WindowHostTest, KeyMapHandsTheGameItsOwnKeys) {
     const ProgramRun done = FinishPibbets(run);
     EXPECT_EQ(done.exitCode, 0) << done.err;
 
-    const std::vector<uint8_t> text = ReadBytes(recording);
-    const ReplayParse live = ParseReplay(std::string(text.begin(), text.end()));
-    ASSERT_EQ(live.error, "");
-    std::vector<uint8_t> bytes;
-    for (const ReplayKey& k : live.replay.keys) bytes.push_back(k.byte);
-    EXPECT_EQ(bytes, (std::vector<uint8_t>{0x1D, 0x9D, 0x19, 0x99, 0xE0, 0x4B, 0xE0, 0xCB}));
-    const std::string replayed = (folder / "replayed.jsonl").string();
-    const ProgramRun again =
-        RunPibbets({"--headless", "--replay", recording, "--data", (folder / "data").string(), "--events", replayed,
-                    "--run-for", std::to_string(live.replay.endUs / 1'000'000.0)});
-    EXPECT_EQ(again.exitCode, 0) << again.err;
-    EXPECT_EQ(ReadLines(replayed), ReadLines(events));
+    EXPECT_EQ(RecordedBytes(recording), (std::vector<uint8_t>{0x1D, 0x9D, 0x19, 0x99, 0xE0, 0x4B, 0xE0, 0xCB}));
+    ExpectReplaysAlike(recording, events, (folder / "data").string());
 }
 
 // Waits for an event line holding `text`; false after the time is up.
@@ -233,14 +235,7 @@ TEST_F(WindowHostTest, LevelLostRewoundAndPassed) {
     EXPECT_NE(ends[0].find("\"level\":1,"), std::string::npos) << ends[0];
     for (const std::string& end : ends) EXPECT_EQ(end.find("\"passed\":false"), std::string::npos) << end;
 
-    const std::vector<uint8_t> text = ReadBytes(recording);
-    const ReplayParse live = ParseReplay(std::string(text.begin(), text.end()));
-    ASSERT_EQ(live.error, "");
-    const std::string replayed = (folder / "replayed.jsonl").string();
-    const ProgramRun again = RunPibbets({"--headless", "--replay", recording, "--data", PIBBETS_DATA_DIR, "--events",
-                                         replayed, "--run-for", std::to_string(live.replay.endUs / 1'000'000.0)});
-    EXPECT_EQ(again.exitCode, 0) << again.err;
-    EXPECT_EQ(ReadLines(replayed), ReadLines(events));
+    ExpectReplaysAlike(recording, events, PIBBETS_DATA_DIR);
 }
 
 } // namespace
