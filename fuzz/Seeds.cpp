@@ -139,6 +139,7 @@ Bytes ReadFile(const fs::path& path) {
 void FromContent(Corpus& c, const fs::path& dir) {
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(dir, ec)) {
+        if (!entry.is_regular_file(ec)) continue; // the language folders
         const std::string name = Lower(entry.path().filename().string());
         const Bytes bytes = ReadFile(entry.path());
         const std::string ext =
