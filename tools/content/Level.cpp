@@ -112,6 +112,9 @@ void SolutionLine(const SourceLine& line, LevelSource& level, Repeat& repeat) {
     const std::string& op = line.Word(0);
     if (op == "end") {
         level.endFrame = line.Int(1);
+    } else if (op == "key") {
+        level.keyCreature = CreatureNumber(line.Word(1));
+        if (level.keyCreature == 0) line.Fail("no creature called '" + line.Word(1) + "'");
     } else if (op == "repeat") {
         if (repeat.open) line.Fail("a repeat inside a repeat");
         repeat = {line.Int(1), line.Int(2), level.keys.size(), true};
@@ -156,6 +159,7 @@ LevelSource ReadLevel(const std::filesystem::path& path) {
             const auto name = std::find(CreatureNames.begin(), CreatureNames.end(), line.Word(1));
             if (name == CreatureNames.end()) line.Fail("no creature called '" + line.Word(1) + "'");
             starts.push_back({&line, int(name - CreatureNames.begin()), line.Int(2), line.Int(3)});
+            level.present[size_t(name - CreatureNames.begin()) + 1] = true;
         } else {
             Fill(level.terrain, line.Int(1), line.Int(2), line.Int(3), line.Int(4), KindOf(line, 0));
         }
@@ -165,6 +169,8 @@ LevelSource ReadLevel(const std::filesystem::path& path) {
         throw ContentError(path.string() + ": seconds must be 1..234 and not 15..20");
     std::stable_sort(level.keys.begin(), level.keys.end(),
                      [](const SolutionKey& a, const SolutionKey& b) { return a.frame < b.frame; });
+    if (level.keyCreature && !level.present[size_t(level.keyCreature)])
+        throw ContentError(path.string() + ": the key creature has no start");
     if (!level.keys.empty()) level.endFrame = std::max(level.endFrame, level.keys.back().frame);
     Fill(level.terrain, 0, 0, 320, 13, TerrainAir);
     PlaceStarts(starts, level.terrain);
@@ -172,10 +178,15 @@ LevelSource ReadLevel(const std::filesystem::path& path) {
     return level;
 }
 
-std::string SolutionReplay(const LevelSource& level) {
+int CreatureNumber(const std::string& name) {
+    const auto found = std::find(CreatureNames.begin(), CreatureNames.end(), name);
+    return found == CreatureNames.end() ? 0 : int(found - CreatureNames.begin()) + 1;
+}
+
+std::string SolutionReplay(const LevelSource& level, int difficulty) {
     const auto at = [](int frame) { return std::llround(LevelFadedInUs + (frame + 0.5) * FrameUs); };
     std::string text = "pibbets-replay 1\ntime-of-day 10:00:00\nsound-card 220,5,1\nparams\nfile Settings.Set 0000\n";
-    text += "level " + std::to_string(level.number) + " 2\n";
+    text += "level " + std::to_string(level.number) + " " + std::to_string(difficulty) + "\n";
     char line[48];
     for (const SolutionKey& k : level.keys) {
         std::snprintf(line, sizeof line, "k %lld %02x\n", at(k.frame), k.scanCode);
