@@ -2,9 +2,10 @@
 // a steady beat, swaying, mashing. None may pass a level from 3 on. Also plays each
 // solution without its key creature's work (it must fail) and at both ends of the clock.
 //
-// usage: pibbets_lazy_players CONTENT PIBBETS DATA WORKDIR [--known N,N,...]
-// Levels named by --known are reported but do not fail the run.
+// usage: pibbets_lazy_players CONTENT PIBBETS DATA WORKDIR [--known N,...] [--only N,...]
+// Levels named by --known are reported but do not fail the run; --only plays just those.
 #include <algorithm>
+#include <cstdlib>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -262,16 +263,19 @@ int main(int argc, char** argv) {
     }
     const fs::path content = argv[1], work = argv[4];
     const std::string pibbets = argv[2], data = argv[3];
-    std::set<int> known;
-    for (int i = 5; i + 1 < argc; i += 2)
-        if (std::string(argv[i]) == "--known") {
-            std::stringstream list(argv[i + 1]);
-            for (std::string n; std::getline(list, n, ',');)
-                if (!n.empty()) known.insert(std::stoi(n));
-        }
+    std::set<int> known, only;
+    for (int i = 5; i + 1 < argc; i += 2) {
+        const std::string option = argv[i];
+        std::stringstream list(argv[i + 1]);
+        for (std::string n; std::getline(list, n, ',');)
+            if (!n.empty()) (option == "--only" ? only : known).insert(std::stoi(n));
+    }
     std::vector<fs::path> sources;
-    for (const auto& entry : fs::directory_iterator(content / "levels"))
-        if (entry.path().extension() == ".txt") sources.push_back(entry.path());
+    for (const auto& entry : fs::directory_iterator(content / "levels")) {
+        const std::string name = entry.path().stem().string();
+        if (entry.path().extension() != ".txt" || name.rfind("Level", 0) != 0) continue;
+        if (only.empty() || only.count(std::atoi(name.c_str() + 5))) sources.push_back(entry.path());
+    }
     std::sort(sources.begin(), sources.end());
     fs::remove_all(work);
 
