@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <set>
 
 #include "tools/content/Draw.h"
 #include "tools/content/Source.h"
@@ -193,6 +194,37 @@ std::string SolutionReplay(const LevelSource& level, int difficulty) {
         text += line;
     }
     return text + "end " + std::to_string(at(level.endFrame)) + "\n";
+}
+
+std::vector<SolutionKey> WithoutKeyCreature(const LevelSource& level) {
+    constexpr uint8_t Break = 0x80;
+    const uint8_t ctrl = Keys.at("ctrl"), space = Keys.at("space"), shift = Keys.at("shift");
+    std::set<uint8_t> masked = {ctrl};
+    if (level.keyCreature == 6) masked = {ctrl, Keys.at("left"), Keys.at("right"), Keys.at("up")};
+    if (std::none_of(level.present.begin(), level.present.end(), [](bool p) { return p; })) return level.keys;
+    std::map<uint8_t, bool> wanted, sent;
+    bool shiftDown = false, spaceDown = false;
+    int selected = 1;
+    std::vector<SolutionKey> out;
+    for (const SolutionKey& k : level.keys) {
+        const uint8_t code = k.scanCode & 0x7F;
+        const bool down = !(k.scanCode & Break);
+        if (code == shift) shiftDown = down;
+        if (code == space) {
+            // Creatures without a start are skipped, as the game skips them a frame later.
+            if (down && !spaceDown) do
+                    selected = (selected + (shiftDown ? 4 : 0)) % 6 + 1;
+                while (!level.present[size_t(selected)]);
+            spaceDown = down;
+        }
+        wanted[code] = down;
+        for (auto& [c, want] : wanted) {
+            const bool send = want && !(selected == level.keyCreature && masked.count(c));
+            if (send != sent[c]) out.push_back({k.frame, uint8_t(send ? c : c | Break)});
+            sent[c] = send;
+        }
+    }
+    return out;
 }
 
 std::string LevelBackground(int number) {

@@ -51,6 +51,11 @@ LevelSource ReadLevel(const std::filesystem::path& path);
 Image PaintLevel(const LevelSource& level, const ContentLibrary& library);
 // The replay that plays the solution from the level's first frame, by default at difficulty 2.
 std::string SolutionReplay(const LevelSource& level, int difficulty = 2);
+// The solution's keys with its key creature left idle: while that creature is selected its
+// action key (for the switch worker, whose work is walking onto plates, the arrows too) is
+// held up. The selection is followed as Space and Shift+Space move it over the creatures
+// that start in the level.
+std::vector<SolutionKey> WithoutKeyCreature(const LevelSource& level);
 // The number of a creature name (leader 1 .. switcher 6), 0 for none.
 int CreatureNumber(const std::string& name);
 // The background picture's file name for a level number.

@@ -138,37 +138,6 @@ std::vector<Player> LazyPlayers(int end) {
     return players;
 }
 
-// The solution with the key creature left idle: while it is selected its action key (and,
-// for the switch worker, whose work is walking onto plates, the arrows too) is held up.
-// The selection is followed as Space and Shift move it over the creatures in the level.
-std::vector<SolutionKey> WithoutKeyCreature(const LevelSource& level) {
-    const int key = level.keyCreature;
-    std::set<uint8_t> masked = {Ctrl};
-    if (key == 6) masked = {Ctrl, Left, Right, Up};
-    std::map<uint8_t, bool> wanted, sent;
-    bool shift = false, space = false;
-    int selected = 1;
-    std::vector<SolutionKey> out;
-    for (const SolutionKey& k : level.keys) {
-        const uint8_t code = k.scanCode & 0x7F;
-        const bool down = !(k.scanCode & Break);
-        if (code == Shift) shift = down;
-        if (code == Space) {
-            if (down && !space) do
-                    selected = (selected + (shift ? 4 : 0)) % 6 + 1;
-                while (!level.present[size_t(selected)]);
-            space = down;
-        }
-        wanted[code] = down;
-        for (auto& [c, want] : wanted) {
-            const bool send = want && !(selected == key && masked.count(c));
-            if (send != sent[c]) out.push_back({k.frame, uint8_t(send ? c : c | Break)});
-            sent[c] = send;
-        }
-    }
-    return out;
-}
-
 struct Verdict {
     bool passed = false;
     int secondsLeft = -1;
