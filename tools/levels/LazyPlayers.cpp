@@ -105,7 +105,7 @@ std::vector<Player> LazyPlayers(int end) {
             players.push_back({"sway/" + std::to_string(half) + (*beat.what ? " " : "") + beat.what, k.list});
         }
     // Mashers: random keys at random moments, held for random spans.
-    for (uint32_t seed = 1; seed <= 12; ++seed) {
+    for (uint32_t seed = 1; seed <= 24; ++seed) {
         std::mt19937 random(seed);
         Keys k;
         uint8_t held = 0;
