@@ -1,5 +1,6 @@
 // Level sources: shapes drawn in terrain colours, markers dropped to the ground, the
 // allowance pixel, the solution turned into key lines, and how mistakes are named.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -60,6 +61,41 @@ TEST_F(LevelSourceTest, SolutionsRepeatTapAndEndAsAReplayOfDifficulty2) {
     EXPECT_LT(replay.find("k "), replay.find("end "));
 }
 
+// The key creature's keys go while it is selected; the selection skips creatures without a
+// start, goes back with Shift, and keys held over a change of selection are cut and resumed
+// (a Ctrl still down when the builder is selected is let go at once).
+TEST_F(LevelSourceTest, WithoutTheKeyCreatureItsKeysAreHeldUpWhileItIsSelected) {
+    struct Case {
+        const char* what;
+        std::string starts, solution;
+        std::vector<std::pair<int, uint8_t>> keys;
+    };
+    const std::vector<Case> cases = {
+        {"forward past absent creatures and round to the leader",
+         "start leader 20 140\nstart digger 40 140\n",
+         "key digger\n10 tap space\n20 tap ctrl\n30 tap space\n40 tap ctrl\n",
+         {{10, 0x39}, {13, 0xB9}, {30, 0x39}, {33, 0xB9}, {40, 0x1D}, {43, 0x9D}}},
+        {"backwards with shift",
+         "start leader 20 140\nstart builder 40 140\nstart switcher 60 140\n",
+         "key builder\n10 press shift\n11 tap space\n20 tap ctrl\n21 tap space\n25 release shift\n30 tap ctrl\n",
+         {{10, 0x2A}, {11, 0x39}, {14, 0xB9}, {20, 0x1D}, {21, 0x9D}, {21, 0x39}, {24, 0xB9}, {25, 0xAA}}},
+        {"the switcher's arrows, held over the change of selection",
+         "start leader 20 140\nstart switcher 60 140\n",
+         "key switcher\n5 press right\n10 tap space\n30 tap space\n50 release right\n",
+         {{5, 0x4D}, {10, 0x39}, {10, 0xCD}, {13, 0xB9}, {30, 0x39}, {30, 0x4D}, {33, 0xB9}, {50, 0xCD}}},
+    };
+    for (const Case& c : cases) {
+        const LevelSource level =
+            Read(std::string(Head) + "rock 0 150 320 50\n" + c.starts + "solution\n" + c.solution);
+        std::vector<std::pair<int, uint8_t>> got;
+        for (const SolutionKey& k : WithoutKeyCreature(level)) got.push_back({k.frame, k.scanCode});
+        auto want = c.keys;
+        std::sort(want.begin(), want.end(), [](auto a, auto b) { return a.first < b.first; });
+        std::stable_sort(got.begin(), got.end(), [](auto a, auto b) { return a.first < b.first; });
+        EXPECT_EQ(got, want) << c.what;
+    }
+}
+
 TEST_F(LevelSourceTest, MistakesNameTheLine) {
     struct Case {
         std::string text;
@@ -73,6 +109,8 @@ TEST_F(LevelSourceTest, MistakesNameTheLine) {
         {std::string(Head) + "solution\n10 hold right\n", "L.txt:5: a key is pressed, released or tapped"},
         {std::string(Head) + "solution\n10 press enter\n", "L.txt:5: no key called 'enter'"},
         {std::string(Head) + "solution\ndone\n", "L.txt:5: done without repeat"},
+        {std::string(Head) + "solution\nkey wizard\n", "L.txt:5: no creature called 'wizard'"},
+        {std::string(Head) + "start leader 10 10\nsolution\nkey digger\n", "the key creature has no start"},
         {"level 3\nseconds 17\n", "seconds must be 1..234 and not 15..20"},
         {"level 26\nseconds 30\n", "no level number 1..25"},
     };

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <set>
 
 #include "tools/content/Draw.h"
 #include "tools/content/Source.h"
@@ -112,6 +113,9 @@ void SolutionLine(const SourceLine& line, LevelSource& level, Repeat& repeat) {
     const std::string& op = line.Word(0);
     if (op == "end") {
         level.endFrame = line.Int(1);
+    } else if (op == "key") {
+        level.keyCreature = CreatureNumber(line.Word(1));
+        if (level.keyCreature == 0) line.Fail("no creature called '" + line.Word(1) + "'");
     } else if (op == "repeat") {
         if (repeat.open) line.Fail("a repeat inside a repeat");
         repeat = {line.Int(1), line.Int(2), level.keys.size(), true};
@@ -156,6 +160,7 @@ LevelSource ReadLevel(const std::filesystem::path& path) {
             const auto name = std::find(CreatureNames.begin(), CreatureNames.end(), line.Word(1));
             if (name == CreatureNames.end()) line.Fail("no creature called '" + line.Word(1) + "'");
             starts.push_back({&line, int(name - CreatureNames.begin()), line.Int(2), line.Int(3)});
+            level.present[size_t(name - CreatureNames.begin()) + 1] = true;
         } else {
             Fill(level.terrain, line.Int(1), line.Int(2), line.Int(3), line.Int(4), KindOf(line, 0));
         }
@@ -165,6 +170,8 @@ LevelSource ReadLevel(const std::filesystem::path& path) {
         throw ContentError(path.string() + ": seconds must be 1..234 and not 15..20");
     std::stable_sort(level.keys.begin(), level.keys.end(),
                      [](const SolutionKey& a, const SolutionKey& b) { return a.frame < b.frame; });
+    if (level.keyCreature && !level.present[size_t(level.keyCreature)])
+        throw ContentError(path.string() + ": the key creature has no start");
     if (!level.keys.empty()) level.endFrame = std::max(level.endFrame, level.keys.back().frame);
     Fill(level.terrain, 0, 0, 320, 13, TerrainAir);
     PlaceStarts(starts, level.terrain);
@@ -172,16 +179,52 @@ LevelSource ReadLevel(const std::filesystem::path& path) {
     return level;
 }
 
-std::string SolutionReplay(const LevelSource& level) {
+int CreatureNumber(const std::string& name) {
+    const auto found = std::find(CreatureNames.begin(), CreatureNames.end(), name);
+    return found == CreatureNames.end() ? 0 : int(found - CreatureNames.begin()) + 1;
+}
+
+std::string SolutionReplay(const LevelSource& level, int difficulty) {
     const auto at = [](int frame) { return std::llround(LevelFadedInUs + (frame + 0.5) * FrameUs); };
     std::string text = "pibbets-replay 1\ntime-of-day 10:00:00\nsound-card 220,5,1\nparams\nfile Settings.Set 0000\n";
-    text += "level " + std::to_string(level.number) + " 2\n";
+    text += "level " + std::to_string(level.number) + " " + std::to_string(difficulty) + "\n";
     char line[48];
     for (const SolutionKey& k : level.keys) {
         std::snprintf(line, sizeof line, "k %lld %02x\n", at(k.frame), k.scanCode);
         text += line;
     }
     return text + "end " + std::to_string(at(level.endFrame)) + "\n";
+}
+
+std::vector<SolutionKey> WithoutKeyCreature(const LevelSource& level) {
+    constexpr uint8_t Break = 0x80;
+    const uint8_t ctrl = Keys.at("ctrl"), space = Keys.at("space"), shift = Keys.at("shift");
+    std::set<uint8_t> masked = {ctrl};
+    if (level.keyCreature == 6) masked = {ctrl, Keys.at("left"), Keys.at("right"), Keys.at("up")};
+    if (std::none_of(level.present.begin(), level.present.end(), [](bool p) { return p; })) return level.keys;
+    std::map<uint8_t, bool> wanted, sent;
+    bool shiftDown = false, spaceDown = false;
+    int selected = 1;
+    std::vector<SolutionKey> out;
+    for (const SolutionKey& k : level.keys) {
+        const uint8_t code = k.scanCode & 0x7F;
+        const bool down = !(k.scanCode & Break);
+        if (code == shift) shiftDown = down;
+        if (code == space) {
+            // Creatures without a start are skipped, as the game skips them a frame later.
+            if (down && !spaceDown) do
+                    selected = (selected + (shiftDown ? 4 : 0)) % 6 + 1;
+                while (!level.present[size_t(selected)]);
+            spaceDown = down;
+        }
+        wanted[code] = down;
+        for (auto& [c, want] : wanted) {
+            const bool send = want && !(selected == level.keyCreature && masked.count(c));
+            if (send != sent[c]) out.push_back({k.frame, uint8_t(send ? c : c | Break)});
+            sent[c] = send;
+        }
+    }
+    return out;
 }
 
 std::string LevelBackground(int number) {

@@ -2,6 +2,7 @@
 // picture painted from that map, and the solution as keys at game frames.
 #pragma once
 
+#include <array>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -44,13 +45,22 @@ struct LevelSource {
     Image terrain{320, 200};
     std::vector<SolutionKey> keys;
     int endFrame = 0;
+    std::array<bool, 7> present{}; // by creature index 1..6: has a start
+    int keyCreature = 0;           // the creature whose work the solution cannot do without; 0 none named
 };
 
 LevelSource ReadLevel(const std::filesystem::path& path);
 // The scenery over the level's background, colour 0 where the background shows.
 Image PaintLevel(const LevelSource& level, const ContentLibrary& library);
-// The replay that plays the solution from the level's first frame at difficulty 2.
-std::string SolutionReplay(const LevelSource& level);
+// The replay that plays the solution from the level's first frame, by default at difficulty 2.
+std::string SolutionReplay(const LevelSource& level, int difficulty = 2);
+// The solution's keys with its key creature left idle: while that creature is selected its
+// action key (for the switch worker, whose work is walking onto plates, the arrows too) is
+// held up. The selection is followed as Space and Shift+Space move it over the creatures
+// that start in the level.
+std::vector<SolutionKey> WithoutKeyCreature(const LevelSource& level);
+// The number of a creature name (leader 1 .. switcher 6), 0 for none.
+int CreatureNumber(const std::string& name);
 // The background picture's file name for a level number.
 std::string LevelBackground(int number);
 
