@@ -123,7 +123,7 @@ TEST_F(LevelMapsTest, EachKindOfGroundHasColoursOfItsOwn) {
     for (const auto& [kind, m] : kinds) {
         std::printf("kind %2d: %6d pixels, mean %4.1f %4.1f %4.1f\n", kind, m.n, m.r, m.g, m.b);
         for (const auto& [other, o] : kinds)
-            if (other > kind) EXPECT_GE(apart(m, o), 8.0) << "kinds " << kind << " and " << other;
+            if (other > kind) { EXPECT_GE(apart(m, o), 8.0) << "kinds " << kind << " and " << other; }
     }
     if (kinds.count(7)) { // the wall plate: red
         const Mean& red = kinds[7];
@@ -135,7 +135,7 @@ TEST_F(LevelMapsTest, EachKindOfGroundHasColoursOfItsOwn) {
     }
     ASSERT_TRUE(kinds.count(1));
     for (int plate : {7, 11})
-        if (kinds.count(plate)) EXPECT_GE(apart(kinds[1], kinds[plate]), 25.0) << "the exit and plate " << plate;
+        if (kinds.count(plate)) { EXPECT_GE(apart(kinds[1], kinds[plate]), 25.0) << "the exit and plate " << plate; }
 }
 
 } // namespace
