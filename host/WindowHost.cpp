@@ -27,6 +27,13 @@ namespace {
 constexpr uint8_t GraphicsMode = 0x13;
 constexpr int FocusLookMs = 50;
 
+// SDL's controller events go to the pad keyboard as they come.
+static_assert(SDL_CONTROLLER_BUTTON_A == PadA && SDL_CONTROLLER_BUTTON_BACK == PadBack &&
+              SDL_CONTROLLER_BUTTON_START == PadStart && SDL_CONTROLLER_BUTTON_LEFTSHOULDER == PadLeftShoulder &&
+              SDL_CONTROLLER_BUTTON_DPAD_UP == PadDpadUp && SDL_CONTROLLER_BUTTON_DPAD_RIGHT == PadDpadRight &&
+              SDL_CONTROLLER_BUTTON_DPAD_RIGHT + 1 == PadButtonCount);
+static_assert(SDL_CONTROLLER_AXIS_LEFTX == PadAxisLeftX && SDL_CONTROLLER_AXIS_LEFTY == PadAxisLeftY);
+
 class WindowHost {
   public:
     WindowHost(RunPlan& plan, RunOnHost run)
