@@ -1,6 +1,9 @@
 #include "host/PadKeyboard.h"
 
-#include "host/ScanCodes.h"
+#include <algorithm>
+#include <iterator>
+
+#include "host/KeyPositions.h"
 
 namespace {
 
@@ -11,46 +14,66 @@ constexpr int PadStickRight = PadStickUp + 3;
 constexpr int StickPressAt = 16000;
 constexpr int StickReleaseBelow = 12000;
 
+// Named as the key map names them.
+constexpr const char* ButtonNames[PadButtonCount] = {
+    "a",          "b",           "x",             "y",    "back",   "guide",  "start",  "leftstick",
+    "rightstick", "leftshoulder", "rightshoulder", "dpup", "dpdown", "dpleft", "dpright"};
+
+// Usages of the arrows.
+constexpr int UsageRight = 79;
+constexpr int UsageLeft = 80;
+constexpr int UsageDown = 81;
+constexpr int UsageUp = 82;
+
 void Append(std::vector<uint8_t>& out, const std::vector<uint8_t>& bytes) {
     out.insert(out.end(), bytes.begin(), bytes.end());
 }
 
 } // namespace
 
+int PadButtonOfStandard(int index) {
+    constexpr int Standard[] = {PadA,         PadB,          PadX,      PadY,        PadLeftShoulder, PadRightShoulder,
+                                -1,           -1,            PadBack,   PadStart,    PadLeftStick,    PadRightStick,
+                                PadDpadUp,    PadDpadDown,   PadDpadLeft, PadDpadRight, PadGuide};
+    return index >= 0 && index < static_cast<int>(std::size(Standard)) ? Standard[index] : -1;
+}
+
 PadKeyboard::PadKeyboard(const KeyMap& map) {
-    keysOf[PadStickUp] = {SDL_SCANCODE_UP};
-    keysOf[PadStickDown] = {SDL_SCANCODE_DOWN};
-    keysOf[PadStickLeft] = {SDL_SCANCODE_LEFT};
-    keysOf[PadStickRight] = {SDL_SCANCODE_RIGHT};
+    keysOf[PadStickUp] = {UsageUp};
+    keysOf[PadStickDown] = {UsageDown};
+    keysOf[PadStickLeft] = {UsageLeft};
+    keysOf[PadStickRight] = {UsageRight};
     for (const auto& [name, codes] : map.buttons) {
-        const SDL_GameControllerButton button = SDL_GameControllerGetButtonFromString(name.c_str());
-        if (button == SDL_CONTROLLER_BUTTON_INVALID) continue;
+        const auto named = std::find(std::begin(ButtonNames), std::end(ButtonNames), name);
+        if (named == std::end(ButtonNames)) continue;
+        const auto button = static_cast<size_t>(named - std::begin(ButtonNames));
         for (const KeyCode code : codes)
-            if (const SDL_Scancode key = KeyAtCode(code); key != SDL_SCANCODE_UNKNOWN) keysOf[button].push_back(key);
+            if (const int usage = UsageAtCode(code); usage > 0 && usage < static_cast<int>(holds.size()))
+                keysOf[button].push_back(usage);
     }
 }
 
-std::vector<uint8_t> PadKeyboard::Set(SDL_JoystickID pad, int input, bool down) {
+std::vector<uint8_t> PadKeyboard::Set(int32_t pad, int input, bool down) {
     std::bitset<PadInputCount>& inputs = held[pad];
     if (input < 0 || input >= PadInputCount || inputs[input] == down) return {};
     inputs[input] = down;
     std::vector<uint8_t> bytes;
-    for (const SDL_Scancode key : keysOf[input]) {
-        uint8_t& count = holds[key];
+    for (const int usage : keysOf[input]) {
+        uint8_t& count = holds[static_cast<size_t>(usage)];
         count = static_cast<uint8_t>(down ? count + 1 : count - 1);
-        if (count == (down ? 1 : 0)) Append(bytes, ScanCodeBytes(key, down, KMOD_NONE));
+        if (count == (down ? 1 : 0)) Append(bytes, SetOneBytes(usage, down, KeyMods{}));
     }
     return bytes;
 }
 
-std::vector<uint8_t> PadKeyboard::Button(SDL_JoystickID pad, int button, bool down) {
-    if (button >= PadStickUp) return {};
+std::vector<uint8_t> PadKeyboard::Button(int32_t pad, int button, bool down) {
+    if (button < 0 || button >= PadButtonCount) return {};
     return Set(pad, button, down);
 }
 
-std::vector<uint8_t> PadKeyboard::Axis(SDL_JoystickID pad, int axis, int16_t value) {
-    if (axis != SDL_CONTROLLER_AXIS_LEFTX && axis != SDL_CONTROLLER_AXIS_LEFTY) return {};
-    const bool across = axis == SDL_CONTROLLER_AXIS_LEFTX;
+std::vector<uint8_t> PadKeyboard::Axis(int32_t pad, int axis, int16_t value) {
+    if (axis != PadAxisLeftX && axis != PadAxisLeftY) return {};
+    const bool across = axis == PadAxisLeftX;
     const int low = across ? PadStickLeft : PadStickUp;
     const int high = across ? PadStickRight : PadStickDown;
     const std::bitset<PadInputCount>& inputs = held[pad];
@@ -62,7 +85,7 @@ std::vector<uint8_t> PadKeyboard::Axis(SDL_JoystickID pad, int axis, int16_t val
     return bytes;
 }
 
-std::vector<uint8_t> PadKeyboard::Removed(SDL_JoystickID pad) {
+std::vector<uint8_t> PadKeyboard::Removed(int32_t pad) {
     std::vector<uint8_t> bytes;
     for (int input = 0; input < PadInputCount; ++input) Append(bytes, Set(pad, input, false));
     held.erase(pad);

@@ -27,6 +27,17 @@ namespace {
 constexpr uint8_t GraphicsMode = 0x13;
 constexpr int FocusLookMs = 50;
 
+// SDL's controller events go to the pad keyboard as they come.
+constexpr bool SameButton(SDL_GameControllerButton sdl, PadButton pad) {
+    return static_cast<int>(sdl) == static_cast<int>(pad);
+}
+static_assert(SameButton(SDL_CONTROLLER_BUTTON_A, PadA) && SameButton(SDL_CONTROLLER_BUTTON_BACK, PadBack) &&
+              SameButton(SDL_CONTROLLER_BUTTON_START, PadStart) &&
+              SameButton(SDL_CONTROLLER_BUTTON_LEFTSHOULDER, PadLeftShoulder) &&
+              SameButton(SDL_CONTROLLER_BUTTON_DPAD_UP, PadDpadUp) &&
+              SDL_CONTROLLER_BUTTON_DPAD_RIGHT + 1 == PadButtonCount);
+static_assert(SDL_CONTROLLER_AXIS_LEFTX == PadAxisLeftX && SDL_CONTROLLER_AXIS_LEFTY == PadAxisLeftY);
+
 class WindowHost {
   public:
     WindowHost(RunPlan& plan, RunOnHost run)

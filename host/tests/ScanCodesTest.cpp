@@ -74,6 +74,35 @@ TEST(PadKeyboardTest, StickHasHysteresisAndSwingsAcross) {
     EXPECT_EQ(pads.Removed(0), (Bytes{0xE0, 0xCD}));
 }
 
+// The browser's standard layout reaches the buttons SDL would name; the triggers are axes to
+// SDL and stand for no key.
+TEST(PadKeyboardTest, StandardLayoutIndicesAreSdlsButtons) {
+    const std::pair<int, int> cases[] = {{0, SDL_CONTROLLER_BUTTON_A},
+                                         {1, SDL_CONTROLLER_BUTTON_B},
+                                         {2, SDL_CONTROLLER_BUTTON_X},
+                                         {3, SDL_CONTROLLER_BUTTON_Y},
+                                         {4, SDL_CONTROLLER_BUTTON_LEFTSHOULDER},
+                                         {5, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER},
+                                         {6, -1},
+                                         {7, -1},
+                                         {8, SDL_CONTROLLER_BUTTON_BACK},
+                                         {9, SDL_CONTROLLER_BUTTON_START},
+                                         {10, SDL_CONTROLLER_BUTTON_LEFTSTICK},
+                                         {11, SDL_CONTROLLER_BUTTON_RIGHTSTICK},
+                                         {12, SDL_CONTROLLER_BUTTON_DPAD_UP},
+                                         {13, SDL_CONTROLLER_BUTTON_DPAD_DOWN},
+                                         {14, SDL_CONTROLLER_BUTTON_DPAD_LEFT},
+                                         {15, SDL_CONTROLLER_BUTTON_DPAD_RIGHT},
+                                         {16, SDL_CONTROLLER_BUTTON_GUIDE},
+                                         {17, -1},
+                                         {-1, -1}};
+    for (const auto& [index, button] : cases) EXPECT_EQ(PadButtonOfStandard(index), button) << index;
+    // Buttons past those the map names never reach the stick's inputs.
+    PadKeyboard pads;
+    EXPECT_EQ(pads.Button(0, SDL_CONTROLLER_BUTTON_PADDLE1, true), Bytes{});
+    EXPECT_EQ(pads.Button(0, PadStickUp, true), Bytes{});
+}
+
 } // namespace
 
 namespace {

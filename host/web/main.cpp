@@ -12,6 +12,7 @@
 #include "host/AudioDrift.h"
 #include "host/KeyPositions.h"
 #include "host/Pacer.h"
+#include "host/PadKeyboard.h"
 #include "launcher/DataCheck.h"
 #include "launcher/Launch.h"
 #include "launcher/Options.h"
@@ -36,6 +37,8 @@ struct PageInput {
     Volume volume;
     std::vector<LiveFrame> mix;
     std::vector<float> samples;
+    KeyMap keyMap;
+    PadKeyboard pads;
 };
 PageInput Page;
 
@@ -44,6 +47,8 @@ EM_JS(void, ShowScreen, (const uint8_t* rgba, int width, int height, double mach
 EM_JS(void, ShowMode, (int mode), { Pibbets.showMode(mode); });
 EM_JS(void, RunEnded, (int exitCode), { Pibbets.runEnded(exitCode); });
 EM_JS(void, DataRefused, (), { Pibbets.dataRefused(); });
+
+void Take(const std::vector<uint8_t>& bytes) { Page.keys.insert(Page.keys.end(), bytes.begin(), bytes.end()); }
 
 int64_t WallNs() { return static_cast<int64_t>(emscripten_get_now() * 1e6); }
 
@@ -118,10 +123,27 @@ extern "C" {
 
 // A key by its USB HID usage (the page maps KeyboardEvent.code to it), as the window host
 // turns SDL's scancodes into scan code set 1.
+// The key map moves keys here as well.
 EMSCRIPTEN_KEEPALIVE void pibbets_key(int usage, int down, int ctrl, int alt) {
     if (!Page.takesKeys) return;
-    const std::vector<uint8_t> bytes = SetOneBytes(usage, down != 0, KeyMods{ctrl != 0, alt != 0});
-    Page.keys.insert(Page.keys.end(), bytes.begin(), bytes.end());
+    if (const auto move = Page.keyMap.keys.find(CodeOfUsage(usage)); move != Page.keyMap.keys.end())
+        if (const int to = UsageAtCode(move->second); to != 0) usage = to;
+    Take(SetOneBytes(usage, down != 0, KeyMods{ctrl != 0, alt != 0}));
+}
+
+// A controller's button by its index in the browser's standard layout, as the window host
+// takes SDL's controller buttons.
+EMSCRIPTEN_KEEPALIVE void pibbets_pad_button(int pad, int index, int down) {
+    if (Page.takesKeys) Take(Page.pads.Button(pad, PadButtonOfStandard(index), down != 0));
+}
+
+// An axis of the standard layout (0 and 1: the left stick), scaled as SDL's.
+EMSCRIPTEN_KEEPALIVE void pibbets_pad_axis(int pad, int axis, int value) {
+    if (Page.takesKeys) Take(Page.pads.Axis(pad, axis, static_cast<int16_t>(std::clamp(value, -32768, 32767))));
+}
+
+EMSCRIPTEN_KEEPALIVE void pibbets_pad_removed(int pad) {
+    if (Page.takesKeys) Take(Page.pads.Removed(pad));
 }
 
 EMSCRIPTEN_KEEPALIVE void pibbets_visible(int visible) { Page.visible = visible != 0; }
@@ -172,6 +194,8 @@ int main(int argc, char** argv) {
     }
     Page.takesKeys = !prepared.plan.replay;
     const Options& o = prepared.plan.options;
+    Page.keyMap = BuildKeyMap(o.keyBindings, o.buttonBindings);
+    Page.pads = PadKeyboard(Page.keyMap);
     Page.volume = {o.musicVolume, o.effectsVolume, o.masterVolume};
     PageHost host;
     const int exitCode = RunGame(prepared.plan, &host);

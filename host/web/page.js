@@ -113,6 +113,37 @@ const Pibbets = {
         this.startSound();
         if (Module.calledRun) Module._pibbets_key(usage, down ? 1 : 0, e.ctrlKey ? 1 : 0, e.altKey ? 1 : 0);
     },
+    // Controllers in the standard layout, looked at each frame: their changes go to the game's
+    // side, which turns them into keys as the window host does SDL's controller events.
+    pads: new Map(), // index: {buttons, axes} as last handed over
+    pollPads() {
+        requestAnimationFrame(() => this.pollPads());
+        if (!Module.calledRun || !navigator.getGamepads) return;
+        const seen = new Set();
+        for (const pad of navigator.getGamepads()) {
+            if (!pad || !pad.connected || pad.mapping !== "standard") continue;
+            seen.add(pad.index);
+            if (!this.pads.has(pad.index)) this.pads.set(pad.index, {buttons: [], axes: []});
+            const last = this.pads.get(pad.index);
+            pad.buttons.forEach((button, i) => {
+                if (button.pressed === !!last.buttons[i]) return;
+                last.buttons[i] = button.pressed;
+                if (button.pressed) this.startSound();
+                Module._pibbets_pad_button(pad.index, i, button.pressed ? 1 : 0);
+            });
+            pad.axes.slice(0, 2).forEach((value, i) => {
+                const scaled = Math.max(-32768, Math.min(32767, Math.round(value * 32767)));
+                if (scaled === (last.axes[i] || 0)) return;
+                last.axes[i] = scaled;
+                Module._pibbets_pad_axis(pad.index, i, scaled);
+            });
+        }
+        for (const index of this.pads.keys()) {
+            if (seen.has(index)) continue;
+            this.pads.delete(index);
+            Module._pibbets_pad_removed(index);
+        }
+    },
     toggleFullscreen() {
         if (document.fullscreenElement) document.exitFullscreen();
         else document.getElementById("stage").requestFullscreen();
@@ -186,3 +217,4 @@ document.getElementById("watch").addEventListener("change", (e) => Pibbets.watch
 document.getElementById("own").addEventListener("change", (e) => Pibbets.useOwnData(e.target.files));
 setInterval(() => Pibbets.saveFiles(), 2000);
 Pibbets.fit();
+Pibbets.pollPads();

@@ -138,14 +138,21 @@ def main():
         browser.key("Enter", "Enter", 13, True)
         browser.key("Enter", "Enter", 13, False)
         menu_seconds, _ = settled_screen(browser, 1.0)
-        for code, key, vk in [("Enter", "Enter", 13), ("Enter", "Enter", 13)]:  # new game, easy
-            browser.key(code, key, vk, True)
+        browser.key("Enter", "Enter", 13, True)  # new game
+        time.sleep(0.15)
+        browser.key("Enter", "Enter", 13, False)
+        time.sleep(1.0)
+        # A controller in the standard layout: its A chooses, as Enter does.
+        browser.evaluate("window.testPad = {index: 0, connected: true, mapping: 'standard', axes: [0, 0, 0, 0],"
+                         "buttons: Array.from({length: 17}, () => ({pressed: false}))};"
+                         "navigator.getGamepads = () => [window.testPad]; true")
+        for pressed in ("true", "false"):  # easy
+            browser.evaluate("window.testPad.buttons[0].pressed = %s" % pressed)
             time.sleep(0.15)
-            browser.key(code, key, vk, False)
-            time.sleep(1.0)
         started = wait_for(browser, "new TextDecoder().decode(Module.FS.readFile('/events.jsonl'))"
                                     ".includes('\"level-start\"')", 20)
-        check(bool(started), "keys through the browser start a level (main menu at %.2f s)" % menu_seconds)
+        check(bool(started), "a key and a controller's button through the browser start a level "
+                             "(main menu at %.2f s)" % menu_seconds)
         recording = browser.evaluate("UTF8ToString(Module._pibbets_recording())")
         check(recording.startswith("pibbets-replay 1") and recording.count("\n") > 8,
               "the page offers the run's recording so far")
