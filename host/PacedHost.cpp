@@ -41,6 +41,9 @@ void PacedHost::Present(const uint8_t* screen, const uint8_t* dac) {
     if (windowClosed) return;
     {
         std::lock_guard lock(link.mutex);
+        if (std::memcmp(link.screen.data(), screen, link.screen.size()) != 0 ||
+            std::memcmp(link.dac.data(), dac, link.dac.size()) != 0)
+            changedAtNs = MachineTimeNs();
         std::memcpy(link.screen.data(), screen, link.screen.size());
         std::memcpy(link.dac.data(), dac, link.dac.size());
         link.screenTimeNs = MachineTimeNs();
@@ -146,14 +149,18 @@ void PacedHost::FollowSpeed(int64_t nowNs) {
     Mixer.live = link.liveSound && !fast;
 }
 
+// A picture that has stood still since (a lost level waiting for a key) is passed over at
+// once: the first step lands a second before it last changed.
 void PacedHost::StepBack(int64_t nowNs) {
-    rewindToNs = std::max<int64_t>(0, (nowNs - RewindStepNs) / NsPerUs * NsPerUs);
+    const int64_t fromNs = changedAtNs >= 0 ? std::min(nowNs, changedAtNs) : nowNs;
+    rewindToNs = std::max<int64_t>(0, (fromNs - RewindStepNs) / NsPerUs * NsPerUs);
     throw AbandonRun{};
 }
 
 void PacedHost::RebuildUntil(int64_t atNs, std::vector<ReplayKey> keysBefore) {
     taken = std::move(keysBefore);
     rebuildUntilNs = atNs;
+    changedAtNs = -1;
     soundStarted = false;
     fast = false;
     pacer = Pacer{};

@@ -55,6 +55,7 @@ class PacedHost : public Host {
     int64_t rebuildUntilNs = -1;   // rebuilding: unpaced and unseen before this
     int64_t rewindToNs = -1;       // the dropped run's target
     int64_t shownSinceWallNs = -1; // when the rewind's latest step was shown
+    int64_t changedAtNs = -1;      // when the picture shown last changed; -1: not since a rebuild
     int64_t stepUntilNs = -1;      // a frame step in progress ends here
 };
 

@@ -15,9 +15,21 @@ constexpr int StickPressAt = 16000;
 constexpr int StickReleaseBelow = 12000;
 
 // Named as the key map names them.
-constexpr const char* ButtonNames[PadButtonCount] = {
-    "a",          "b",           "x",             "y",    "back",   "guide",  "start",  "leftstick",
-    "rightstick", "leftshoulder", "rightshoulder", "dpup", "dpdown", "dpleft", "dpright"};
+constexpr const char* ButtonNames[PadButtonCount] = {"a",
+                                                     "b",
+                                                     "x",
+                                                     "y",
+                                                     "back",
+                                                     "guide",
+                                                     "start",
+                                                     "leftstick",
+                                                     "rightstick",
+                                                     "leftshoulder",
+                                                     "rightshoulder",
+                                                     "dpup",
+                                                     "dpdown",
+                                                     "dpleft",
+                                                     "dpright"};
 
 // Usages of the arrows.
 constexpr int UsageRight = 79;
@@ -32,9 +44,9 @@ void Append(std::vector<uint8_t>& out, const std::vector<uint8_t>& bytes) {
 } // namespace
 
 int PadButtonOfStandard(int index) {
-    constexpr int Standard[] = {PadA,         PadB,          PadX,      PadY,        PadLeftShoulder, PadRightShoulder,
-                                -1,           -1,            PadBack,   PadStart,    PadLeftStick,    PadRightStick,
-                                PadDpadUp,    PadDpadDown,   PadDpadLeft, PadDpadRight, PadGuide};
+    constexpr int Standard[] = {PadA,      PadB,        PadX,        PadY,         PadLeftShoulder, PadRightShoulder,
+                                -1,        -1,          PadBack,     PadStart,     PadLeftStick,    PadRightStick,
+                                PadDpadUp, PadDpadDown, PadDpadLeft, PadDpadRight, PadGuide};
     return index >= 0 && index < static_cast<int>(std::size(Standard)) ? Standard[index] : -1;
 }
 

@@ -50,7 +50,7 @@ struct PadKeyboard {
     explicit PadKeyboard(const KeyMap& map = BuildKeyMap({}, {}));
 
     std::map<int32_t, std::bitset<PadInputCount>> held;
-    std::array<uint8_t, 256> holds{};                      // by usage: how many inputs hold it
+    std::array<uint8_t, 256> holds{};                   // by usage: how many inputs hold it
     std::array<std::vector<int>, PadInputCount> keysOf; // the usages each input stands for
 
     std::vector<uint8_t> Button(int32_t pad, int button, bool down);

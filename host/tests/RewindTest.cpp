@@ -166,6 +166,33 @@ TEST_F(RewindTest, FrameStepWhilePausedAdvancesOneRetrace) {
     EXPECT_EQ(host.Pace(RetraceStartNs(101), 10 * NsPerSecond), RetraceStartNs(102));
 }
 
+// Rewinding from a picture that has stood still (a lost level waiting for a key) goes at once
+// to a second before it last changed, not a second back into the wait.
+TEST_F(RewindTest, StepBackPassesOverAStillPicture) {
+    PacedHost host(link, [] {
+        static int64_t wallNs = 0;
+        return wallNs += 100 * Ms;
+    });
+    std::vector<uint8_t> screen(ScreenBytes, 1), dac(link.dac.size(), 0);
+    const auto presentAt = [&](int64_t ns) {
+        Machine.nowNs = ns;
+        host.Present(screen.data(), dac.data());
+    };
+    presentAt(5 * NsPerSecond);
+    screen[0] = 2;
+    presentAt(7 * NsPerSecond);
+    presentAt(8 * NsPerSecond); // shown again unchanged
+    link.rewinding = true;
+    link.Changed();
+    EXPECT_THROW(host.Pace(30 * NsPerSecond, 31 * NsPerSecond), AbandonRun);
+    EXPECT_EQ(host.RewindTargetNs(), 6 * NsPerSecond);
+
+    // Once rebuilt, the steps go back from where the run then is.
+    host.RebuildUntil(6 * NsPerSecond, {});
+    EXPECT_THROW(host.Pace(6 * NsPerSecond, 7 * NsPerSecond), AbandonRun);
+    EXPECT_EQ(host.RewindTargetNs(), 5 * NsPerSecond);
+}
+
 TEST(ReleasesOfTest, LetsGoOfEveryKeyStillDown) {
     struct Case {
         std::vector<uint8_t> bytes;
