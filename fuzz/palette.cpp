@@ -1,4 +1,4 @@
-// The palette file: any failure is one BEL and the palette keeps what it held.
+// The palette file: a short one is one BEL, its bytes are taken and the rest is kept.
 #include "FuzzRig.h"
 #include "video/Pictures.h"
 
@@ -10,8 +10,9 @@ void Read() {
     Palette palette;
     palette.fill(21);
     ReadPaletteBytes(Input, palette);
-    if (Input.size() < palette.size())
-        for (const uint8_t v : palette) Require(v == 21, "a short palette file leaves the palette alone");
+    if (Input.size() >= palette.size()) return;
+    for (size_t i = 0; i < palette.size(); ++i)
+        Require(palette[i] == (i < Input.size() ? Input[i] : 21), "a short palette file takes just its bytes");
 }
 
 } // namespace
