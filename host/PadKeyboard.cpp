@@ -14,23 +14,6 @@ constexpr int PadStickRight = PadStickUp + 3;
 constexpr int StickPressAt = 16000;
 constexpr int StickReleaseBelow = 12000;
 
-// Named as the key map names them.
-constexpr const char* ButtonNames[PadButtonCount] = {"a",
-                                                     "b",
-                                                     "x",
-                                                     "y",
-                                                     "back",
-                                                     "guide",
-                                                     "start",
-                                                     "leftstick",
-                                                     "rightstick",
-                                                     "leftshoulder",
-                                                     "rightshoulder",
-                                                     "dpup",
-                                                     "dpdown",
-                                                     "dpleft",
-                                                     "dpright"};
-
 // Usages of the arrows.
 constexpr int UsageRight = 79;
 constexpr int UsageLeft = 80;
@@ -56,9 +39,9 @@ PadKeyboard::PadKeyboard(const KeyMap& map) {
     keysOf[PadStickLeft] = {UsageLeft};
     keysOf[PadStickRight] = {UsageRight};
     for (const auto& [name, codes] : map.buttons) {
-        const auto named = std::find(std::begin(ButtonNames), std::end(ButtonNames), name);
-        if (named == std::end(ButtonNames)) continue;
-        const auto button = static_cast<size_t>(named - std::begin(ButtonNames));
+        const auto named = std::find(PadButtonNames.begin(), PadButtonNames.end(), name);
+        if (named == PadButtonNames.end()) continue;
+        const auto button = static_cast<size_t>(named - PadButtonNames.begin());
         for (const KeyCode code : codes)
             if (const int usage = UsageAtCode(code); usage > 0 && usage < static_cast<int>(holds.size()))
                 keysOf[button].push_back(usage);

@@ -31,6 +31,7 @@ enum PadButton {
     PadDpadRight,
     PadButtonCount
 };
+static_assert(PadButtonNames.size() == PadButtonCount, "a name for every button");
 // The left stick's axes, in SDL's numbering and the browser's standard layout alike.
 constexpr int PadAxisLeftX = 0;
 constexpr int PadAxisLeftY = 1;

@@ -39,22 +39,6 @@ const GameKey* FindGameKey(const std::string& name) {
     return nullptr;
 }
 
-const std::set<std::string> ButtonNames = {"a",
-                                           "b",
-                                           "x",
-                                           "y",
-                                           "back",
-                                           "guide",
-                                           "start",
-                                           "leftstick",
-                                           "rightstick",
-                                           "leftshoulder",
-                                           "rightshoulder",
-                                           "dpup",
-                                           "dpdown",
-                                           "dpleft",
-                                           "dpright"};
-
 std::string Folded(const std::string& name) {
     std::string folded;
     for (const char c : name)
@@ -226,7 +210,8 @@ std::string ParseButtonBinding(const std::string& text, ButtonBinding& binding) 
     if (!SplitFirst(text, gameKey, button)) return "button takes a game key and a button, as in 'button next y'";
     if (!FindGameKey(gameKey)) return "button: no game key '" + gameKey + "' (" + GameKeyList() + ")";
     button = Folded(button);
-    if (!ButtonNames.count(button)) return "button: no button named '" + button + "'";
+    if (std::find(PadButtonNames.begin(), PadButtonNames.end(), button) == PadButtonNames.end())
+        return "button: no button named '" + button + "'";
     binding = ButtonBinding{gameKey, button, 0};
     return {};
 }

@@ -3,6 +3,7 @@
 // so a recording made with a map plays back alike without it.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -19,6 +20,23 @@ struct KeyBinding {
     int line = 0; // in the settings file
     bool operator==(const KeyBinding&) const = default;
 };
+
+// The controller's buttons as key map lines name them, in the standard layout's order.
+inline constexpr std::array<const char*, 15> PadButtonNames = {"a",
+                                                               "b",
+                                                               "x",
+                                                               "y",
+                                                               "back",
+                                                               "guide",
+                                                               "start",
+                                                               "leftstick",
+                                                               "rightstick",
+                                                               "leftshoulder",
+                                                               "rightshoulder",
+                                                               "dpup",
+                                                               "dpdown",
+                                                               "dpleft",
+                                                               "dpright"};
 
 struct ButtonBinding {
     std::string gameKey;
