@@ -1,12 +1,9 @@
 #include "host/PacedHost.h"
 
 #include <algorithm>
-#include <array>
 #include <chrono>
-#include <cstdio>
 #include <cstring>
 
-#include "launcher/ReplayRun.h"
 #include "platform/KeyboardController.h"
 #include "platform/Machine.h"
 #include "platform/Memory.h"
@@ -43,7 +40,7 @@ void PacedHost::Present(const uint8_t* screen, const uint8_t* dac) {
         std::lock_guard lock(link.mutex);
         if (std::memcmp(link.screen.data(), screen, link.screen.size()) != 0 ||
             std::memcmp(link.dac.data(), dac, link.dac.size()) != 0)
-            changedAtNs = MachineTimeNs();
+            PictureChanged();
         std::memcpy(link.screen.data(), screen, link.screen.size());
         std::memcpy(link.dac.data(), dac, link.dac.size());
         link.screenTimeNs = MachineTimeNs();
@@ -126,7 +123,7 @@ int64_t PacedHost::PaceWithLink(int64_t nowNs, int64_t targetNs) {
 int64_t PacedHost::Deliver(std::vector<uint8_t>& keys, int64_t arrivalNs) {
     for (const uint8_t byte : keys) {
         KbcArrive(arrivalNs, byte);
-        taken.push_back(ReplayKey{arrivalNs / NsPerUs, byte});
+        Took(arrivalNs, byte);
     }
     return arrivalNs;
 }
@@ -149,29 +146,12 @@ void PacedHost::FollowSpeed(int64_t nowNs) {
     Mixer.live = link.liveSound && !fast;
 }
 
-// A picture that has stood still since (a lost level waiting for a key) is passed over at
-// once: the first step lands a second before it last changed.
-void PacedHost::StepBack(int64_t nowNs) {
-    const int64_t fromNs = changedAtNs >= 0 ? std::min(nowNs, changedAtNs) : nowNs;
-    rewindToNs = std::max<int64_t>(0, (fromNs - RewindStepNs) / NsPerUs * NsPerUs);
-    throw AbandonRun{};
-}
-
 void PacedHost::RebuildUntil(int64_t atNs, std::vector<ReplayKey> keysBefore) {
-    taken = std::move(keysBefore);
-    rebuildUntilNs = atNs;
-    changedAtNs = -1;
+    RewindingHost::RebuildUntil(atNs, std::move(keysBefore));
     soundStarted = false;
     fast = false;
     pacer = Pacer{};
     stepUntilNs = -1;
-}
-
-std::vector<ReplayKey> PacedHost::KeysUntil(int64_t atNs) const {
-    std::vector<ReplayKey> kept;
-    for (const ReplayKey& k : taken)
-        if (k.timeUs * NsPerUs <= atNs) kept.push_back(k);
-    return kept;
 }
 
 // The rebuilt moment is shown at once, whatever the game draws next.
@@ -187,47 +167,4 @@ void PacedHost::FinishRebuild() {
         link.screenFresh = true;
     }
     if (link.notify) link.notify();
-}
-
-std::vector<uint8_t> ReleasesOf(const std::vector<ReplayKey>& keys) {
-    constexpr uint8_t Extended = 0xE0, Break = 0x80;
-    std::array<bool, 256> down{};    // plain keys
-    std::array<bool, 256> extDown{}; // keys after the E0 prefix
-    bool extended = false;
-    for (const ReplayKey& k : keys) {
-        if (k.byte == Extended) {
-            extended = true;
-            continue;
-        }
-        auto& table = extended ? extDown : down;
-        table[k.byte & ~Break & 0xFF] = !(k.byte & Break);
-        extended = false;
-    }
-    std::vector<uint8_t> releases;
-    for (int code = 1; code < Break; ++code) {
-        if (down[static_cast<size_t>(code)]) releases.push_back(static_cast<uint8_t>(code | Break));
-        if (extDown[static_cast<size_t>(code)]) {
-            releases.push_back(Extended);
-            releases.push_back(static_cast<uint8_t>(code | Break));
-        }
-    }
-    return releases;
-}
-
-int RunWithRewinds(RunPlan& plan, PacedHost& host, RunOnHost run) {
-    RunPlan* running = &plan;
-    RunPlan rebuilt;
-    int exitCode;
-    while ((exitCode = run(*running, &host)) == RunAbandoned) {
-        const int64_t atNs = host.RewindTargetNs();
-        PlanResult next = RebuildPlan(*running, host.KeysUntil(atNs), atNs);
-        if (!next.error.empty()) {
-            std::fprintf(stderr, "pibbets: cannot rewind: %s\n", next.error.c_str());
-            return 1;
-        }
-        rebuilt = std::move(next.plan);
-        running = &rebuilt;
-        host.RebuildUntil(atNs, rebuilt.playsOnAfterReplay ? rebuilt.replay->keys : std::vector<ReplayKey>{});
-    }
-    return exitCode;
 }

@@ -314,5 +314,5 @@ std::string UsageText() {
     }
     text += "controls: arrows, Enter; Space picks, Ctrl acts, P pause, F10 give up, Esc menu\n";
     return text + "settings file: ~/.config/pibbets/pibbets.conf (options, key and button lines)\n" +
-           "window keys: F5 held rewinds, F6 held fast-forwards, F7 pauses, F8 steps a frame\n";
+           "time keys: F5 held rewinds, F6 held fast-forwards, F7 pauses, F8 steps a frame\n";
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -13,13 +14,16 @@
 #include "host/KeyPositions.h"
 #include "host/Pacer.h"
 #include "host/PadKeyboard.h"
+#include "host/Rewinds.h"
 #include "launcher/DataCheck.h"
 #include "launcher/Launch.h"
 #include "launcher/Options.h"
 #include "platform/Host.h"
 #include "platform/KeyboardController.h"
 #include "platform/Machine.h"
+#include "platform/Memory.h"
 #include "platform/Mixer.h"
+#include "platform/Vga.h"
 
 namespace {
 
@@ -39,6 +43,13 @@ struct PageInput {
     std::vector<float> samples;
     KeyMap keyMap;
     PadKeyboard pads;
+    // The time controls, as the window has them: F5 held rewinds, F6 held fast-forwards, F7
+    // pauses and resumes, F8 steps a retrace while paused.
+    bool rewinding = false;
+    bool fast = false;
+    bool paused = false;
+    int steps = 0;
+    bool pauseKeyDown = false, stepKeyDown = false; // a held key's repeats count once
 };
 PageInput Page;
 
@@ -54,24 +65,28 @@ int64_t WallNs() { return static_cast<int64_t>(emscripten_get_now() * 1e6); }
 
 int64_t NextWholeUs(int64_t ns) { return (ns / NsPerUs + 1) * NsPerUs; }
 
-class PageHost : public Host {
+class PageHost : public RewindingHost {
   public:
     void VideoModeChanged(uint8_t mode) override { ShowMode(mode); }
 
     void Present(const uint8_t* screen, const uint8_t* dac) override {
+        if (std::memcmp(shownScreen.data(), screen, shownScreen.size()) != 0 ||
+            std::memcmp(shownDac.data(), dac, shownDac.size()) != 0) {
+            PictureChanged();
+            std::memcpy(shownScreen.data(), screen, shownScreen.size());
+            std::memcpy(shownDac.data(), dac, shownDac.size());
+        }
         // At full speed the display's refresh is the most worth drawing.
         if (Page.unpaced && WallNs() - lastDrawNs < DisplayFrameNs) return;
-        lastDrawNs = WallNs();
-        for (int i = 0; i < ScreenPixels; ++i) {
-            const uint8_t* c = dac + screen[i] * 3;
-            for (int k = 0; k < 3; ++k)
-                rgba[i * 4 + k] = static_cast<uint8_t>(((c[k] & 0x3F) << 2) | ((c[k] & 0x3F) >> 4));
-            rgba[i * 4 + 3] = 0xFF;
-        }
-        ShowScreen(rgba.data(), 320, 200, static_cast<double>(MachineTimeNs()) / NsPerSecond);
+        Draw(screen, dac);
     }
 
     int64_t Pace(int64_t nowNs, int64_t targetNs) override {
+        if (rebuildUntilNs > nowNs) { // unseen and unpaced, but the page keeps its turns
+            if (WallNs() - lastYieldNs > UnpacedYieldEveryNs) Yield(0);
+            return std::min(targetNs, rebuildUntilNs);
+        }
+        if (rebuildUntilNs >= 0) FinishRebuild();
         if (!soundStarted) {
             soundStarted = true;
             MixerStartLiveOutput();
@@ -82,7 +97,35 @@ class PageHost : public Host {
                 pacer.anchored = false;
                 continue;
             }
+            FollowSpeed(nowNs);
             const int64_t wallNs = WallNs();
+            if (Page.rewinding) {
+                if (shownSinceWallNs < 0 || wallNs >= shownSinceWallNs + RewindStepWallNs) StepBack(nowNs);
+                Yield(MaxSleepMs);
+                pacer.anchored = false;
+                continue;
+            }
+            if (shownSinceWallNs >= 0) {
+                // Play goes on from the moment the rewind stopped at; keys held in the dropped
+                // future are let go first.
+                shownSinceWallNs = -1;
+                const std::vector<uint8_t> releases = ReleasesOf(KeysUntil(nowNs));
+                Page.keys.insert(Page.keys.begin(), releases.begin(), releases.end());
+            }
+            if (Page.paused) {
+                if (stepUntilNs > nowNs) return std::min(targetNs, stepUntilNs);
+                stepUntilNs = -1;
+                if (Page.steps == 0) {
+                    Yield(MaxSleepMs);
+                    pacer.anchored = false;
+                    continue;
+                }
+                --Page.steps;
+                stepUntilNs = RetraceStartNs(RetraceIndexAt(nowNs) + 1);
+                if (!Page.keys.empty() && NextWholeUs(nowNs) <= targetNs) return Deliver(NextWholeUs(nowNs));
+                return std::min(targetNs, stepUntilNs);
+            }
+            stepUntilNs = -1;
             if (!Page.keys.empty()) {
                 const int64_t at = Page.unpaced ? NextWholeUs(nowNs) : pacer.ArrivalTime(nowNs, targetNs, wallNs);
                 if (at >= 0 && at <= targetNs) return Deliver(at);
@@ -96,8 +139,43 @@ class PageHost : public Host {
         }
     }
 
+    void RebuildUntil(int64_t atNs, std::vector<ReplayKey> keysBefore) override {
+        RewindingHost::RebuildUntil(atNs, std::move(keysBefore));
+        soundStarted = false;
+        fast = false;
+        pacer = Pacer{};
+        stepUntilNs = -1;
+    }
+
   private:
-    static constexpr int ScreenPixels = 320 * 200;
+    static constexpr int ScreenPixels = ScreenWidth * ScreenHeight;
+
+    void Draw(const uint8_t* screen, const uint8_t* dac) {
+        lastDrawNs = WallNs();
+        for (int i = 0; i < ScreenPixels; ++i) {
+            const uint8_t* c = dac + screen[i] * 3;
+            for (int k = 0; k < 3; ++k)
+                rgba[i * 4 + k] = static_cast<uint8_t>(((c[k] & 0x3F) << 2) | ((c[k] & 0x3F) >> 4));
+            rgba[i * 4 + 3] = 0xFF;
+        }
+        ShowScreen(rgba.data(), ScreenWidth, ScreenHeight, static_cast<double>(MachineTimeNs()) / NsPerSecond);
+    }
+
+    // The rebuilt moment is shown at once, whatever the game draws next.
+    void FinishRebuild() {
+        rebuildUntilNs = -1;
+        Machine.presentedScreen.clear(); // what was presented before the rebuild is not on show
+        shownSinceWallNs = WallNs();
+        Draw(MemoryAt(VgaWindowLinear), Vga.dac.data());
+    }
+
+    // Fast-forward paces at a multiple of the wall clock; its sound is skipped, not sped up.
+    void FollowSpeed(int64_t nowNs) {
+        if (Page.fast == fast) return;
+        fast = Page.fast;
+        pacer.SetSpeed(fast ? FastForwardSpeed : 1, nowNs, WallNs());
+        Mixer.live = !fast;
+    }
 
     void Yield(int ms) {
         emscripten_sleep(static_cast<unsigned>(ms));
@@ -105,17 +183,43 @@ class PageHost : public Host {
     }
 
     int64_t Deliver(int64_t atNs) {
-        for (const uint8_t byte : Page.keys) KbcArrive(atNs, byte);
+        for (const uint8_t byte : Page.keys) {
+            KbcArrive(atNs, byte);
+            Took(atNs, byte);
+        }
         Page.keys.clear();
         return atNs;
     }
 
     Pacer pacer;
     bool soundStarted = false;
+    bool fast = false;
     int64_t lastYieldNs = 0;
     int64_t lastDrawNs = 0;
+    int64_t shownSinceWallNs = -1; // when the rewind's latest step was shown
+    int64_t stepUntilNs = -1;      // a frame step in progress ends here
     std::vector<uint8_t> rgba = std::vector<uint8_t>(ScreenPixels * 4);
+    std::vector<uint8_t> shownScreen = std::vector<uint8_t>(ScreenPixels);
+    std::vector<uint8_t> shownDac = std::vector<uint8_t>(768);
 };
+
+// F5 to F8 (by their USB usages) are the page's time controls; the game never gets them.
+bool TimeControl(int usage, bool down) {
+    switch (usage) {
+    case 62: Page.rewinding = down; break;
+    case 63: Page.fast = down; break;
+    case 64:
+        if (down && !Page.pauseKeyDown) Page.paused = !Page.paused, Page.steps = 0;
+        Page.pauseKeyDown = down;
+        break;
+    case 65:
+        if (down && !Page.stepKeyDown && Page.paused) ++Page.steps;
+        Page.stepKeyDown = down;
+        break;
+    default: return false;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -125,7 +229,7 @@ extern "C" {
 // turns SDL's scancodes into scan code set 1.
 // The key map moves keys here as well.
 EMSCRIPTEN_KEEPALIVE void pibbets_key(int usage, int down, int ctrl, int alt) {
-    if (!Page.takesKeys) return;
+    if (TimeControl(usage, down != 0) || !Page.takesKeys) return;
     if (const auto move = Page.keyMap.keys.find(CodeOfUsage(usage)); move != Page.keyMap.keys.end())
         if (const int to = UsageAtCode(move->second); to != 0) usage = to;
     Take(SetOneBytes(usage, down != 0, KeyMods{ctrl != 0, alt != 0}));
@@ -198,7 +302,7 @@ int main(int argc, char** argv) {
     Page.pads = PadKeyboard(Page.keyMap);
     Page.volume = {o.musicVolume, o.effectsVolume, o.masterVolume};
     PageHost host;
-    const int exitCode = RunGame(prepared.plan, &host);
+    const int exitCode = RunWithRewinds(prepared.plan, host, RunGame);
     std::fflush(stdout);
     RunEnded(exitCode);
     return exitCode;

@@ -6,6 +6,7 @@ played in the page gives the native run's events, line for line.
 
     tests/web/browser_test.py BUILD_DIR WEB_BUILD_DIR
 """
+import base64
 import functools
 import http.server
 import os
@@ -112,6 +113,15 @@ def settled_screen(browser, seconds, unlike=None):
     return last
 
 
+def shoot(browser, name):
+    """With PIBBETS_PAGE_SHOTS=DIR set, the page as a player sees it, as DIR/NAME.png."""
+    folder = os.environ.get("PIBBETS_PAGE_SHOTS")
+    if folder:
+        shot = browser.call("Page.captureScreenshot", session=True, format="png")
+        with open(os.path.join(folder, name + ".png"), "wb") as out:
+            out.write(base64.b64decode(shot["data"]))
+
+
 def main():
     build, web = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     game, data = os.path.join(build, "pibbets"), os.path.join(build, "data")
@@ -138,6 +148,7 @@ def main():
         browser.key("Enter", "Enter", 13, True)
         browser.key("Enter", "Enter", 13, False)
         menu_seconds, _ = settled_screen(browser, 1.0)
+        shoot(browser, "page-menu")
         browser.key("Enter", "Enter", 13, True)  # new game
         time.sleep(0.15)
         browser.key("Enter", "Enter", 13, False)
@@ -151,8 +162,36 @@ def main():
             time.sleep(0.15)
         started = wait_for(browser, "new TextDecoder().decode(Module.FS.readFile('/events.jsonl'))"
                                     ".includes('\"level-start\"')", 20)
+        time.sleep(4.0)  # well into the level, so that a rewind stays in it
+        shoot(browser, "page-level")
         check(bool(started), "a key and a controller's button through the browser start a level "
                              "(main menu at %.2f s)" % menu_seconds)
+        # The time controls: F5 held goes back, and play goes on from there once it is let go;
+        # F7 pauses, F8 steps a retrace while paused (the machine's time: the recording's end).
+        shown = lambda: browser.evaluate("Pibbets.lastScreen.seconds")
+        machine = lambda: int(browser.evaluate("UTF8ToString(Module._pibbets_recording())").split()[-1]) / 1e6
+        before = shown()
+        browser.key("F5", "F5", 116, True)
+        time.sleep(1.0)
+        back = shown()
+        browser.key("F5", "F5", 116, False)
+        time.sleep(1.0)
+        check(back < before - 0.9 and shown() > back, "F5 held rewinds from %.2f s to %.2f s, and play goes on "
+                                                      "(%.2f s)" % (before, back, shown()))
+        browser.key("F7", "F7", 118, True)
+        browser.key("F7", "F7", 118, False)
+        time.sleep(0.3)
+        paused = machine()
+        time.sleep(0.5)
+        still = machine()
+        browser.key("F8", "F8", 119, True)
+        browser.key("F8", "F8", 119, False)
+        time.sleep(0.3)
+        stepped = machine()
+        browser.key("F7", "F7", 118, True)
+        browser.key("F7", "F7", 118, False)
+        check(paused == still and 0 < stepped - still <= 1 / 70 + 1e-6,
+              "F7 pauses and F8 steps a retrace (%.6f s, %.6f s later, %.6f s)" % (paused, still, stepped))
         recording = browser.evaluate("UTF8ToString(Module._pibbets_recording())")
         check(recording.startswith("pibbets-replay 1") and recording.count("\n") > 8,
               "the page offers the run's recording so far")

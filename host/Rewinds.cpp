@@ -1,0 +1,73 @@
+#include "host/Rewinds.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+
+#include "launcher/ReplayRun.h"
+
+void RewindingHost::RebuildUntil(int64_t atNs, std::vector<ReplayKey> keysBefore) {
+    taken = std::move(keysBefore);
+    rebuildUntilNs = atNs;
+    changedAtNs = -1;
+}
+
+std::vector<ReplayKey> RewindingHost::KeysUntil(int64_t atNs) const {
+    std::vector<ReplayKey> kept;
+    for (const ReplayKey& k : taken)
+        if (k.timeUs * NsPerUs <= atNs) kept.push_back(k);
+    return kept;
+}
+
+void RewindingHost::PictureChanged() { changedAtNs = MachineTimeNs(); }
+
+// A picture that has stood still since (a lost level waiting for a key) is passed over at
+// once: the first step lands a second before it last changed.
+void RewindingHost::StepBack(int64_t nowNs) {
+    const int64_t fromNs = changedAtNs >= 0 ? std::min(nowNs, changedAtNs) : nowNs;
+    rewindToNs = std::max<int64_t>(0, (fromNs - RewindStepNs) / NsPerUs * NsPerUs);
+    throw AbandonRun{};
+}
+
+std::vector<uint8_t> ReleasesOf(const std::vector<ReplayKey>& keys) {
+    constexpr uint8_t Extended = 0xE0, Break = 0x80;
+    std::array<bool, 256> down{};    // plain keys
+    std::array<bool, 256> extDown{}; // keys after the E0 prefix
+    bool extended = false;
+    for (const ReplayKey& k : keys) {
+        if (k.byte == Extended) {
+            extended = true;
+            continue;
+        }
+        auto& table = extended ? extDown : down;
+        table[k.byte & ~Break & 0xFF] = !(k.byte & Break);
+        extended = false;
+    }
+    std::vector<uint8_t> releases;
+    for (int code = 1; code < Break; ++code) {
+        if (down[static_cast<size_t>(code)]) releases.push_back(static_cast<uint8_t>(code | Break));
+        if (extDown[static_cast<size_t>(code)]) {
+            releases.push_back(Extended);
+            releases.push_back(static_cast<uint8_t>(code | Break));
+        }
+    }
+    return releases;
+}
+
+int RunWithRewinds(RunPlan& plan, RewindingHost& host, RunOnHost run) {
+    RunPlan* running = &plan;
+    RunPlan rebuilt;
+    int exitCode;
+    while ((exitCode = run(*running, &host)) == RunAbandoned) {
+        const int64_t atNs = host.RewindTargetNs();
+        PlanResult next = RebuildPlan(*running, host.KeysUntil(atNs), atNs);
+        if (!next.error.empty()) {
+            std::fprintf(stderr, "pibbets: cannot rewind: %s\n", next.error.c_str());
+            return 1;
+        }
+        rebuilt = std::move(next.plan);
+        running = &rebuilt;
+        host.RebuildUntil(atNs, rebuilt.playsOnAfterReplay ? rebuilt.replay->keys : std::vector<ReplayKey>{});
+    }
+    return exitCode;
+}

@@ -1,0 +1,53 @@
+// The time controls that rebuild a run, for every host that has them: a rewind drops the run
+// (AbandonRun) so that it can be rebuilt unpaced and unseen from power-on up to the moment
+// wanted; fast-forward paces at a multiple of the wall clock.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "launcher/Launch.h"
+#include "launcher/Replay.h"
+#include "platform/Host.h"
+#include "platform/Machine.h"
+
+constexpr int64_t FastForwardSpeed = 4;
+constexpr int64_t RewindStepNs = 1'000'000'000;   // machine time a rewind step goes back
+constexpr int64_t RewindStepWallNs = 150'000'000; // how long each step back is shown
+
+// A host that keeps what a rebuild needs: the keys of its run with their arrivals, and when
+// its picture last changed.
+class RewindingHost : public Host {
+  public:
+    bool Showing() const override { return rebuildUntilNs < 0; }
+
+    // After a dropped run: the next one runs unseen up to atNs with these keys already
+    // scheduled, then shows its screen and plays on.
+    virtual void RebuildUntil(int64_t atNs, std::vector<ReplayKey> keysBefore);
+    // Where the dropped run asked to go back to, and the keys it had taken until then.
+    int64_t RewindTargetNs() const { return rewindToNs; }
+    std::vector<ReplayKey> KeysUntil(int64_t atNs) const;
+
+  protected:
+    void Took(int64_t atNs, uint8_t byte) { taken.push_back(ReplayKey{atNs / NsPerUs, byte}); }
+    void PictureChanged(); // at the machine's present time
+    // Drops the run for one that goes back a step from nowNs.
+    [[noreturn]] void StepBack(int64_t nowNs);
+
+    int64_t rebuildUntilNs = -1; // rebuilding: unpaced and unseen before this
+
+  private:
+    std::vector<ReplayKey> taken; // every key of this run, with its arrival
+    int64_t rewindToNs = -1;      // the dropped run's target
+    int64_t changedAtNs = -1;     // when the picture shown last changed; -1: not since a rebuild
+};
+
+// The keys that undo what `keys` holds down: a break code for each key still pressed.
+std::vector<uint8_t> ReleasesOf(const std::vector<ReplayKey>& keys);
+
+using RunOnHost = int (*)(RunPlan& plan, Host* host);
+
+// Runs `plan` on `host`; a rewind drops the run and the one that replaces it is rebuilt from
+// power-on up to the moment wanted, again and again while the key is held. The last run's
+// exit code.
+int RunWithRewinds(RunPlan& plan, RewindingHost& host, RunOnHost run);
