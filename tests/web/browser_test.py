@@ -167,7 +167,8 @@ def main():
         check(bool(started), "a key and a controller's button through the browser start a level "
                              "(main menu at %.2f s)" % menu_seconds)
         # The time controls: F5 held goes back, and play goes on from there once it is let go;
-        # F7 pauses, F8 steps a retrace while paused (the machine's time: the recording's end).
+        # F6 held runs four times as fast; F7 pauses, F8 steps a retrace while paused (the
+        # machine's time: the recording's end).
         shown = lambda: browser.evaluate("Pibbets.lastScreen.seconds")
         machine = lambda: int(browser.evaluate("UTF8ToString(Module._pibbets_recording())").split()[-1]) / 1e6
         before = shown()
@@ -178,6 +179,12 @@ def main():
         time.sleep(1.0)
         check(back < before - 0.9 and shown() > back, "F5 held rewinds from %.2f s to %.2f s, and play goes on "
                                                       "(%.2f s)" % (before, back, shown()))
+        start, wall = machine(), time.time()
+        browser.key("F6", "F6", 117, True)
+        time.sleep(1.0)
+        browser.key("F6", "F6", 117, False)
+        fast = (machine() - start) / (time.time() - wall)
+        check(2.5 < fast < 4.5, "F6 held runs the machine at %.1f times the wall clock" % fast)
         browser.key("F7", "F7", 118, True)
         browser.key("F7", "F7", 118, False)
         time.sleep(0.3)
