@@ -58,7 +58,7 @@ int64_t PacedHost::Pace(int64_t nowNs, int64_t targetNs) {
         if (link.liveSound) MixerStartLiveOutput();
     }
     FollowSpeed(nowNs);
-    const bool look = link.attention.load(std::memory_order_acquire) || shownSinceWallNs >= 0;
+    const bool look = link.attention.load(std::memory_order_acquire) || ShowingAStep();
     if (!look && !pacer.Step(nowNs, targetNs, wallClockNs()).wait) return targetNs;
     return PaceWithLink(nowNs, targetNs);
 }
@@ -71,19 +71,13 @@ int64_t PacedHost::PaceWithLink(int64_t nowNs, int64_t targetNs) {
         while (arrivalNs < 0) {
             if (link.closed && link.keys.empty()) return EndRun(nowNs, targetNs);
             if (link.rewinding && !link.closed) {
-                const int64_t nextStepWallNs = shownSinceWallNs + RewindStepWallNs;
-                if (shownSinceWallNs < 0 || wallClockNs() >= nextStepWallNs) StepBack(nowNs);
-                link.wake.wait_until(lock, WallPoint(nextStepWallNs));
+                StepBackWhenDue(nowNs, wallClockNs());
+                link.wake.wait_until(lock, WallPoint(NextStepWallNs()));
                 pacer.anchored = false;
                 continue;
             }
-            if (shownSinceWallNs >= 0) {
-                // Play goes on from the moment the rewind stopped at; keys held in the
-                // dropped future are let go first.
-                shownSinceWallNs = -1;
-                const std::vector<uint8_t> releases = ReleasesOf(KeysUntil(nowNs));
-                link.keys.insert(link.keys.begin(), releases.begin(), releases.end());
-            }
+            const std::vector<uint8_t> releases = EndRewind(nowNs);
+            link.keys.insert(link.keys.begin(), releases.begin(), releases.end());
             if (link.paused && !link.closed) {
                 if (stepUntilNs <= nowNs) {
                     stepUntilNs = -1;
@@ -156,9 +150,7 @@ void PacedHost::RebuildUntil(int64_t atNs, std::vector<ReplayKey> keysBefore) {
 
 // The rebuilt moment is shown at once, whatever the game draws next.
 void PacedHost::FinishRebuild() {
-    rebuildUntilNs = -1;
-    Machine.presentedScreen.clear(); // what was presented before the rebuild is not on show
-    shownSinceWallNs = wallClockNs();
+    RebuildReached(wallClockNs());
     {
         std::lock_guard lock(link.mutex);
         std::memcpy(link.screen.data(), MemoryAt(VgaWindowLinear), link.screen.size());

@@ -36,6 +36,5 @@ class PacedHost : public RewindingHost {
     bool windowClosed = false; // from then on the run ends unpaced
     bool soundStarted = false;
     bool fast = false;
-    int64_t shownSinceWallNs = -1; // when the rewind's latest step was shown
-    int64_t stepUntilNs = -1;      // a frame step in progress ends here
+    int64_t stepUntilNs = -1; // a frame step in progress ends here
 };

@@ -29,6 +29,22 @@ void RewindingHost::StepBack(int64_t nowNs) {
     throw AbandonRun{};
 }
 
+void RewindingHost::StepBackWhenDue(int64_t nowNs, int64_t wallNs) {
+    if (!ShowingAStep() || wallNs >= NextStepWallNs()) StepBack(nowNs);
+}
+
+void RewindingHost::RebuildReached(int64_t wallNs) {
+    rebuildUntilNs = -1;
+    Machine.presentedScreen.clear(); // what was presented before the rebuild is not on show
+    shownSinceWallNs = wallNs;
+}
+
+std::vector<uint8_t> RewindingHost::EndRewind(int64_t nowNs) {
+    if (!ShowingAStep()) return {};
+    shownSinceWallNs = -1;
+    return ReleasesOf(KeysUntil(nowNs));
+}
+
 std::vector<uint8_t> ReleasesOf(const std::vector<ReplayKey>& keys) {
     constexpr uint8_t Extended = 0xE0, Break = 0x80;
     std::array<bool, 256> down{};    // plain keys

@@ -31,15 +31,26 @@ class RewindingHost : public Host {
   protected:
     void Took(int64_t atNs, uint8_t byte) { taken.push_back(ReplayKey{atNs / NsPerUs, byte}); }
     void PictureChanged(); // at the machine's present time
-    // Drops the run for one that goes back a step from nowNs.
-    [[noreturn]] void StepBack(int64_t nowNs);
+    // While the rewind key is held: drops the run for one that goes back a step from nowNs
+    // once the latest step has been shown for RewindStepWallNs.
+    void StepBackWhenDue(int64_t nowNs, int64_t wallNs);
+    int64_t NextStepWallNs() const { return shownSinceWallNs + RewindStepWallNs; }
+    bool ShowingAStep() const { return shownSinceWallNs >= 0; }
+    // The rebuilt run has reached its moment, on show from wallNs.
+    void RebuildReached(int64_t wallNs);
+    // The rewind key let go: play goes on from the step on show, and the keys held in the
+    // dropped future are let go first (their break codes; none when no step was on show).
+    std::vector<uint8_t> EndRewind(int64_t nowNs);
 
     int64_t rebuildUntilNs = -1; // rebuilding: unpaced and unseen before this
 
   private:
-    std::vector<ReplayKey> taken; // every key of this run, with its arrival
-    int64_t rewindToNs = -1;      // the dropped run's target
-    int64_t changedAtNs = -1;     // when the picture shown last changed; -1: not since a rebuild
+    [[noreturn]] void StepBack(int64_t nowNs);
+
+    int64_t shownSinceWallNs = -1; // when the rewind's latest step was shown
+    std::vector<ReplayKey> taken;  // every key of this run, with its arrival
+    int64_t rewindToNs = -1;       // the dropped run's target
+    int64_t changedAtNs = -1;      // when the picture shown last changed; -1: not since a rebuild
 };
 
 // The keys that undo what `keys` holds down: a break code for each key still pressed.

@@ -100,18 +100,13 @@ class PageHost : public RewindingHost {
             FollowSpeed(nowNs);
             const int64_t wallNs = WallNs();
             if (Page.rewinding) {
-                if (shownSinceWallNs < 0 || wallNs >= shownSinceWallNs + RewindStepWallNs) StepBack(nowNs);
+                StepBackWhenDue(nowNs, wallNs);
                 Yield(MaxSleepMs);
                 pacer.anchored = false;
                 continue;
             }
-            if (shownSinceWallNs >= 0) {
-                // Play goes on from the moment the rewind stopped at; keys held in the dropped
-                // future are let go first.
-                shownSinceWallNs = -1;
-                const std::vector<uint8_t> releases = ReleasesOf(KeysUntil(nowNs));
-                Page.keys.insert(Page.keys.begin(), releases.begin(), releases.end());
-            }
+            const std::vector<uint8_t> releases = EndRewind(nowNs);
+            Page.keys.insert(Page.keys.begin(), releases.begin(), releases.end());
             if (Page.paused) {
                 if (stepUntilNs > nowNs) return std::min(targetNs, stepUntilNs);
                 stepUntilNs = -1;
@@ -163,9 +158,7 @@ class PageHost : public RewindingHost {
 
     // The rebuilt moment is shown at once, whatever the game draws next.
     void FinishRebuild() {
-        rebuildUntilNs = -1;
-        Machine.presentedScreen.clear(); // what was presented before the rebuild is not on show
-        shownSinceWallNs = WallNs();
+        RebuildReached(WallNs());
         Draw(MemoryAt(VgaWindowLinear), Vga.dac.data());
     }
 
@@ -196,8 +189,7 @@ class PageHost : public RewindingHost {
     bool fast = false;
     int64_t lastYieldNs = 0;
     int64_t lastDrawNs = 0;
-    int64_t shownSinceWallNs = -1; // when the rewind's latest step was shown
-    int64_t stepUntilNs = -1;      // a frame step in progress ends here
+    int64_t stepUntilNs = -1; // a frame step in progress ends here
     std::vector<uint8_t> rgba = std::vector<uint8_t>(ScreenPixels * 4);
     std::vector<uint8_t> shownScreen = std::vector<uint8_t>(ScreenPixels);
     std::vector<uint8_t> shownDac = std::vector<uint8_t>(768);
