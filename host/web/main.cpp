@@ -30,8 +30,9 @@ namespace {
 constexpr int64_t YieldEveryNs = 8'000'000;          // the page stays responsive while the machine catches up
 constexpr int64_t UnpacedYieldEveryNs = 100'000'000; // at full speed: each yield costs a 4 ms timer
 constexpr int64_t DisplayFrameNs = 16'000'000;
-constexpr int HiddenLookMs = 100; // how often a hidden tab looks whether it is back
-constexpr int MaxSleepMs = 4;     // keys that come during a wait arrive soon after
+constexpr int64_t UnpacedLookEveryNs = 10'000'000; // at full speed: machine time between looks at the wall clock
+constexpr int HiddenLookMs = 100;                  // how often a hidden tab looks whether it is back
+constexpr int MaxSleepMs = 4;                      // keys that come during a wait arrive soon after
 
 struct PageInput {
     std::vector<uint8_t> keys;
@@ -82,8 +83,12 @@ class PageHost : public RewindingHost {
     }
 
     int64_t Pace(int64_t nowNs, int64_t targetNs) override {
+        // Nothing the page hands in can change before the next yield, so a step the wall clock
+        // has already allowed needs no new look at it (a look costs more than a busy-wait's step).
+        if (targetNs <= allowedUntilNs) return targetNs;
         if (rebuildUntilNs > nowNs) { // unseen and unpaced, but the page keeps its turns
             if (WallNs() - lastYieldNs > UnpacedYieldEveryNs) Yield(0);
+            else allowedUntilNs = std::min(nowNs + UnpacedLookEveryNs, rebuildUntilNs);
             return std::min(targetNs, rebuildUntilNs);
         }
         if (rebuildUntilNs >= 0) FinishRebuild();
@@ -128,6 +133,7 @@ class PageHost : public RewindingHost {
             const PaceStep step = Page.unpaced ? PaceStep{} : pacer.Step(nowNs, targetNs, wallNs);
             if (!step.wait) {
                 if (wallNs - lastYieldNs > (Page.unpaced ? UnpacedYieldEveryNs : YieldEveryNs)) Yield(0);
+                else allowedUntilNs = Page.unpaced ? nowNs + UnpacedLookEveryNs : pacer.MachineAt(wallNs + PaceSlackNs);
                 return targetNs;
             }
             Yield(static_cast<int>(std::clamp<int64_t>((step.untilWallNs - wallNs) / 1'000'000, 0, MaxSleepMs)));
@@ -140,6 +146,7 @@ class PageHost : public RewindingHost {
         fast = false;
         pacer = Pacer{};
         stepUntilNs = -1;
+        allowedUntilNs = -1; // the rebuilt run starts again from power-on
     }
 
   private:
@@ -173,6 +180,7 @@ class PageHost : public RewindingHost {
     void Yield(int ms) {
         emscripten_sleep(static_cast<unsigned>(ms));
         lastYieldNs = WallNs();
+        allowedUntilNs = -1; // keys or time controls may have come
     }
 
     int64_t Deliver(int64_t atNs) {
@@ -189,7 +197,8 @@ class PageHost : public RewindingHost {
     bool fast = false;
     int64_t lastYieldNs = 0;
     int64_t lastDrawNs = 0;
-    int64_t stepUntilNs = -1; // a frame step in progress ends here
+    int64_t stepUntilNs = -1;    // a frame step in progress ends here
+    int64_t allowedUntilNs = -1; // the machine may run up to here without a look at the page
     std::vector<uint8_t> rgba = std::vector<uint8_t>(ScreenPixels * 4);
     std::vector<uint8_t> shownScreen = std::vector<uint8_t>(ScreenPixels);
     std::vector<uint8_t> shownDac = std::vector<uint8_t>(768);

@@ -87,6 +87,15 @@ def wait_for(browser, expression, seconds):
     return None
 
 
+def shown_for(shown, seconds):
+    """What `shown` gives, looked at again and again for that long."""
+    end, seen = time.time() + seconds, []
+    while time.time() < end:
+        seen.append(shown())
+        time.sleep(0.02)
+    return seen
+
+
 def page_screen(browser):
     """The machine second and RGB bytes of what the canvas shows."""
     shown = browser.evaluate("Pibbets.lastScreen && {seconds: Pibbets.lastScreen.seconds, "
@@ -171,14 +180,16 @@ def main():
         # machine's time: the recording's end).
         shown = lambda: browser.evaluate("Pibbets.lastScreen.seconds")
         machine = lambda: int(browser.evaluate("UTF8ToString(Module._pibbets_recording())").split()[-1]) / 1e6
+        # The earliest moment shown: a step still being rebuilt when the key is let go lands
+        # after that.
         before = shown()
         browser.key("F5", "F5", 116, True)
-        time.sleep(1.0)
-        back = shown()
+        back = min(shown_for(shown, 0.5))  # two or three steps: still in the level
         browser.key("F5", "F5", 116, False)
-        time.sleep(1.0)
-        check(back < before - 0.9 and shown() > back, "F5 held rewinds from %.2f s to %.2f s, and play goes on "
-                                                      "(%.2f s)" % (before, back, shown()))
+        back = min([back] + shown_for(shown, 0.5))
+        moving = wait_for(browser, "Pibbets.lastScreen.seconds > %f" % (back + 0.3), 10)
+        check(back < before - 0.9 and bool(moving), "F5 held rewinds from %.2f s to %.2f s, and play goes on "
+                                                    "from there" % (before, back))
         start, wall = machine(), time.time()
         browser.key("F6", "F6", 117, True)
         time.sleep(1.0)
