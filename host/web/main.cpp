@@ -92,9 +92,9 @@ class PageHost : public RewindingHost {
             return std::min(targetNs, rebuildUntilNs);
         }
         if (rebuildUntilNs >= 0) FinishRebuild();
-        if (!soundStarted) {
+        if (!soundStarted) { // a replay watched at full speed is not heard, as fast-forward is not
             soundStarted = true;
-            MixerStartLiveOutput();
+            if (!Page.unpaced) MixerStartLiveOutput();
         }
         while (true) {
             if (!Page.visible) { // machine time stands still with the hidden tab
@@ -174,7 +174,7 @@ class PageHost : public RewindingHost {
         if (Page.fast == fast) return;
         fast = Page.fast;
         pacer.SetSpeed(fast ? FastForwardSpeed : 1, nowNs, WallNs());
-        Mixer.live = !fast;
+        Mixer.live = !fast && !Page.unpaced;
     }
 
     void Yield(int ms) {
