@@ -58,9 +58,14 @@ int64_t PacedHost::Pace(int64_t nowNs, int64_t targetNs) {
         if (link.liveSound) MixerStartLiveOutput();
     }
     FollowSpeed(nowNs);
-    const bool look = link.attention.load(std::memory_order_acquire) || ShowingAStep();
-    if (!look && !pacer.Step(nowNs, targetNs, wallClockNs()).wait) return targetNs;
-    return PaceWithLink(nowNs, targetNs);
+    if (link.attention.load(std::memory_order_acquire) || ShowingAStep()) return PaceWithLink(nowNs, targetNs);
+    // A busy-wait asks for a step every microsecond: the clock is read again only past what
+    // its last reading allowed.
+    if (targetNs <= allowedUntilNs) return targetNs;
+    const int64_t wallNs = wallClockNs();
+    if (pacer.Step(nowNs, targetNs, wallNs).wait) return PaceWithLink(nowNs, targetNs);
+    allowedUntilNs = pacer.AllowedUntil(wallNs);
+    return targetNs;
 }
 
 int64_t PacedHost::PaceWithLink(int64_t nowNs, int64_t targetNs) {
@@ -137,6 +142,7 @@ void PacedHost::FollowSpeed(int64_t nowNs) {
     if (wanted == fast) return;
     fast = wanted;
     pacer.SetSpeed(fast ? FastForwardSpeed : 1, nowNs, wallClockNs());
+    allowedUntilNs = -1;
     Mixer.live = link.liveSound && !fast;
 }
 
@@ -146,6 +152,7 @@ void PacedHost::RebuildUntil(int64_t atNs, std::vector<ReplayKey> keysBefore) {
     fast = false;
     pacer = Pacer{};
     stepUntilNs = -1;
+    allowedUntilNs = -1; // the rebuilt run starts again from power-on
 }
 
 // The rebuilt moment is shown at once, whatever the game draws next.

@@ -36,5 +36,6 @@ class PacedHost : public RewindingHost {
     bool windowClosed = false; // from then on the run ends unpaced
     bool soundStarted = false;
     bool fast = false;
-    int64_t stepUntilNs = -1; // a frame step in progress ends here
+    int64_t stepUntilNs = -1;    // a frame step in progress ends here
+    int64_t allowedUntilNs = -1; // the wall clock's last reading lets the machine run up to here
 };

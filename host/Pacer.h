@@ -27,6 +27,8 @@ struct Pacer {
     int64_t WallAt(int64_t machineNs) const { return anchorWallNs + (machineNs - anchorMachineNs) / speed; }
     // May the machine move from nowNs to targetNs at wall time wallNs, or must it wait?
     PaceStep Step(int64_t nowNs, int64_t targetNs, int64_t wallNs);
+    // How far Step at wallNs lets the machine run without waiting.
+    int64_t AllowedUntil(int64_t wallNs) const { return MachineAt(wallNs + PaceSlackNs); }
     // The machine time at which input that is there at wallNs arrives, or -1 when there is
     // none in this step: a whole microsecond (as a recording keeps it) after nowNs and up to
     // targetNs, so that a replay delivers it in the very same step.

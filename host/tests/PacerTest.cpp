@@ -79,6 +79,26 @@ class PacedHostTest : public MachineTest {
 
 TEST_F(PacedHostTest, LongWaitEnds) { EXPECT_EQ(host.Pace(0, 100 * Ms), 100 * Ms); }
 
+int64_t StillWallNs = 0;
+int Looks = 0;
+int64_t Still() {
+    ++Looks;
+    return StillWallNs;
+}
+
+// A busy-wait's microsecond steps up to where the last look allowed take no new look; the
+// first step past it does.
+TEST_F(PacedHostTest, TheClockIsReadAgainOnlyPastWhatItAllowed) {
+    PacedHost still{link, Still};
+    StillWallNs = 1000 * Ms;
+    Looks = 0;
+    for (int64_t ns = 0; ns < PaceSlackNs; ns += 1000) ASSERT_EQ(still.Pace(ns, ns + 1000), ns + 1000);
+    EXPECT_EQ(Looks, 1);
+    StillWallNs += 10 * Ms;
+    EXPECT_EQ(still.Pace(PaceSlackNs, PaceSlackNs + 1000), PaceSlackNs + 1000);
+    EXPECT_EQ(Looks, 2);
+}
+
 TEST_F(PacedHostTest, KeysArriveAtTheTimePaceReturns) {
     AdvanceTo(3'000'500);
     Machine.host = &host;

@@ -133,7 +133,7 @@ class PageHost : public RewindingHost {
             const PaceStep step = Page.unpaced ? PaceStep{} : pacer.Step(nowNs, targetNs, wallNs);
             if (!step.wait) {
                 if (wallNs - lastYieldNs > (Page.unpaced ? UnpacedYieldEveryNs : YieldEveryNs)) Yield(0);
-                else allowedUntilNs = Page.unpaced ? nowNs + UnpacedLookEveryNs : pacer.MachineAt(wallNs + PaceSlackNs);
+                else allowedUntilNs = Page.unpaced ? nowNs + UnpacedLookEveryNs : pacer.AllowedUntil(wallNs);
                 return targetNs;
             }
             Yield(static_cast<int>(std::clamp<int64_t>((step.untilWallNs - wallNs) / 1'000'000, 0, MaxSleepMs)));
