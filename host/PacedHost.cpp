@@ -53,18 +53,18 @@ int64_t PacedHost::Pace(int64_t nowNs, int64_t targetNs) {
     if (rebuildUntilNs > nowNs) return std::min(targetNs, rebuildUntilNs);
     if (rebuildUntilNs >= 0) FinishRebuild();
     if (windowClosed) return targetNs;
-    if (!soundStarted) {
-        soundStarted = true; // the machine has been reset by now: its mixer feeds the device
+    if (!run.soundStarted) {
+        run.soundStarted = true; // the machine has been reset by now: its mixer feeds the device
         if (link.liveSound) MixerStartLiveOutput();
     }
     FollowSpeed(nowNs);
     if (link.attention.load(std::memory_order_acquire) || ShowingAStep()) return PaceWithLink(nowNs, targetNs);
     // A busy-wait asks for a step every microsecond: the clock is read again only past what
     // its last reading allowed.
-    if (targetNs <= allowedUntilNs) return targetNs;
+    if (targetNs <= run.allowedUntilNs) return targetNs;
     const int64_t wallNs = wallClockNs();
-    if (pacer.Step(nowNs, targetNs, wallNs).wait) return PaceWithLink(nowNs, targetNs);
-    allowedUntilNs = pacer.AllowedUntil(wallNs);
+    if (run.pacer.Step(nowNs, targetNs, wallNs).wait) return PaceWithLink(nowNs, targetNs);
+    run.allowedUntilNs = run.pacer.AllowedUntil(wallNs);
     return targetNs;
 }
 
@@ -78,37 +78,37 @@ int64_t PacedHost::PaceWithLink(int64_t nowNs, int64_t targetNs) {
             if (link.rewinding && !link.closed) {
                 StepBackWhenDue(nowNs, wallClockNs());
                 link.wake.wait_until(lock, WallPoint(NextStepWallNs()));
-                pacer.anchored = false;
+                run.pacer.anchored = false;
                 continue;
             }
             const std::vector<uint8_t> releases = EndRewind(nowNs);
             link.keys.insert(link.keys.begin(), releases.begin(), releases.end());
             if (link.paused && !link.closed) {
-                if (stepUntilNs <= nowNs) {
-                    stepUntilNs = -1;
+                if (run.stepUntilNs <= nowNs) {
+                    run.stepUntilNs = -1;
                     if (link.steps == 0) {
                         link.wake.wait(lock);
-                        pacer.anchored = false;
+                        run.pacer.anchored = false;
                         continue;
                     }
                     --link.steps;
-                    stepUntilNs = RetraceStartNs(RetraceIndexAt(nowNs) + 1);
+                    run.stepUntilNs = RetraceStartNs(RetraceIndexAt(nowNs) + 1);
                     arrivalNs = NextWholeUs(nowNs);
                     if (!link.keys.empty() && arrivalNs <= targetNs) break;
                     arrivalNs = -1;
                 }
-                return std::min(targetNs, stepUntilNs);
+                return std::min(targetNs, run.stepUntilNs);
             }
-            stepUntilNs = -1;
+            run.stepUntilNs = -1;
             if (link.StandingStill()) {
                 link.wake.wait(lock);
-                pacer.anchored = false; // the time spent standing still is not made up
+                run.pacer.anchored = false; // the time spent standing still is not made up
                 continue;
             }
             const int64_t wallNs = wallClockNs();
-            const PaceStep step = pacer.Step(nowNs, targetNs, wallNs);
+            const PaceStep step = run.pacer.Step(nowNs, targetNs, wallNs);
             // Keys pressed before the window was closed still arrive before the end.
-            if (!link.keys.empty()) arrivalNs = pacer.ArrivalTime(nowNs, targetNs, link.closed ? 0 : wallNs);
+            if (!link.keys.empty()) arrivalNs = run.pacer.ArrivalTime(nowNs, targetNs, link.closed ? 0 : wallNs);
             if (arrivalNs >= 0) break;
             if (!step.wait || link.closed) return targetNs;
             link.wake.wait_until(lock, WallPoint(step.untilWallNs));
@@ -139,20 +139,11 @@ int64_t PacedHost::EndRun(int64_t nowNs, int64_t targetNs) {
 // Fast-forward paces at a multiple of the wall clock; its sound is skipped, not sped up.
 void PacedHost::FollowSpeed(int64_t nowNs) {
     const bool wanted = link.fastForward.load(std::memory_order_acquire);
-    if (wanted == fast) return;
-    fast = wanted;
-    pacer.SetSpeed(fast ? FastForwardSpeed : 1, nowNs, wallClockNs());
-    allowedUntilNs = -1;
-    Mixer.live = link.liveSound && !fast;
-}
-
-void PacedHost::RebuildUntil(int64_t atNs, std::vector<ReplayKey> keysBefore) {
-    RewindingHost::RebuildUntil(atNs, std::move(keysBefore));
-    soundStarted = false;
-    fast = false;
-    pacer = Pacer{};
-    stepUntilNs = -1;
-    allowedUntilNs = -1; // the rebuilt run starts again from power-on
+    if (wanted == run.fast) return;
+    run.fast = wanted;
+    run.pacer.SetSpeed(run.fast ? FastForwardSpeed : 1, nowNs, wallClockNs());
+    run.allowedUntilNs = -1;
+    Mixer.live = link.liveSound && !run.fast;
 }
 
 // The rebuilt moment is shown at once, whatever the game draws next.

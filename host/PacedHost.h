@@ -19,7 +19,6 @@ class PacedHost : public RewindingHost {
     void VideoModeChanged(uint8_t mode) override;
     void Present(const uint8_t* screen, const uint8_t* dac) override;
     int64_t Pace(int64_t nowNs, int64_t targetNs) override;
-    void RebuildUntil(int64_t atNs, std::vector<ReplayKey> keysBefore) override;
 
     static int64_t SteadyClockNs();
 
@@ -32,10 +31,5 @@ class PacedHost : public RewindingHost {
 
     HostLink& link;
     int64_t (*wallClockNs)();
-    Pacer pacer;
     bool windowClosed = false; // from then on the run ends unpaced
-    bool soundStarted = false;
-    bool fast = false;
-    int64_t stepUntilNs = -1;    // a frame step in progress ends here
-    int64_t allowedUntilNs = -1; // the wall clock's last reading lets the machine run up to here
 };

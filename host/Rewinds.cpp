@@ -10,6 +10,7 @@ void RewindingHost::RebuildUntil(int64_t atNs, std::vector<ReplayKey> keysBefore
     taken = std::move(keysBefore);
     rebuildUntilNs = atNs;
     changedAtNs = -1;
+    run = PacedRun{};
 }
 
 std::vector<ReplayKey> RewindingHost::KeysUntil(int64_t atNs) const {

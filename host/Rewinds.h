@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "host/Pacer.h"
 #include "launcher/Launch.h"
 #include "launcher/Replay.h"
 #include "platform/Host.h"
@@ -15,6 +16,15 @@ constexpr int64_t FastForwardSpeed = 4;
 constexpr int64_t RewindStepNs = 1'000'000'000;   // machine time a rewind step goes back
 constexpr int64_t RewindStepWallNs = 150'000'000; // how long each step back is shown
 
+// What a paced host keeps for one run; a rebuilt run starts with it afresh.
+struct PacedRun {
+    Pacer pacer;
+    bool soundStarted = false;
+    bool fast = false;
+    int64_t stepUntilNs = -1;    // a frame step in progress ends here
+    int64_t allowedUntilNs = -1; // the wall clock's last reading lets the machine run up to here
+};
+
 // A host that keeps what a rebuild needs: the keys of its run with their arrivals, and when
 // its picture last changed.
 class RewindingHost : public Host {
@@ -23,7 +33,7 @@ class RewindingHost : public Host {
 
     // After a dropped run: the next one runs unseen up to atNs with these keys already
     // scheduled, then shows its screen and plays on.
-    virtual void RebuildUntil(int64_t atNs, std::vector<ReplayKey> keysBefore);
+    void RebuildUntil(int64_t atNs, std::vector<ReplayKey> keysBefore);
     // Where the dropped run asked to go back to, and the keys it had taken until then.
     int64_t RewindTargetNs() const { return rewindToNs; }
     std::vector<ReplayKey> KeysUntil(int64_t atNs) const;
@@ -43,6 +53,7 @@ class RewindingHost : public Host {
     std::vector<uint8_t> EndRewind(int64_t nowNs);
 
     int64_t rebuildUntilNs = -1; // rebuilding: unpaced and unseen before this
+    PacedRun run;
 
   private:
     [[noreturn]] void StepBack(int64_t nowNs);

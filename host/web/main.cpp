@@ -85,21 +85,21 @@ class PageHost : public RewindingHost {
     int64_t Pace(int64_t nowNs, int64_t targetNs) override {
         // Nothing the page hands in can change before the next yield, so a step the wall clock
         // has already allowed needs no new look at it (a look costs more than a busy-wait's step).
-        if (targetNs <= allowedUntilNs) return targetNs;
+        if (targetNs <= run.allowedUntilNs) return targetNs;
         if (rebuildUntilNs > nowNs) { // unseen and unpaced, but the page keeps its turns
             if (WallNs() - lastYieldNs > UnpacedYieldEveryNs) Yield(0);
-            else allowedUntilNs = std::min(nowNs + UnpacedLookEveryNs, rebuildUntilNs);
+            else run.allowedUntilNs = std::min(nowNs + UnpacedLookEveryNs, rebuildUntilNs);
             return std::min(targetNs, rebuildUntilNs);
         }
         if (rebuildUntilNs >= 0) FinishRebuild();
-        if (!soundStarted) { // a replay watched at full speed is not heard, as fast-forward is not
-            soundStarted = true;
+        if (!run.soundStarted) { // a replay watched at full speed is not heard, as fast-forward is not
+            run.soundStarted = true;
             if (!Page.unpaced) MixerStartLiveOutput();
         }
         while (true) {
             if (!Page.visible) { // machine time stands still with the hidden tab
                 emscripten_sleep(HiddenLookMs);
-                pacer.anchored = false;
+                run.pacer.anchored = false;
                 continue;
             }
             FollowSpeed(nowNs);
@@ -107,46 +107,37 @@ class PageHost : public RewindingHost {
             if (Page.rewinding) {
                 StepBackWhenDue(nowNs, wallNs);
                 Yield(MaxSleepMs);
-                pacer.anchored = false;
+                run.pacer.anchored = false;
                 continue;
             }
             const std::vector<uint8_t> releases = EndRewind(nowNs);
             Page.keys.insert(Page.keys.begin(), releases.begin(), releases.end());
             if (Page.paused) {
-                if (stepUntilNs > nowNs) return std::min(targetNs, stepUntilNs);
-                stepUntilNs = -1;
+                if (run.stepUntilNs > nowNs) return std::min(targetNs, run.stepUntilNs);
+                run.stepUntilNs = -1;
                 if (Page.steps == 0) {
                     Yield(MaxSleepMs);
-                    pacer.anchored = false;
+                    run.pacer.anchored = false;
                     continue;
                 }
                 --Page.steps;
-                stepUntilNs = RetraceStartNs(RetraceIndexAt(nowNs) + 1);
+                run.stepUntilNs = RetraceStartNs(RetraceIndexAt(nowNs) + 1);
                 if (!Page.keys.empty() && NextWholeUs(nowNs) <= targetNs) return Deliver(NextWholeUs(nowNs));
-                return std::min(targetNs, stepUntilNs);
+                return std::min(targetNs, run.stepUntilNs);
             }
-            stepUntilNs = -1;
+            run.stepUntilNs = -1;
             if (!Page.keys.empty()) {
-                const int64_t at = Page.unpaced ? NextWholeUs(nowNs) : pacer.ArrivalTime(nowNs, targetNs, wallNs);
+                const int64_t at = Page.unpaced ? NextWholeUs(nowNs) : run.pacer.ArrivalTime(nowNs, targetNs, wallNs);
                 if (at >= 0 && at <= targetNs) return Deliver(at);
             }
-            const PaceStep step = Page.unpaced ? PaceStep{} : pacer.Step(nowNs, targetNs, wallNs);
+            const PaceStep step = Page.unpaced ? PaceStep{} : run.pacer.Step(nowNs, targetNs, wallNs);
             if (!step.wait) {
                 if (wallNs - lastYieldNs > (Page.unpaced ? UnpacedYieldEveryNs : YieldEveryNs)) Yield(0);
-                else allowedUntilNs = Page.unpaced ? nowNs + UnpacedLookEveryNs : pacer.AllowedUntil(wallNs);
+                else run.allowedUntilNs = Page.unpaced ? nowNs + UnpacedLookEveryNs : run.pacer.AllowedUntil(wallNs);
                 return targetNs;
             }
             Yield(static_cast<int>(std::clamp<int64_t>((step.untilWallNs - wallNs) / 1'000'000, 0, MaxSleepMs)));
         }
-    }
-
-    void RebuildUntil(int64_t atNs, std::vector<ReplayKey> keysBefore) override {
-        RewindingHost::RebuildUntil(atNs, std::move(keysBefore));
-        soundStarted = false;
-        fast = false;
-        pacer = Pacer{};
-        stepUntilNs = -1;
-        allowedUntilNs = -1; // the rebuilt run starts again from power-on
     }
 
   private:
@@ -171,16 +162,16 @@ class PageHost : public RewindingHost {
 
     // Fast-forward paces at a multiple of the wall clock; its sound is skipped, not sped up.
     void FollowSpeed(int64_t nowNs) {
-        if (Page.fast == fast) return;
-        fast = Page.fast;
-        pacer.SetSpeed(fast ? FastForwardSpeed : 1, nowNs, WallNs());
-        Mixer.live = !fast && !Page.unpaced;
+        if (Page.fast == run.fast) return;
+        run.fast = Page.fast;
+        run.pacer.SetSpeed(run.fast ? FastForwardSpeed : 1, nowNs, WallNs());
+        Mixer.live = !run.fast && !Page.unpaced;
     }
 
     void Yield(int ms) {
         emscripten_sleep(static_cast<unsigned>(ms));
         lastYieldNs = WallNs();
-        allowedUntilNs = -1; // keys or time controls may have come
+        run.allowedUntilNs = -1; // keys or time controls may have come
     }
 
     int64_t Deliver(int64_t atNs) {
@@ -192,13 +183,8 @@ class PageHost : public RewindingHost {
         return atNs;
     }
 
-    Pacer pacer;
-    bool soundStarted = false;
-    bool fast = false;
     int64_t lastYieldNs = 0;
     int64_t lastDrawNs = 0;
-    int64_t stepUntilNs = -1;    // a frame step in progress ends here
-    int64_t allowedUntilNs = -1; // the machine may run up to here without a look at the page
     std::vector<uint8_t> rgba = std::vector<uint8_t>(ScreenPixels * 4);
     std::vector<uint8_t> shownScreen = std::vector<uint8_t>(ScreenPixels);
     std::vector<uint8_t> shownDac = std::vector<uint8_t>(768);
