@@ -153,13 +153,10 @@ int Judge(const std::string& check, int level, bool passed, const std::set<int>&
     return 1;
 }
 
-int RunLevelCheck(int argc, char** argv, const std::string& check, LevelCheck level) {
+int RunCheck(int argc, char** argv, const std::string& check, const Check& run) {
     try {
         const CheckOptions options = ReadCheckOptions(argc, argv);
-        const std::set<int> known = KnownFailures(options.known, check);
-        int status = 0;
-        for (const fs::path& source : LevelSources(options)) status |= level(options, source, known);
-        return status;
+        return run(options, KnownFailures(options.known, check));
     } catch (const std::invalid_argument& e) {
         std::fprintf(stderr, "%s\n%s\n", e.what(), CheckUsage(argv[0]).c_str());
         return 2;
@@ -167,4 +164,12 @@ int RunLevelCheck(int argc, char** argv, const std::string& check, LevelCheck le
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }
+}
+
+int RunLevelCheck(int argc, char** argv, const std::string& check, LevelCheck level) {
+    return RunCheck(argc, argv, check, [level](const CheckOptions& options, const std::set<int>& known) {
+        int status = 0;
+        for (const fs::path& source : LevelSources(options)) status |= level(options, source, known);
+        return status;
+    });
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -42,7 +43,10 @@ std::vector<Verdict> PlayReplays(const CheckOptions& options, const std::filesys
 // listed, or failed and is listed; 1 otherwise. Prints why.
 int Judge(const std::string& check, int level, bool passed, const std::set<int>& known);
 
-// The main of a check run level by level: reads the options and the known list, runs
-// `level` on each level asked for. 0 when all judged well, 1 when not, 2 for bad options.
+// The main of a check: reads the options and the levels known to fail `check`, and runs it.
+// Its status, or 2 for bad options (with the usage line), 1 for a level that cannot be read.
+using Check = std::function<int(const CheckOptions&, const std::set<int>& known)>;
+int RunCheck(int argc, char** argv, const std::string& check, const Check& run);
+// The same for a check run level by level: each level's status or-ed together.
 using LevelCheck = int (*)(const CheckOptions&, const std::filesystem::path& source, const std::set<int>& known);
 int RunLevelCheck(int argc, char** argv, const std::string& check, LevelCheck level);

@@ -6,7 +6,7 @@ set(known ${CMAKE_SOURCE_DIR}/tools/levels/KnownFailures.txt)
 foreach(source ${level_sources})
   get_filename_component(name ${source} NAME_WE)
   string(REGEX REPLACE "^Level0*" "" number ${name})
-  set(checks ClockCheck:clock_check)
+  set(checks LazyPlayers:lazy_players ClockCheck:clock_check)
   # Six runs a move: the slack check is the long one, and it checks the levels, not the code,
   # so the sanitizers' run of the suite leaves it out.
   if(NOT PIBBETS_SANITIZE)
