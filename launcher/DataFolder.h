@@ -4,7 +4,10 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
+// Where a player or a distribution keeps the original game's files, searched first.
+std::vector<std::filesystem::path> OriginalDataDirs();
 std::filesystem::path DefaultDataDir();
 std::filesystem::path DefaultSaveDir();
 // A short hash of the data folder's file names and contents.

@@ -22,6 +22,7 @@ struct OptionEntry {
     bool valueOptional = false;  // the value may be left out (then it is empty)
 
     const char* parameters = nullptr; // shown after a flag that takes the game's parameters as its own
+    const char* shortName = nullptr;  // its one-letter form
 };
 
 std::optional<long> ParseWhole(const std::string& text, long low, long high) {
@@ -189,12 +190,14 @@ const std::vector<OptionEntry>& Entries() {
          [](Options& o, const std::string&) {
              o.help = true;
              return std::string{};
-         }},
+         },
+         false, false, nullptr, "-h"},
         {"version", nullptr, nullptr,
          [](Options& o, const std::string&) {
              o.version = true;
              return std::string{};
-         }},
+         },
+         false, false, nullptr, "-V"},
     };
     return entries;
 }
@@ -256,6 +259,11 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args, Options start
             o.paramsGiven = true;
             break;
         }
+        // The two short forms every command-line program knows; other bare words are the game's.
+        if (arg == "-h" || arg == "-V") {
+            (arg == "-h" ? o.help : o.version) = true;
+            continue;
+        }
         if (arg.rfind("--", 0) != 0) {
             o.params.push_back(arg);
             o.paramsGiven = true;
@@ -297,6 +305,16 @@ std::string ApplySettingsOption(Options& options, const std::string& name, const
     return entry->apply(options, value);
 }
 
+std::string VersionText(const std::string& dataDir) {
+    return std::string("pibbets ") + PIBBETS_VERSION +
+           "\nCopyright (C) 2026 the Pibbets developers\n"
+           "License GPLv3+: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.\n"
+           "This is free software: you are free to change and redistribute it.\n"
+           "There is NO WARRANTY, to the extent permitted by law.\n"
+           "data: " +
+           dataDir + "\n";
+}
+
 std::string UsageText() {
     std::string text = "usage: pibbets [options] [--] [parameters]\n";
     const auto& entries = Entries();
@@ -305,6 +323,7 @@ std::string UsageText() {
         const char* help = entries[i].help;
         for (size_t k = i; k < entries.size() && (k == i || !entries[k].help); i = k++) {
             if (k > i) left += ", ";
+            if (entries[k].shortName) left += std::string(entries[k].shortName) + ", ";
             left += std::string("--") + entries[k].name + (entries[k].value ? std::string(" ") + entries[k].value : "");
             if (entries[k].parameters) left += std::string(" ") + entries[k].parameters;
         }

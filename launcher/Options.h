@@ -61,6 +61,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args, Options start
 // the settings file takes or its value is bad.
 std::string ApplySettingsOption(Options& options, const std::string& name, const std::string& value);
 std::string UsageText();
+// --version: name and version, copyright and licence, then the data folder in use.
+std::string VersionText(const std::string& dataDir);
 
 // A decimal number of seconds, not negative.
 std::optional<double> ParseSeconds(const std::string& text);
