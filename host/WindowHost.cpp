@@ -91,6 +91,7 @@ class WindowHost {
 bool StartVideo(std::string& error) {
     if (!std::getenv("SDL_VIDEODRIVER"))
         SDL_SetHint(SDL_HINT_VIDEODRIVER, std::getenv("WAYLAND_DISPLAY") ? "wayland,x11,KMSDRM" : "x11,KMSDRM");
+    SDL_SetHint(SDL_HINT_APP_NAME, "Pibbets"); // what the desktop and the sound server call us
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         error = std::string(SDL_GetError()) + " (no display? --headless runs without one)";
         return false;

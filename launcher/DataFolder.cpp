@@ -65,6 +65,17 @@ fs::path DefaultDataDir() {
     return candidates.front();
 }
 
+fs::path IconFile(int sizePx) {
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) return {};
+    const std::string size = std::to_string(sizePx) + "x" + std::to_string(sizePx);
+    for (const fs::path& dir :
+         {exe.parent_path() / "icons", exe.parent_path().parent_path() / "share" / "icons" / "hicolor"})
+        if (const fs::path file = dir / size / "apps" / "pibbets.png"; fs::is_regular_file(file, ec)) return file;
+    return {};
+}
+
 fs::path DefaultSaveDir() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / "pibbets";
     if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".local" / "share" / "pibbets";

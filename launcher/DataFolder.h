@@ -10,6 +10,8 @@
 std::vector<std::filesystem::path> OriginalDataDirs();
 std::filesystem::path DefaultDataDir();
 std::filesystem::path DefaultSaveDir();
+// The program's icon of that size beside it in a build folder or under its prefix; empty when none.
+std::filesystem::path IconFile(int sizePx);
 // A short hash of the data folder's file names and contents.
 std::string DataFingerprint(const std::filesystem::path& dir);
 

@@ -32,9 +32,17 @@ std::optional<long> ParseWhole(const std::string& text, long low, long high) {
     return value;
 }
 
+// on or off; yes and no as a settings file's reader may write them.
+std::optional<bool> ParseSwitch(const std::string& value) {
+    if (value == "on" || value == "yes") return true;
+    if (value == "off" || value == "no") return false;
+    return std::nullopt;
+}
+
 std::string SetSwitch(bool Options::*field, const std::string& name, const std::string& value, Options& o) {
-    if (value != "on" && value != "off") return "--" + name + " takes on or off, not '" + value + "'";
-    o.*field = value == "on";
+    const auto on = ParseSwitch(value);
+    if (!on) return "--" + name + " takes on or off, not '" + value + "'";
+    o.*field = *on;
     return {};
 }
 
@@ -296,10 +304,10 @@ std::string ApplySettingsOption(Options& options, const std::string& name, const
     const OptionEntry* entry = FindEntry(name);
     if (!entry || !entry->inSettingsFile) return "'" + name + "' is not an option of the settings file";
     if (!entry->value) {
-        // A flag: alone, or switched with on or off.
-        if (value == "off") return {};
-        if (!value.empty() && value != "on") return name + " takes on, off or nothing, not '" + value + "'";
-        return entry->apply(options, {});
+        // A flag: alone, or switched with on or off (yes or no).
+        const auto on = value.empty() ? std::optional<bool>(true) : ParseSwitch(value);
+        if (!on) return name + " takes on, off or nothing, not '" + value + "'";
+        return *on ? entry->apply(options, {}) : std::string{};
     }
     if (value.empty() && !entry->valueOptional) return name + " needs a value";
     return entry->apply(options, value);

@@ -45,10 +45,12 @@ std::vector<SettingsProblem> ApplySettingsText(const std::string& text, Options&
         ++number;
         line = Trimmed(WithoutComment(line));
         if (line.empty()) continue;
-        const size_t split = line.find_first_of(Blanks);
+        // `name value`, `name = value` or `name=value`.
+        const size_t split = line.find_first_of(" \t\r=");
         std::string name = line.substr(0, split);
         if (name.rfind("--", 0) == 0) name.erase(0, 2); // as on the command line
-        const std::string value = split == std::string::npos ? std::string{} : Trimmed(line.substr(split));
+        std::string value = split == std::string::npos ? std::string{} : Trimmed(line.substr(split));
+        if (!value.empty() && value[0] == '=') value = Trimmed(value.substr(1));
         // A bad value must not leave half of itself behind.
         Options tried = options;
         if (std::string reason = ApplySettingsOption(tried, name, value); !reason.empty()) {

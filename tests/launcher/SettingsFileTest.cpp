@@ -45,6 +45,29 @@ TEST(SettingsFileTest, WindowOptionsAndFlagsAloneOrSwitched) {
     EXPECT_EQ(options.audioFilter, AudioFilter::Off);
 }
 
+TEST(SettingsFileTest, NameEqualsValueAndYesOrNoReadAsTheirPlainForms) {
+    const struct {
+        const char* line;
+        bool Options::*field;
+        bool expected;
+    } cases[] = {
+        {"fullscreen = yes", &Options::fullscreen, true},  {"fullscreen=no", &Options::fullscreen, false},
+        {"aspect = no", &Options::aspect, false},          {"vsync=off", &Options::vsync, false},
+        {"keep-running yes", &Options::keepRunning, true}, {"skip-intro = on", &Options::skipIntro, true},
+    };
+    for (const auto& c : cases) {
+        Options options;
+        EXPECT_TRUE(ApplySettingsText(std::string(c.line) + "\n", options).empty()) << c.line;
+        EXPECT_EQ(options.*c.field, c.expected) << c.line;
+    }
+    Options options;
+    EXPECT_TRUE(ApplySettingsText("scale = 3\ndata=/games/a b\nmusic-volume =40\n", options).empty());
+    EXPECT_EQ(options.scale, 3);
+    EXPECT_EQ(options.dataDir, "/games/a b");
+    EXPECT_EQ(options.musicVolume, 40);
+    EXPECT_EQ(ApplySettingsText("fullscreen = maybe\n", options).size(), 1u);
+}
+
 TEST(SettingsFileTest, TheCommandLineWinsOverTheFile) {
     Options fromFile;
     ASSERT_TRUE(
