@@ -301,6 +301,11 @@ std::string ApplySettingsOption(Options& options, const std::string& name, const
         if (error.empty()) options.buttonBindings.push_back(binding);
         return error;
     }
+    if (name == "screenshots") {
+        if (value != "4:3" && value != "320x200") return "screenshots takes 4:3 or 320x200, not '" + value + "'";
+        options.rawScreenshots = value == "320x200";
+        return {};
+    }
     const OptionEntry* entry = FindEntry(name);
     if (!entry || !entry->inSettingsFile) return "'" + name + "' is not an option of the settings file";
     if (!entry->value) {

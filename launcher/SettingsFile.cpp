@@ -27,6 +27,15 @@ std::string WithoutComment(const std::string& line) {
     return line;
 }
 
+// `GAME-KEY = KEY` as `GAME-KEY KEY`; a lone = stays, as the name of its key.
+std::string WithoutEquals(const std::string& binding) {
+    const size_t split = binding.find_first_of(Blanks);
+    if (split == std::string::npos) return binding;
+    const std::string rest = Trimmed(binding.substr(split));
+    if (rest.size() < 2 || rest[0] != '=') return binding;
+    return binding.substr(0, split) + " " + Trimmed(rest.substr(1));
+}
+
 } // namespace
 
 fs::path SettingsFilePath() {
@@ -51,6 +60,7 @@ std::vector<SettingsProblem> ApplySettingsText(const std::string& text, Options&
         if (name.rfind("--", 0) == 0) name.erase(0, 2); // as on the command line
         std::string value = split == std::string::npos ? std::string{} : Trimmed(line.substr(split));
         if (!value.empty() && value[0] == '=') value = Trimmed(value.substr(1));
+        if (name == "key" || name == "button") value = WithoutEquals(value);
         // A bad value must not leave half of itself behind.
         Options tried = options;
         if (std::string reason = ApplySettingsOption(tried, name, value); !reason.empty()) {

@@ -75,6 +75,15 @@ TEST_F(HeadlessRunTest, DataFolderThatCannotBeReadIsNamedWithTheReason) {
     if (geteuid() != 0) std::filesystem::permissions(folder / "closed", std::filesystem::perms::owner_all);
 }
 
+TEST_F(HeadlessRunTest, SaveFolderThatCannotBeMadeIsNamedAndThePlayGoesOn) {
+    WriteBytes(folder / "file", {1});
+    const std::filesystem::path saves = folder / "file" / "saves";
+    const ProgramRun run = RunPibbets({"--headless", "--run-for", "1", "--save-dir", saves.string()});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err.rfind("pibbets: cannot make the save folder " + saves.string() + " (", 0), 0u) << run.err;
+    EXPECT_NE(run.out.find("Bezig met laden"), std::string::npos);
+}
+
 // A replay that fails at its start files leaves nothing in the system's temporary folder.
 TEST_F(HeadlessRunTest, FailedReplayLeavesNoTemporaryFolder) {
     const std::filesystem::path temporary = folder / "tmp";

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <fstream>
+
 #include "launcher/Options.h"
 #include "launcher/SettingsFile.h"
 
@@ -66,6 +69,28 @@ TEST(SettingsFileTest, NameEqualsValueAndYesOrNoReadAsTheirPlainForms) {
     EXPECT_EQ(options.dataDir, "/games/a b");
     EXPECT_EQ(options.musicVolume, 40);
     EXPECT_EQ(ApplySettingsText("fullscreen = maybe\n", options).size(), 1u);
+    EXPECT_TRUE(ApplySettingsText("key left = A\nbutton action = y\nscreenshots = 320x200\n", options).empty());
+    EXPECT_TRUE(options.rawScreenshots);
+    ASSERT_EQ(options.keyBindings.size(), 1u);
+    ASSERT_EQ(options.buttonBindings.size(), 1u);
+}
+
+// The example file installed for players: every setting it shows, switched on, reads cleanly.
+TEST(SettingsFileTest, TheExampleFileReadsCleanlyWithEverySettingSwitchedOn) {
+    std::ifstream in(std::string(PIBBETS_SOURCE_DIR) + "/dist/pibbets.conf");
+    ASSERT_TRUE(in);
+    std::string text, line;
+    int settings = 0;
+    while (std::getline(in, line)) {
+        if (line.rfind("# ", 0) == 0 && line.find(" = ") != std::string::npos && std::islower(line[2])) {
+            line.erase(0, 2);
+            ++settings;
+        }
+        text += line + "\n";
+    }
+    EXPECT_GE(settings, 15);
+    Options options;
+    for (const SettingsProblem& p : ApplySettingsText(text, options)) ADD_FAILURE() << p.line << ": " << p.reason;
 }
 
 TEST(SettingsFileTest, TheCommandLineWinsOverTheFile) {
