@@ -55,7 +55,13 @@ struct CaptureState {
 };
 
 CaptureState Capture;
-RegisteredState CaptureStart{PlainState<Capture>("Capture", StateOwner::Program)};
+// A restored run keeps writing its frames where this run writes them, and records on from
+// the keys it had then.
+StateRestore SaveOfCapture() {
+    return [recorded = Capture.recorded] { Capture.recorded = recorded; };
+}
+RegisteredState CaptureStart{
+    ModuleStateEntry{"Capture", StateOwner::Program, ResetToFresh<Capture>, CopyOfState<Capture>, SaveOfCapture}};
 
 // Said once per output; the exit code tells it too.
 void CannotWrite(const char* what, const std::string& path, int error) {
