@@ -268,6 +268,65 @@ Tone Edges(Tone tone, const Cell& c, uint8_t kind, const Ramps& r) {
     return tone;
 }
 
+// The exit's doorway, drawn in the air above the exit pixels (the map is not changed): wooden
+// posts and lintel round a warm light, a door swung open inside, and over it a green sign
+// with a white arrow, so that it reads as the way out at 1x against any background. A wide
+// exit gets a row of doors, as its floor has; under a low ceiling the sign goes first, and
+// with fewer than 8 free rows there is no door.
+constexpr int DoorHeight = 20, SignRows = 6, LowestDoor = 8;
+
+void Doorframe(Image& picture, const Image& terrain, const Ramps& r, int left, int right, int floor) {
+    int height = DoorHeight;
+    for (int x = left; x <= right; ++x)
+        for (int h = 1; h <= height; ++h)
+            if (KindAt(terrain, x, floor - h) != TerrainAir || floor - h < 13) height = h - 1;
+    const int w = right - left + 1;
+    if (height < LowestDoor || w < 8) return;
+    const bool sign = height >= DoorHeight;
+    const int lintel = floor - (sign ? height - SignRows : height); // the lintel's top row
+    const auto put = [&](int x, int y, uint8_t c) { picture.Put(x, y, c); };
+    const uint8_t outline = uint8_t(r.outline);
+    for (int y = lintel; y < floor; ++y)
+        for (int x = left; x <= right; ++x) {
+            const int side = x - left, across = y - lintel;
+            if (side == 0 || side == w - 1 || across == 0) put(x, y, outline);
+            else if (across <= 2) put(x, y, Dither(r.wood, across == 1 ? 0.85 : 0.45, x, y)); // the lintel
+            else if (side == 1) put(x, y, Dither(r.wood, 0.8, x, y));                           // lit post
+            else if (side == w - 2) put(x, y, Dither(r.wood, 0.3, x, y));                       // shaded post
+            else if (side >= w - 5) put(x, y, side == w - 5 ? outline : Dither(r.wood, 0.15, x, y)); // the door
+            else put(x, y, across == 3 ? Dither(r.gold, 0.7, x, y) : floor - y <= 3 ? uint8_t(r.white)
+                                                                                    : Dither(r.gold, 0.92, x, y));
+        }
+    if (!sign) return;
+    const int sw = std::min(w - 2, 10), sx = left + (w - sw) / 2, sy = lintel - SignRows;
+    for (int y = sy; y < lintel; ++y)
+        for (int x = sx; x < sx + sw; ++x) {
+            const bool rim = y == sy || x == sx || x == sx + sw - 1;
+            put(x, y, rim ? outline : Dither(r.grass, 0.75, x, y));
+        }
+    // the arrow, pointing the way in
+    const int ax = sx + sw / 2, ay = sy + 3;
+    for (int dx = -3; dx <= 2; ++dx) put(ax + dx, ay, uint8_t(r.white));
+    for (const int dy : {-1, 1}) put(ax, ay + dy, uint8_t(r.white)), put(ax + 1, ay + dy, uint8_t(r.white));
+    for (const int dy : {-2, 2}) put(ax, ay + dy, uint8_t(r.white));
+}
+
+void Doorways(Image& picture, const Image& terrain, const Ramps& r) {
+    for (int y = 1; y < terrain.height; ++y)
+        for (int x = 0; x < terrain.width; ++x) {
+            const auto top = [&](int px) {
+                return KindAt(terrain, px, y) == TerrainExit && KindAt(terrain, px, y - 1) == TerrainAir;
+            };
+            if (!top(x) || (x > 0 && top(x - 1))) continue;
+            int end = x;
+            while (end + 1 < terrain.width && top(end + 1)) ++end;
+            // the same doors side by side as the floor of the exit shows
+            const int whole = end - x + 1, doors = std::max(1, (whole + 6) / 16), across = whole / doors;
+            for (int d = 0; d < doors; ++d)
+                Doorframe(picture, terrain, r, x + d * across, d == doors - 1 ? end : x + (d + 1) * across - 1, y);
+        }
+}
+
 } // namespace
 
 Image PaintTerrain(const Image& terrain, const GamePaletteSource& palette, int seed, int firstRow) {
@@ -288,5 +347,6 @@ Image PaintTerrain(const Image& terrain, const GamePaletteSource& palette, int s
             // solid ground is never left see-through
             picture.Put(x, y, colour == 0 && Solid(kind) ? uint8_t(r.outline) : colour);
         }
+    Doorways(picture, terrain, r);
     return picture;
 }
