@@ -7,6 +7,7 @@
 #include <set>
 
 #include "Fixture.h"
+#include "tests/tools/ExitDoorway.h"
 #include "platform/Memory.h"
 #include "video/Pictures.h"
 
@@ -84,13 +85,20 @@ TEST_F(LevelMapsTest, PicturesShowGroundWhereTheTerrainIsSolidAndTheBackgroundWh
         if (!fs::exists(DataDir / ("Blevel" + Number(n) + ".gfx"))) continue;
         const std::vector<uint8_t> map = Read("Blevel" + Number(n) + ".gfx", 3);
         const std::vector<uint8_t> picture = Read("Level" + Number(n) + ".gfx", 2);
-        int wrong = 0;
+        const auto at = [&](int x, int y) { return y < 200 ? map[size_t(y) * 320 + size_t(x)] : uint8_t(0); };
+        int wrong = 0, doorway = 0;
         for (size_t i = 13 * 320; i < 64000; ++i) {
             const uint8_t c = map[i];
             if (Solid(c) && picture[i] == 0) ++wrong;
-            if ((c == 0 || (c >= 15 && c <= 20)) && picture[i] != 0) ++wrong;
+            if (IsClearAir(c) && picture[i] != 0) (OverExit(at, int(i % 320), int(i / 320)) ? doorway : wrong)++;
         }
         EXPECT_EQ(wrong, 0) << "level " << n;
+        // an exit open to the air above has its doorway
+        for (size_t i = 14 * 320; i < 64000; ++i)
+            if (map[i] == 1 && IsClearAir(map[i - 320]) && IsClearAir(map[i - 320 * 12])) {
+                EXPECT_GT(doorway, 0) << "level " << n << ": no doorway over the exit at " << i % 320 << "," << i / 320;
+                break;
+            }
         for (size_t i = 0; i < 13 * 320; ++i)
             if (picture[i] == 0) ++wrong;
         EXPECT_EQ(wrong, 0) << "level " << n << ": the status bar has holes";
