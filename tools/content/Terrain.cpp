@@ -72,7 +72,7 @@ std::vector<Cell> Cells(const Image& t) {
 }
 
 struct Ramps {
-    ColourRange earth, rock, grey, wood, brick, grass, water, lava, dusk, sky, haze, metal, gold;
+    ColourRange earth, rock, grey, wood, brick, grass, water, lava, dusk, sky, haze, metal, gold, violet;
     int outline, white;
 };
 
@@ -218,19 +218,18 @@ Tone LiftShaft(const Ramps& r, int, const Cell& c) {
 }
 
 Tone Mist(const Ramps& r, int seed, const Cell& c) {
-    // a soft bank of mist: lumpy round the rim, lit lumps inside, a thin rim let through
+    // thin drifting wisps, pale and see-through, thinning out towards the edges of the bank:
+    // nothing of it shades like something solid, so it never reads as a boulder
     const int edge = std::min({c.up, c.down, c.left, c.right});
-    const double puff = Fractal(seed + 2, c.x / 7.0, c.y / 5.0, 2) * 5.0;
-    if (edge < puff - 1.5) return Clear();
-    if (edge < puff - 0.5) return (c.x + c.y) % 2 ? Clear() : T(r.haze, 0.8);
-    const double lump = Fractal(seed + 1, c.x / 9.0, c.y / 6.0, 3);
-    const double lit = lump - Fractal(seed + 1, (c.x + 2) / 9.0, (c.y + 2) / 6.0, 3);
-    double v = 0.66 + (lump - 0.5) * 0.2 - lit * 1.1;
-    v += std::fmax(0.0, 0.2 - c.up * 0.04) - std::fmax(0.0, 0.2 - c.down * 0.05);
-    // a shaded rim below and to the right lifts the bank off the sky behind it
-    if (edge < puff + 1.5) v += c.down < c.up || c.right < c.left ? -0.3 : 0.15;
-    if (Hash(seed + 9, c.x, c.y) > 0.985) v += 0.3; // motes
-    return T(r.haze, v);
+    const double fade = std::fmin(1.0, (edge + 1) / 6.0);
+    const double wisp = Fractal(seed + 2, c.x / 18.0, c.y / 2.5, 3);
+    const double density = fade * (0.25 + wisp * 0.85);
+    static constexpr double Order[4] = {0.15, 0.55, 0.75, 0.35}; // 2 x 2 ordered dither
+    if (density < Order[(c.x & 1) + 2 * (c.y & 1)]) return Clear();
+    if (Hash(seed + 9, c.x, c.y) > 0.985) return Fixed(r.white); // glints
+    // a lilac sheen among the pale grey keeps it apart from stone and from the beads
+    const ColourRange& tint = (c.x + 2 * c.y) % 3 == 0 ? r.violet : r.haze;
+    return T(tint, 0.82 + (wisp - 0.5) * 0.3 + (c.y % 3 == 0 ? 0.08 : 0.0));
 }
 
 using Material = Tone (*)(const Ramps&, int seed, const Cell&);
@@ -333,7 +332,7 @@ Image PaintTerrain(const Image& terrain, const GamePaletteSource& palette, int s
     const Ramps r{palette.Range("earth"), palette.Range("rock"),     palette.Range("grey"),  palette.Range("wood"),
                   palette.Range("brick"), palette.Range("grass"),    palette.Range("water"), palette.Range("lava"),
                   palette.Range("dusk"),  palette.Range("sky"),      palette.Range("haze"),  palette.Range("metal"),
-                  palette.Range("gold"),  palette.Colour("outline"), palette.Colour("white")};
+                  palette.Range("gold"),  palette.Range("violet"),   palette.Colour("outline"), palette.Colour("white")};
     const std::vector<Cell> cells = Cells(terrain);
     Image picture(terrain.width, terrain.height);
     for (int y = firstRow; y < terrain.height; ++y)
