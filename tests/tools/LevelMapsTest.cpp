@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <numeric>
 #include <set>
 
 #include "Fixture.h"
@@ -152,10 +153,12 @@ TEST_F(LevelMapsTest, EachKindOfGroundHasColoursOfItsOwn) {
 // within 4 pixels of that kind. The figures: the median distance of those background pixels
 // from the ground's colour (DAC units, 0..63 a channel), the difference of mean brightness,
 // and the share of them that come within 8 of the ground's colour. Walkable ground must not
-// sit on a background of its own colour.
+// sit on a background of its own colour, and no level's background may look like a kind of
+// walkable ground anywhere (the share of its pixels within 8 of any kind's mean colour over
+// all levels).
 TEST_F(LevelMapsTest, WalkableGroundStandsApartFromTheBackgroundAroundIt) {
     constexpr int Reach = 4;
-    constexpr double Close = 8, MostClose = 0.2;
+    constexpr double Close = 8, MostClose = 0.2, MostLike = 0.06; // a sixteenth of the background
     const std::vector<uint8_t> dac = ReadBytes(DataDir / "Pibbets.pal");
     ASSERT_EQ(dac.size(), 768u);
     struct Rgb {
@@ -166,10 +169,15 @@ TEST_F(LevelMapsTest, WalkableGroundStandsApartFromTheBackgroundAroundIt) {
     const std::map<int, const char*> names = {{4, "turf"},  {5, "stone"}, {6, "planks"}, {7, "red plate"},
                                               {8, "earth"}, {9, "rock"},  {10, "water"}, {11, "blue plate"},
                                               {12, "wall"}, {13, "lava"}, {30, "mist"}};
+    std::map<int, Rgb> everywhere;     // each kind's sum over all levels
+    std::map<int, int> everywhereCount;
+    std::map<int, std::array<int, 256>> shown; // the background colours that show, by level
     for (int n = 1; n <= 25; ++n) {
         if (!fs::exists(DataDir / ("Blevel" + Number(n) + ".gfx"))) continue;
         const std::vector<uint8_t> map = Read("Blevel" + Number(n) + ".gfx", 3);
         const std::vector<uint8_t> picture = Read("Level" + Number(n) + ".gfx", 2);
+        std::array<int, 256>& histogram = shown[n];
+        histogram.fill(0);
         const std::string background = n >= 7 && n <= 16 ? "BGround2.gfx" : n >= 18 && n <= 23 ? "BGround3.gfx"
                                                                                                   : "BGround1.gfx";
         const std::vector<uint8_t> behind = Read(background, 4);
@@ -179,6 +187,7 @@ TEST_F(LevelMapsTest, WalkableGroundStandsApartFromTheBackgroundAroundIt) {
             for (int x = 0; x < 320; ++x) {
                 const size_t i = size_t(y) * 320 + size_t(x);
                 if (picture[i] != 0) continue; // only where the background shows (through mist too)
+                ++histogram[behind[i]];
                 std::set<int> near;
                 for (int dy = -Reach; dy <= Reach; ++dy)
                     for (int dx = -Reach; dx <= Reach; ++dx) {
@@ -198,6 +207,9 @@ TEST_F(LevelMapsTest, WalkableGroundStandsApartFromTheBackgroundAroundIt) {
             if (!around.count(kind) || painted.empty()) continue;
             Rgb mean, back;
             for (const uint8_t c : painted) mean.r += colour(c).r, mean.g += colour(c).g, mean.b += colour(c).b;
+            Rgb& all = everywhere[kind];
+            all = {all.r + mean.r, all.g + mean.g, all.b + mean.b};
+            everywhereCount[kind] += int(painted.size());
             mean = {mean.r / painted.size(), mean.g / painted.size(), mean.b / painted.size()};
             std::vector<double> apart;
             for (const uint8_t c : around.at(kind)) {
@@ -213,6 +225,23 @@ TEST_F(LevelMapsTest, WalkableGroundStandsApartFromTheBackgroundAroundIt) {
             std::printf(" | %s %.0f %+.0f %.0f%%", names.at(kind), median, luma(mean) - luma(back), close * 100);
             if (kind != 10 && kind != 13 && kind != 30)
                 EXPECT_LT(close, MostClose) << "level " << n << ": " << names.at(kind) << " on a background of its colour";
+        }
+        std::printf("\n");
+    }
+    for (const auto& [n, histogram] : shown) {
+        const int total = std::accumulate(histogram.begin(), histogram.end(), 0);
+        std::printf("level %2d background like:", n);
+        for (const auto& [kind, sum] : everywhere) {
+            if (kind == 10 || kind == 13 || kind == 30) continue;
+            const Rgb mean{sum.r / everywhereCount[kind], sum.g / everywhereCount[kind], sum.b / everywhereCount[kind]};
+            int like = 0;
+            for (int c = 0; c < 256; ++c)
+                if (std::hypot(colour(uint8_t(c)).r - mean.r, colour(uint8_t(c)).g - mean.g,
+                               colour(uint8_t(c)).b - mean.b) < Close)
+                    like += histogram[size_t(c)];
+            const double share = double(like) / std::max(1, total);
+            std::printf(" %s %.0f%%", names.at(kind), share * 100);
+            EXPECT_LT(share, MostLike) << "level " << n << ": the background looks like " << names.at(kind);
         }
         std::printf("\n");
     }
