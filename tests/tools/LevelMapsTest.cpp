@@ -164,12 +164,14 @@ TEST_F(LevelMapsTest, WalkableGroundStandsApartFromTheBackgroundAroundIt) {
     struct Rgb {
         double r = 0, g = 0, b = 0;
     };
-    const auto colour = [&](uint8_t c) { return Rgb{double(dac[c * 3u]), double(dac[c * 3u + 1]), double(dac[c * 3u + 2])}; };
+    const auto colour = [&](uint8_t c) {
+        return Rgb{double(dac[c * 3u]), double(dac[c * 3u + 1]), double(dac[c * 3u + 2])};
+    };
     const auto luma = [](const Rgb& c) { return 0.299 * c.r + 0.587 * c.g + 0.114 * c.b; };
     const std::map<int, const char*> names = {{4, "turf"},  {5, "stone"}, {6, "planks"}, {7, "red plate"},
                                               {8, "earth"}, {9, "rock"},  {10, "water"}, {11, "blue plate"},
                                               {12, "wall"}, {13, "lava"}, {30, "mist"}};
-    std::map<int, Rgb> everywhere;     // each kind's sum over all levels
+    std::map<int, Rgb> everywhere; // each kind's sum over all levels
     std::map<int, int> everywhereCount;
     std::map<int, std::array<int, 256>> shown; // the background colours that show, by level
     for (int n = 1; n <= 25; ++n) {
@@ -178,8 +180,9 @@ TEST_F(LevelMapsTest, WalkableGroundStandsApartFromTheBackgroundAroundIt) {
         const std::vector<uint8_t> picture = Read("Level" + Number(n) + ".gfx", 2);
         std::array<int, 256>& histogram = shown[n];
         histogram.fill(0);
-        const std::string background = n >= 7 && n <= 16 ? "BGround2.gfx" : n >= 18 && n <= 23 ? "BGround3.gfx"
-                                                                                                  : "BGround1.gfx";
+        const std::string background = n >= 7 && n <= 16    ? "BGround2.gfx"
+                                       : n >= 18 && n <= 23 ? "BGround3.gfx"
+                                                            : "BGround1.gfx";
         const std::vector<uint8_t> behind = Read(background, 4);
         std::map<int, std::vector<uint8_t>> ground, around; // palette indexes
         std::vector<bool> inBand(64000);
@@ -221,10 +224,12 @@ TEST_F(LevelMapsTest, WalkableGroundStandsApartFromTheBackgroundAroundIt) {
             back = {back.r / count, back.g / count, back.b / count};
             std::nth_element(apart.begin(), apart.begin() + long(apart.size() / 2), apart.end());
             const double median = apart[apart.size() / 2];
-            const double close = double(std::count_if(apart.begin(), apart.end(), [&](double d) { return d < Close; })) / count;
+            const double close =
+                double(std::count_if(apart.begin(), apart.end(), [&](double d) { return d < Close; })) / count;
             std::printf(" | %s %.0f %+.0f %.0f%%", names.at(kind), median, luma(mean) - luma(back), close * 100);
             if (kind != 10 && kind != 13 && kind != 30)
-                EXPECT_LT(close, MostClose) << "level " << n << ": " << names.at(kind) << " on a background of its colour";
+                EXPECT_LT(close, MostClose)
+                    << "level " << n << ": " << names.at(kind) << " on a background of its colour";
         }
         std::printf("\n");
     }

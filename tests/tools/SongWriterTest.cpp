@@ -135,7 +135,7 @@ order A
     EXPECT_EQ(p[12][0], (song::Cell{5, 5, 1})); // F5, one line: played to its end
     EXPECT_EQ(p[13][0], (song::Cell{7, 5, 1}));
     EXPECT_EQ(p[17][0], song::Cell{}); // the last note
-    EXPECT_EQ(p[3][1], song::Cell{}); // the bass does not breathe
+    EXPECT_EQ(p[3][1], song::Cell{});  // the bass does not breathe
     for (size_t ch = 2; ch <= 4; ++ch) EXPECT_EQ(p[7][ch], off) << ch;
     std::istringstream wrong("instrument 1 lead 01 02 03 04 05 06 07 08 09 0A 0B loud\n");
     EXPECT_THROW(song::ParseNotation(wrong), std::runtime_error);

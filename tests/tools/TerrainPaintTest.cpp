@@ -70,15 +70,15 @@ TEST(TerrainPaint, AnExitGetsADoorwayInTheAirAboveItWhereThereIsRoom) {
         for (int x = x0; x <= x1; ++x) n += picture.At(x, y) != 0;
         return n;
     };
-    EXPECT_EQ(painted(20, 33, 145), 14);  // posts and the light between them
-    EXPECT_EQ(painted(20, 33, 132), 14);  // the lintel, 14 rows up
-    EXPECT_EQ(painted(20, 33, 128), 10);  // the sign over it
-    EXPECT_EQ(painted(0, 19, 140), 0);    // nothing beside the exit
+    EXPECT_EQ(painted(20, 33, 145), 14); // posts and the light between them
+    EXPECT_EQ(painted(20, 33, 132), 14); // the lintel, 14 rows up
+    EXPECT_EQ(painted(20, 33, 128), 10); // the sign over it
+    EXPECT_EQ(painted(0, 19, 140), 0);   // nothing beside the exit
     EXPECT_EQ(painted(34, 60, 140), 0);
-    EXPECT_EQ(painted(20, 33, 125), 0);   // nor above the sign
-    EXPECT_EQ(painted(80, 93, 140), 14);  // under the ceiling the door is lower
-    EXPECT_EQ(painted(80, 93, 134), 14);  // right up to it
-    EXPECT_EQ(painted(140, 153, 143), 0); // too low for any door
+    EXPECT_EQ(painted(20, 33, 125), 0);                              // nor above the sign
+    EXPECT_EQ(painted(80, 93, 140), 14);                             // under the ceiling the door is lower
+    EXPECT_EQ(painted(80, 93, 134), 14);                             // right up to it
+    EXPECT_EQ(painted(140, 153, 143), 0);                            // too low for any door
     EXPECT_EQ(picture.At(200 + 15, 140), palette.Colour("outline")); // where the two doors meet
     EXPECT_EQ(picture.At(200 + 16, 140), palette.Colour("outline"));
 }

@@ -289,12 +289,15 @@ void Doorframe(Image& picture, const Image& terrain, const Ramps& r, int left, i
         for (int x = left; x <= right; ++x) {
             const int side = x - left, across = y - lintel;
             if (side == 0 || side == w - 1 || across == 0) put(x, y, outline);
-            else if (across <= 2) put(x, y, Dither(r.wood, across == 1 ? 0.85 : 0.45, x, y)); // the lintel
-            else if (side == 1) put(x, y, Dither(r.wood, 0.8, x, y));                           // lit post
-            else if (side == w - 2) put(x, y, Dither(r.wood, 0.3, x, y));                       // shaded post
+            else if (across <= 2) put(x, y, Dither(r.wood, across == 1 ? 0.85 : 0.45, x, y));        // the lintel
+            else if (side == 1) put(x, y, Dither(r.wood, 0.8, x, y));                                // lit post
+            else if (side == w - 2) put(x, y, Dither(r.wood, 0.3, x, y));                            // shaded post
             else if (side >= w - 5) put(x, y, side == w - 5 ? outline : Dither(r.wood, 0.15, x, y)); // the door
-            else put(x, y, across == 3 ? Dither(r.gold, 0.7, x, y) : floor - y <= 3 ? uint8_t(r.white)
-                                                                                    : Dither(r.gold, 0.92, x, y));
+            else
+                put(x, y,
+                    across == 3      ? Dither(r.gold, 0.7, x, y)
+                    : floor - y <= 3 ? uint8_t(r.white)
+                                     : Dither(r.gold, 0.92, x, y));
         }
     if (!sign) return;
     const int sw = std::min(w - 2, 10), sx = left + (w - sw) / 2, sy = lintel - SignRows;
@@ -329,10 +332,10 @@ void Doorways(Image& picture, const Image& terrain, const Ramps& r) {
 } // namespace
 
 Image PaintTerrain(const Image& terrain, const GamePaletteSource& palette, int seed, int firstRow) {
-    const Ramps r{palette.Range("earth"), palette.Range("rock"),     palette.Range("grey"),  palette.Range("wood"),
-                  palette.Range("brick"), palette.Range("grass"),    palette.Range("water"), palette.Range("lava"),
-                  palette.Range("dusk"),  palette.Range("sky"),      palette.Range("haze"),  palette.Range("metal"),
-                  palette.Range("gold"),  palette.Range("violet"),   palette.Colour("outline"), palette.Colour("white")};
+    const Ramps r{palette.Range("earth"), palette.Range("rock"),   palette.Range("grey"),     palette.Range("wood"),
+                  palette.Range("brick"), palette.Range("grass"),  palette.Range("water"),    palette.Range("lava"),
+                  palette.Range("dusk"),  palette.Range("sky"),    palette.Range("haze"),     palette.Range("metal"),
+                  palette.Range("gold"),  palette.Range("violet"), palette.Colour("outline"), palette.Colour("white")};
     const std::vector<Cell> cells = Cells(terrain);
     Image picture(terrain.width, terrain.height);
     for (int y = firstRow; y < terrain.height; ++y)
