@@ -3,11 +3,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <cstdio>
-#include <cstring>
 #include <ctime>
 #include <unistd.h>
 

@@ -36,7 +36,7 @@ struct RunPlan {
 struct PlanResult {
     RunPlan plan;
     std::string error; // one line
-    int exitCode = 64; // 64: the command line is wrong, the usage follows; 1: a folder is
+    int exitCode = 64; // 64: the command line is wrong; 1: a folder is missing or unreadable
 };
 
 PlanResult PrepareRun(const Options& options, bool interactive);

@@ -283,11 +283,6 @@ int32_t FileSize(FileVar& f) {
     return static_cast<int32_t>(f.contents.size() / RecordBytes(f));
 }
 
-int32_t FilePos(FileVar& f) {
-    if (!IsOpen(f)) return 0;
-    return static_cast<int32_t>(f.position / RecordBytes(f));
-}
-
 bool Eof(FileVar& f) {
     if (!IsOpen(f)) return true; // so that a read loop over a file never opened ends
     return f.position >= f.contents.size();

@@ -63,7 +63,6 @@ void BlockRead(FileVar& f, void* buffer, uint16_t count, uint16_t* result = null
 void BlockWrite(FileVar& f, const void* buffer, uint16_t count, uint16_t* result = nullptr);
 void Seek(FileVar& f, int32_t record);
 int32_t FileSize(FileVar& f);
-int32_t FilePos(FileVar& f);
 bool Eof(FileVar& f);
 
 // Text files for reading: integers separated by blanks, tabs and line ends.
