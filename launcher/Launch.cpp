@@ -14,6 +14,7 @@
 #include "frame/Frame.h"
 #include "game/GameState.h"
 #include "input/Keyboard.h"
+#include "launcher/CardSetUp.h"
 #include "launcher/DataFolder.h"
 #include "launcher/DroCapture.h"
 #include "launcher/ErrorLine.h"
@@ -132,18 +133,6 @@ void MirrorWrite(const std::string& name, const std::vector<uint8_t>& bytes) {
         ErrorLine("cannot write %s", (Mirrored->mirrorSaveDir / name).c_str());
 }
 
-// The set-up program's part: sound.cfg describes the virtual card (port code, line, DMA
-// channel; channel 0 for no card). Written when no folder holds one, or when the command
-// line names the card, as running the set-up program again would.
-void WriteSoundConfig(const MachineSettings& s, bool cardGiven) {
-    if (!cardGiven && !ResolveForReading("sound.cfg").empty()) return;
-    const SoundCardSettings& card = s.soundCard;
-    const std::string text = std::to_string((card.basePort - 0x200) / 16) + " " + std::to_string(card.irq) + " " +
-                             std::to_string(card.present ? card.dmaChannel : 0) + "\r\n";
-    if (!WriteFileAtomically(s.saveDir / "sound.cfg", std::vector<uint8_t>(text.begin(), text.end())))
-        ErrorLine("cannot write %s", (s.saveDir / "sound.cfg").c_str());
-}
-
 } // namespace
 
 std::string RecordingUntil(int64_t endNs) {
@@ -180,6 +169,8 @@ PlanResult PrepareRun(const Options& options, bool interactive) {
         s.soundCard = CardSettings(*options.soundCard);
         plan.describeCard = true;
     }
+    if (plan.describeCard) DescribeCard(s);
+    else if (!plan.replay || !plan.replay->soundCard) CardFromConfig(s);
     if (options.level) plan.startLevel = options.level;
     if (options.difficulty) plan.startDifficulty = options.difficulty;
     if (options.paramsGiven) s.params = options.params;
@@ -201,7 +192,6 @@ int RunGame(RunPlan& plan, Host* host) {
         Frame.StartDifficulty = static_cast<uint8_t>(plan.startDifficulty.value_or(0));
     }
     Frame.SkipIntro = plan.skipIntro;
-    WriteSoundConfig(plan.settings, plan.describeCard);
     if (!o.captureAudioFile.empty() && !MixerStartCapture(o.captureAudioFile))
         CannotWrite("audio", o.captureAudioFile, errno);
 

@@ -21,7 +21,7 @@ struct RunPlan {
     bool skipIntro = false;    // a replay's own say, not the player's settings
     bool quietConsole = false; // the game's console text is kept from standard output
     int64_t stopAtNs = -1;
-    bool describeCard = false;                               // sound.cfg is written for the machine's card
+    bool describeCard = false;                               // the run's sound.cfg describes the card named
     std::shared_ptr<const TemporaryFolder> temporarySaveDir; // a replay's own save folder
 
     // Rewinding. The run's start state is kept when asked for (RunGame fills it in); a

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Machine.h"
 #include "platform/Memory.h"
 #include "platform/StartState.h"
 
@@ -72,6 +73,10 @@ int16_t ReadInteger(FileVar& f); // error 106 for a malformed number or the end 
 
 // Where a name resolves for reading (save folder first); empty when it does not exist.
 std::filesystem::path ResolveForReading(const std::string& name);
+std::filesystem::path ResolveForReading(const std::string& name, const MachineSettings& settings);
+// The bytes a run with these settings opens under the name: a file provided for the run, else
+// the one the folders hold. False when there is none or it cannot be read.
+bool ReadAsOpened(const std::string& name, const MachineSettings& settings, std::vector<uint8_t>& bytes);
 // Writes a whole file into the save folder the same way a closed created file appears: under
 // a temporary name of this writer's own, flushed to disk, then renamed into place.
 bool WriteFileAtomically(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);
