@@ -124,13 +124,22 @@ std::string PathProblem(const RunPlan& plan, int& exitCode) {
     return {};
 }
 
-// A rebuilt run's writes reach the player's folder once it plays live.
-const RunPlan* Mirrored = nullptr;
+// A rebuilt run writes into a folder of its own. Its writes meet what the run they replay met:
+// up to the moment rewound to, each goes as it went then; from there on, each goes to the
+// player's own folder first and fails, quietly as the game's failures are, where that fails.
+RunPlan* Writing = nullptr;
+size_t WritesMade = 0;
 
-void MirrorWrite(const std::string& name, const std::vector<uint8_t>& bytes) {
-    if (!Mirrored || MachineTimeNs() < Mirrored->replay->endUs * NsPerUs) return;
-    if (!WriteFileAtomically(Mirrored->mirrorSaveDir / name, bytes))
-        ErrorLine("cannot write %s", (Mirrored->mirrorSaveDir / name).c_str());
+bool GameWrite(const std::string& name, const std::vector<uint8_t>& bytes) {
+    RunPlan& plan = *Writing;
+    const size_t index = WritesMade++;
+    if (plan.playsOnAfterReplay && MachineTimeNs() < plan.replay->endUs * NsPerUs)
+        return (index >= plan.writesWent.size() || plan.writesWent[index]) && WriteToSaveFolder(name, bytes);
+    plan.writesWent.resize(index);
+    const bool ok = (plan.mirrorSaveDir.empty() || WriteFileAtomically(plan.mirrorSaveDir / name, bytes)) &&
+                    WriteToSaveFolder(name, bytes);
+    plan.writesWent.push_back(ok);
+    return ok;
 }
 
 } // namespace
@@ -213,18 +222,17 @@ int RunGame(RunPlan& plan, Host* host) {
     if (plan.keepStart && !plan.start) plan.start = StartFiles(plan);
     if (plan.replay)
         for (const ReplayKey& k : plan.replay->keys) KbcArrive(k.timeUs * NsPerUs, k.byte);
-    if (!plan.mirrorSaveDir.empty()) {
-        Mirrored = &plan;
-        FileWriteObserver = MirrorWrite;
-    }
+    Writing = &plan;
+    WritesMade = 0;
+    FileWriteHook = GameWrite;
 
     LogEvent("start", {{"params", JoinedParams()}, {"testMode", SpellsAccessCode(JoinedParams())}});
     int exitCode = RunAbandoned;
     try {
         exitCode = RunProgram(GameMain);
     } catch (const AbandonRun&) {}
-    FileWriteObserver = nullptr;
-    Mirrored = nullptr;
+    FileWriteHook = nullptr;
+    Writing = nullptr;
     if (const int error = MixerFinishCapture(MachineTimeNs())) CannotWrite("audio", o.captureAudioFile, error);
     if (const int error = CloseEventsFile()) CannotWrite("events", o.eventsFile, error);
     if (exitCode == RunAbandoned) return exitCode;

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "launcher/DataFolder.h"
 #include "launcher/Options.h"
@@ -31,6 +32,7 @@ struct RunPlan {
     std::optional<Replay> start;
     bool playsOnAfterReplay = false;
     std::filesystem::path mirrorSaveDir;
+    std::vector<bool> writesWent; // each of the game's writes so far, in order: whether it went through
 };
 
 struct PlanResult {

@@ -217,12 +217,15 @@ void Rewrite(FileVar& f, uint16_t recordSize) {
     f.modified = true;
 }
 
+bool WriteToSaveFolder(const std::string& name, const std::vector<uint8_t>& bytes) {
+    return WriteFileAtomically(SavePathFor(name), bytes);
+}
+
 void Close(FileVar& f) {
     if (!IsOpen(f)) return;
     const bool write = f.modified && f.mode != FileMode::Input;
     f.mode = FileMode::Closed;
-    if (write && !WriteFileAtomically(SavePathFor(f.name), f.contents)) Fail(DiskWriteError);
-    else if (write && FileWriteObserver) FileWriteObserver(f.name, f.contents);
+    if (write && !(FileWriteHook ? FileWriteHook : WriteToSaveFolder)(f.name, f.contents)) Fail(DiskWriteError);
     f.contents.clear();
     f.modified = false;
 }

@@ -41,8 +41,11 @@ struct FilesState {
 inline FilesState Files;
 inline RegisteredState FilesStart{PlainState<Files>("Files", StateOwner::Machine)};
 
-// Told of every file the program created, once it is whole in the save folder.
-inline void (*FileWriteObserver)(const std::string& name, const std::vector<uint8_t>& bytes) = nullptr;
+// The save folder's own write of a file the program created and closed: whole or not at all.
+bool WriteToSaveFolder(const std::string& name, const std::vector<uint8_t>& bytes);
+// Takes that write's place when set: the front end decides where the file goes. False fails
+// the close as a write the disk refused.
+inline bool (*FileWriteHook)(const std::string& name, const std::vector<uint8_t>& bytes) = nullptr;
 
 void SetIoChecking(bool on);
 int IOResult();
