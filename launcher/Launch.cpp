@@ -52,11 +52,21 @@ struct CaptureState {
     std::optional<Replay> recording; // the start state, when the run is recorded
     std::vector<ReplayKey> recorded;
     bool outputFailed = false;
+    size_t writesMade = 0; // by the game, in this run
     bool operator==(const CaptureState&) const = default;
 };
 
 CaptureState Capture;
-RegisteredState CaptureStart{PlainState<Capture>("Capture", StateOwner::Program)};
+// A restored run keeps writing its frames where this run writes them, and records on from
+// the keys (and counts on from the game's writes) it had then.
+StateRestore SaveOfCapture() {
+    return [recorded = Capture.recorded, writes = Capture.writesMade] {
+        Capture.recorded = recorded;
+        Capture.writesMade = writes;
+    };
+}
+RegisteredState CaptureStart{
+    ModuleStateEntry{"Capture", StateOwner::Program, ResetToFresh<Capture>, CopyOfState<Capture>, SaveOfCapture}};
 
 // Said once per output; the exit code tells it too.
 void CannotWrite(const char* what, const std::string& path, int error) {
@@ -128,18 +138,25 @@ std::string PathProblem(const RunPlan& plan, int& exitCode) {
 // up to the moment rewound to, each goes as it went then; from there on, each goes to the
 // player's own folder first and fails, quietly as the game's failures are, where that fails.
 RunPlan* Writing = nullptr;
-size_t WritesMade = 0;
 
 bool GameWrite(const std::string& name, const std::vector<uint8_t>& bytes) {
     RunPlan& plan = *Writing;
-    const size_t index = WritesMade++;
+    const size_t index = Capture.writesMade++;
     if (plan.playsOnAfterReplay && MachineTimeNs() < plan.replay->endUs * NsPerUs)
         return (index >= plan.writesWent.size() || plan.writesWent[index]) && WriteToSaveFolder(name, bytes);
-    plan.writesWent.resize(index);
+    plan.writesWent.resize(index, true);
     const bool ok = (plan.mirrorSaveDir.empty() || WriteFileAtomically(plan.mirrorSaveDir / name, bytes)) &&
                     WriteToSaveFolder(name, bytes);
     plan.writesWent.push_back(ok);
     return ok;
+}
+
+// The game plays on without its files kept, as it does when a write fails; the player is told once.
+void WarnOfSaveFolder(const fs::path& dir) {
+    std::error_code ec;
+    if (fs::create_directories(dir, ec); !ec && fs::is_directory(dir, ec)) return;
+    ErrorLine("cannot make the save folder %s (%s): nothing the game writes will be kept", dir.c_str(),
+              ec ? ec.message().c_str() : "not a folder");
 }
 
 } // namespace
@@ -170,6 +187,7 @@ PlanResult PrepareRun(const Options& options, bool interactive) {
     if (result.error.empty() && !options.replayFile.empty()) result.error = PrepareReplay(plan);
     if (!result.error.empty()) return result;
     if (options.replayFile.empty()) {
+        WarnOfSaveFolder(s.saveDir);
         plan.skipIntro = options.skipIntro;
         if (!interactive) plan.stopAtNs = HeadlessDefaultNs;
     }
@@ -223,7 +241,6 @@ int RunGame(RunPlan& plan, Host* host) {
     if (plan.replay)
         for (const ReplayKey& k : plan.replay->keys) KbcArrive(k.timeUs * NsPerUs, k.byte);
     Writing = &plan;
-    WritesMade = 0;
     FileWriteHook = GameWrite;
 
     LogEvent("start", {{"params", JoinedParams()}, {"testMode", SpellsAccessCode(JoinedParams())}});
