@@ -184,9 +184,10 @@ int CreatureNumber(const std::string& name) {
     return found == CreatureNames.end() ? 0 : int(found - CreatureNames.begin()) + 1;
 }
 
-std::string SolutionReplay(const LevelSource& level, int difficulty) {
+std::string SolutionReplay(const LevelSource& level, int difficulty, const std::string& timeOfDay) {
     const auto at = [](int frame) { return std::llround(LevelFadedInUs + (frame + 0.5) * FrameUs); };
-    std::string text = "pibbets-replay 1\ntime-of-day 10:00:00\nsound-card 220,5,1\nparams\nfile Settings.Set 0000\n";
+    std::string text =
+        "pibbets-replay 1\ntime-of-day " + timeOfDay + "\nsound-card 220,5,1\nparams\nfile Settings.Set 0000\n";
     text += "level " + std::to_string(level.number) + " " + std::to_string(difficulty) + "\n";
     char line[48];
     for (const SolutionKey& k : level.keys) {

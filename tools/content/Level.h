@@ -52,8 +52,9 @@ struct LevelSource {
 LevelSource ReadLevel(const std::filesystem::path& path);
 // The scenery over the level's background, colour 0 where the background shows.
 Image PaintLevel(const LevelSource& level, const ContentLibrary& library);
-// The replay that plays the solution from the level's first frame, by default at difficulty 2.
-std::string SolutionReplay(const LevelSource& level, int difficulty = 2);
+// The replay that plays the solution from the level's first frame, by default at difficulty 2
+// and with the machine's clock at 10:00:00 at power-on ("HH:MM:SS").
+std::string SolutionReplay(const LevelSource& level, int difficulty = 2, const std::string& timeOfDay = "10:00:00");
 // The solution's keys with its key creature left idle: while that creature is selected its
 // action key (for the switch worker, whose work is walking onto plates, the arrows too) is
 // held up. The selection is followed as Space and Shift+Space move it over the creatures
