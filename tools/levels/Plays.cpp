@@ -109,7 +109,8 @@ class Executor {
         lastX = c.x;
         lastY = groundY = c.y;
         still = 0;
-        dir = s.dir ? s.dir : (exitX >= c.x ? 1 : -1);
+        const int toward = s.untilX >= 0 ? s.untilX : exitX;
+        dir = s.dir ? s.dir : (toward >= c.x ? 1 : -1);
         if (s.kind == StepKind::Home) ExpandHome(now);
     }
 
@@ -182,6 +183,7 @@ class Executor {
             Tap(Ctrl, f);
             groundY = c.y + 1000; // once a fall
         }
+        if (s.tapEvery && !c.acting && !Pending() && (f - begun) % s.tapEvery == 0) Tap(Ctrl, f);
         Want({dir > 0 ? Right : Left}, f);
         return false;
     }
@@ -211,8 +213,9 @@ class PlanHost : public Host {
         const int f = LevelFrameAt(nowNs);
         if (f <= frame || f < 0) return targetNs;
         frame = f;
-        const Frame now = Look(level);
+        Frame now = Look(level);
         if (now.atStart == 0) return targetNs; // the level is not built yet
+        now.frame = f;
         if (keepTrace) result.trace.push_back(now);
         Judge(now, f);
         int64_t stop = targetNs;

@@ -20,6 +20,7 @@ struct Seen {
 };
 
 struct Frame {
+    int frame = 0;                  // of the level
     std::array<Seen, 7> creature{}; // 1..6
     int selected = 0, saved = 0, atStart = 0, left = 0, timeLeft = 0;
     bool red = false, blue = false;
@@ -32,10 +33,11 @@ struct Step {
     std::vector<SolutionKey> keys; // Keys: at frames counted from the step's start
     bool fromLevelStart = false;   // Keys: at the level's own frames instead
     int creature = 0;              // Select; Home: the order, as digits ("1624" ...), or 0 for each in turn
-    int dir = 0;                   // Walk: +1 right, -1 left, 0 toward the exit
+    int dir = 0;                   // Walk: +1 right, -1 left, 0 toward untilX or else the exit
     int untilX = -1;               // Walk: stop once the feet reach this column
     bool untilFall = false;        // Walk: stop when it walks off a ledge
     int stairsAfterRows = -1;      // Walk: act each time it has fallen this many rows (mid-air stairs)
+    int tapEvery = 0;              // Walk: tap the action key every so many frames on the way
     int frames = 0;                // Walk, Wait: at most; Act: how long the action key is held
 };
 
