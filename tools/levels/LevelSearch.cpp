@@ -90,12 +90,17 @@ int CheckLevel(const CheckOptions& options, const std::filesystem::path& source,
     if (!only.empty()) return TryOnly(player, play, attempts, only, dir);
     const auto start = std::chrono::steady_clock::now();
     const double budget = std::stod(Option(options, "--budget", "3"));
+    const size_t runs = std::stoul(Option(options, "--runs", "1000000"));
+    // A level known to break needs one proof only.
+    const bool oneWillDo = known.count(level.number) > 0;
+    size_t firstBreak = 0;
     std::map<std::string, Tally> tallies;
     std::vector<std::string> order;
     std::vector<Found> found;
     size_t tried = 0;
     for (; tried < attempts.size(); ++tried) {
         if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() > budget) break;
+        if (tried >= runs || (oneWillDo && !found.empty())) break;
         const Attempt& a = attempts[tried];
         if (!tallies.count(a.strategy)) order.push_back(a.strategy);
         Tally& t = tallies[a.strategy];
@@ -108,6 +113,7 @@ int CheckLevel(const CheckOptions& options, const std::filesystem::path& source,
         ++t.breaks;
         if (t.breaks > 3) continue; // a few proofs a strategy say enough
         found.push_back({a.strategy, a.what, skipped, PlayReplay(level, r.struck, r.endFrame + 70), r.endFrame});
+        if (found.size() == 1) firstBreak = tried + 1;
     }
     // The proof: each pass as a replay the game itself plays.
     std::vector<std::string> proofs;
@@ -119,6 +125,7 @@ int CheckLevel(const CheckOptions& options, const std::filesystem::path& source,
     for (const std::string& s : order)
         std::printf("  %-16s %5d runs %4d passes %4d breaks\n", s.c_str(), tallies[s].runs, tallies[s].passes,
                     tallies[s].breaks);
+    if (firstBreak) std::printf("  the first break came at run %zu\n", firstBreak);
     int confirmed = 0;
     for (size_t i = 0; i < found.size(); ++i) {
         const Found& f = found[i];
@@ -135,5 +142,6 @@ int CheckLevel(const CheckOptions& options, const std::filesystem::path& source,
 } // namespace
 
 int main(int argc, char** argv) {
-    return RunLevelCheck(argc, argv, "search", CheckLevel, {"--budget", "--try"}, "[--budget SECONDS] [--try TEXT]");
+    return RunLevelCheck(argc, argv, "search", CheckLevel, {"--budget", "--runs", "--try"},
+                         "[--budget SECONDS] [--runs N] [--try TEXT]");
 }

@@ -136,6 +136,7 @@ class Executor {
     bool Run(const Frame& now, int f) {
         const Step& s = steps[index];
         const Seen& c = now.creature[size_t(now.selected)];
+        if (f == begun && s.pastX >= 0 && (s.pastDir > 0 ? c.x >= s.pastX : c.x <= s.pastX)) return true;
         switch (s.kind) {
         case StepKind::Keys:
             // Keys due in a frame already past (a plan's first frames) are struck at once.
@@ -290,23 +291,33 @@ Player::Player(const LevelSource& level, const fs::path& data, const fs::path& w
                 ++count;
             }
     if (count) exitX = sum / count;
+    // Every play starts from this plan: a replay without keys, with a save folder of our own.
+    // A play ends before the game writes a file (at the level's end or a loss), so the folder
+    // stays as the replay's start files left it.
+    const fs::path save = work / "save", replay = work / "start.replay";
+    fs::remove_all(save);
+    fs::create_directories(save);
+    std::ofstream(replay) << PlayReplay(level, {}, level.seconds * 70 * 5);
+    Options options;
+    options.saveDir = save.string();
+    options.saveDirGiven = true;
+    options.dataDir = dataDir.string();
+    options.headless = true;
+    options.replayFile = replay.string();
+    PlanResult prepared = PrepareRun(options, false);
+    if (!prepared.error.empty()) throw std::runtime_error(prepared.error);
+    start = prepared.plan;
+    start.quietConsole = true;
 }
 
 PlayResult Player::Play(const Plan& plan, bool keepTrace) {
     ++plays;
     PlayResult result;
     result.needsMet.assign(level.needs.size(), false);
-    const fs::path start = work / "start.replay";
-    std::ofstream(start) << PlayReplay(level, {}, level.seconds * 70 * 5);
-    Options options;
-    options.dataDir = dataDir.string();
-    options.headless = true;
-    options.replayFile = start.string();
-    PlanResult prepared = PrepareRun(options, false);
-    if (!prepared.error.empty()) throw std::runtime_error(prepared.error);
-    prepared.plan.quietConsole = true;
+    RunPlan run = start;
     PlanHost host(level, plan, exitX, result, keepTrace);
-    RunGame(prepared.plan, &host);
+    RunGame(run, &host);
+    start.describeCard = false; // sound.cfg is written now, and stays
     return result;
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "launcher/Launch.h"
 #include "tools/content/Level.h"
 
 // One creature as the game has it in a frame: its feet's column and row.
@@ -39,6 +40,7 @@ struct Step {
     int stairsAfterRows = -1;      // Walk: act each time it has fallen this many rows (mid-air stairs)
     int tapEvery = 0;              // Walk: tap the action key every so many frames on the way
     int frames = 0;                // Walk, Wait: at most; Act: how long the action key is held
+    int pastX = -1, pastDir = 0;   // skipped once the selected creature is past this column that way
 };
 
 using Plan = std::vector<Step>;
@@ -64,6 +66,7 @@ class Player {
   private:
     LevelSource level;
     std::filesystem::path dataDir, work;
+    RunPlan start;
 };
 
 // The replay of a play's keys: its proof.
