@@ -26,7 +26,14 @@ int TryOnly(Player& player, const SolutionPlay& play, const std::vector<Attempt>
     int n = 0;
     for (const Attempt& a : attempts) {
         if (a.what.find(text) == std::string::npos) continue;
-        const PlayResult r = player.Play(a.plan);
+        const PlayResult r = player.Play(a.plan, true);
+        std::string acts; // where each action began
+        for (size_t i = 1; i < r.trace.size(); ++i)
+            for (int k = 1; k <= 6; ++k)
+                if (r.trace[i].creature[size_t(k)].acting && !r.trace[i - 1].creature[size_t(k)].acting)
+                    acts += " " + std::to_string(k) + "@" + std::to_string(r.trace[i].creature[size_t(k)].x) + "," +
+                            std::to_string(r.trace[i].creature[size_t(k)].y) + ":" + std::to_string(r.trace[i].frame);
+        std::printf("  acts:%s\n", acts.c_str());
         const std::string file = (dir / ("try" + std::to_string(++n) + ".replay")).string();
         std::ofstream(file) << PlayReplay(
             play.level, r.struck, std::max(r.endFrame, int(r.struck.empty() ? 0 : r.struck.back().frame)) + 140);

@@ -25,7 +25,7 @@ endforeach()
 
 # The level searcher: on each shipped level a small budget of plans (the targeted ones come
 # first); on the copies of levels as they were when a break was found, that break must be found
-# again (tests/tools/backroutes/Known.txt lists them). The full budget is the bench target
+# again, on each level tests/tools/backroutes/Known.txt lists. The full budget is the bench target
 # level-search.
 foreach(source ${level_sources})
   get_filename_component(name ${source} NAME_WE)
@@ -36,10 +36,13 @@ foreach(source ${level_sources})
   set_tests_properties(LevelSearch.${name} PROPERTIES TIMEOUT 300 ENVIRONMENT "${PIBBETS_TEST_ENVIRONMENT}")
 endforeach()
 set(backroutes ${CMAKE_SOURCE_DIR}/tests/tools/backroutes)
-file(GLOB backroute_sources ${backroutes}/levels/Level*.txt)
-foreach(source ${backroute_sources})
-  get_filename_component(name ${source} NAME_WE)
-  string(REGEX REPLACE "^Level0*" "" number ${name})
+file(STRINGS ${backroutes}/Known.txt expected REGEX "^search [0-9]+")
+foreach(line ${expected})
+  string(REGEX REPLACE "^search ([0-9]+).*" "\\1" number "${line}")
+  set(name Level${number})
+  if(number LESS 10)
+    set(name Level0${number})
+  endif()
   add_test(NAME LevelSearchFindsBreaks.${name}
            COMMAND pibbets_level_search ${backroutes} $<TARGET_FILE:pibbets> ${CMAKE_BINARY_DIR}/data
                    ${CMAKE_BINARY_DIR}/level-checks/backroutes --level ${number} --known ${backroutes}/Known.txt

@@ -107,7 +107,8 @@ class Executor {
         Step& s = steps[index];
         const Seen& c = now.creature[size_t(now.selected)];
         lastX = c.x;
-        lastY = groundY = c.y;
+        lastY = c.y;
+        fallFrames = 0;
         still = 0;
         const int toward = s.untilX >= 0 ? s.untilX : exitX;
         dir = s.dir ? s.dir : (toward >= c.x ? 1 : -1);
@@ -173,17 +174,14 @@ class Executor {
     bool Walk(const Step& s, const Seen& c, int f) {
         if (c.gone || f - begun >= (s.frames ? s.frames : StepLimit)) return Stop(f);
         const bool falling = c.y > lastY;
-        if (!falling) groundY = c.y;
+        fallFrames = falling && !c.acting ? fallFrames + 1 : 0;
         still = (c.x == lastX && c.y == lastY && !c.acting) ? still + 1 : 0;
         lastX = c.x;
         lastY = c.y;
         if (f > begun && s.untilX >= 0 && (dir > 0 ? c.x >= s.untilX : c.x <= s.untilX)) return Stop(f);
         if (f > begun + 1 && s.untilFall && falling) return Stop(f);
         if (still >= StuckFrames) return Stop(f);
-        if (s.stairsAfterRows >= 0 && falling && !c.acting && !Pending() && c.y - groundY >= s.stairsAfterRows) {
-            Tap(Ctrl, f);
-            groundY = c.y + 1000; // once a fall
-        }
+        if (s.stairsAfterFrames >= 0 && fallFrames == s.stairsAfterFrames + 1 && !Pending()) Tap(Ctrl, f);
         if (s.tapEvery && !c.acting && !Pending() && (f - begun) % s.tapEvery == 0) Tap(Ctrl, f);
         Want({dir > 0 ? Right : Left}, f);
         return false;
@@ -197,7 +195,7 @@ class Executor {
     std::vector<Step> steps;
     int exitX;
     size_t index = 0, started = SIZE_MAX, nextKey = 0;
-    int begun = 0, tries = 0, nextTap = 0, lastX = 0, lastY = 0, groundY = 0, still = 0, dir = 1;
+    int begun = 0, tries = 0, nextTap = 0, lastX = 0, lastY = 0, fallFrames = 0, still = 0, dir = 1;
     int settleUntil = -1;
     std::map<uint8_t, bool> held;
     std::vector<SolutionKey> pending, out;
@@ -239,7 +237,8 @@ class PlanHost : public Host {
                 continue;
             }
             const Seen& c = now.creature[size_t(need.creature)];
-            if (c.acting && c.x >= need.fromX && c.x <= need.toX) result.needsMet[i] = true;
+            if (c.acting && c.x >= need.fromX && c.x <= need.toX && c.y >= need.fromY && c.y <= need.toY)
+                result.needsMet[i] = true;
         }
         bool dying = now.left < now.atStart;
         for (const Seen& c : now.creature) dying = dying || (c.present && c.dying);

@@ -37,7 +37,7 @@ struct Step {
     int dir = 0;                   // Walk: +1 right, -1 left, 0 toward untilX or else the exit
     int untilX = -1;               // Walk: stop once the feet reach this column
     bool untilFall = false;        // Walk: stop when it walks off a ledge
-    int stairsAfterRows = -1;      // Walk: act each time it has fallen this many rows (mid-air stairs)
+    int stairsAfterFrames = -1;    // Walk: act each time it has fallen this many frames (mid-air stairs)
     int tapEvery = 0;              // Walk: tap the action key every so many frames on the way
     int frames = 0;                // Walk, Wait: at most; Act: how long the action key is held
     int pastX = -1, pastDir = 0;   // skipped once the selected creature is past this column that way

@@ -251,17 +251,17 @@ void MidAirStairs(const SolutionPlay& play, std::vector<Attempt>& out) {
     for (const int pieces : {0, 1, 2, 4})
         for (const int start : Starts(play))
             for (const int dir : {1, -1})
-                for (const int rows : {0, 6, 14}) {
+                for (const int frames : {2, 5, 8, 12}) {
                     Plan plan = Prefix(play, start);
                     Step walk = Walk(dir, 70 * 30);
-                    walk.stairsAfterRows = rows;
+                    walk.stairsAfterFrames = frames;
                     plan.push_back(Select(Builder));
                     if (pieces) plan.insert(plan.end(), {Walk(dir, 1), Act(pieces * PieceFrames), Wait()});
                     plan.insert(plan.end(), {walk, Home()});
                     out.push_back({"mid-air stairs",
                                    "the builder lays " + std::to_string(pieces) + " pieces, walks " +
-                                       std::string(dir > 0 ? "right" : "left") + ", acting " + std::to_string(rows) +
-                                       " rows into each fall" + From(start),
+                                       std::string(dir > 0 ? "right" : "left") + ", acting " + std::to_string(frames) +
+                                       " frames into each fall" + From(start),
                                    plan});
                 }
 }
