@@ -249,6 +249,7 @@ class PlanHost : public Host {
         if (now.saved == now.atStart) {
             result.passed = true;
             result.endFrame = f;
+            result.framesLeft = now.timeLeft;
             throw AbandonRun{};
         }
     }
@@ -310,10 +311,23 @@ Player::Player(const LevelSource& level, const fs::path& data, const fs::path& w
 }
 
 PlayResult Player::Play(const Plan& plan, bool keepTrace) {
+    RunPlan run = start;
+    return Run(run, plan, keepTrace);
+}
+
+PlayResult Player::PlayKeys(const std::vector<SolutionKey>& keys, int64_t timeOfDayMs) {
+    RunPlan run = start;
+    if (timeOfDayMs >= 0) run.settings.timeOfDayMs = timeOfDayMs;
+    Step step;
+    step.keys = keys;
+    step.fromLevelStart = true;
+    return Run(run, {step}, false);
+}
+
+PlayResult Player::Run(RunPlan& run, const Plan& plan, bool keepTrace) {
     ++plays;
     PlayResult result;
     result.needsMet.assign(level.needs.size(), false);
-    RunPlan run = start;
     PlanHost host(level, plan, exitX, result, keepTrace);
     RunGame(run, &host);
     start.describeCard = false; // sound.cfg is written now, and stays

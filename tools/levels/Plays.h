@@ -48,6 +48,7 @@ using Plan = std::vector<Step>;
 struct PlayResult {
     bool passed = false, lost = false;
     int endFrame = -1;               // the frame the last creature was saved
+    int framesLeft = 0;              // on the clock then
     std::vector<bool> needsMet;      // by the level's needs
     std::vector<SolutionKey> struck; // every key, at level frames
     std::vector<Frame> trace;        // every frame, when asked for
@@ -59,6 +60,9 @@ class Player {
     // under `work`, so that the level played is the source given.
     Player(const LevelSource& level, const std::filesystem::path& data, const std::filesystem::path& work);
     PlayResult Play(const Plan& plan, bool keepTrace = false);
+    // The keys at the level's own frames, the machine's clock at power-on at `timeOfDayMs`
+    // (milliseconds after midnight) when given.
+    PlayResult PlayKeys(const std::vector<SolutionKey>& keys, int64_t timeOfDayMs = -1);
     const LevelSource& Level() const { return level; }
     int exitX = 160; // the middle of the exits' columns
     long plays = 0;
@@ -67,6 +71,7 @@ class Player {
     LevelSource level;
     std::filesystem::path dataDir, work;
     RunPlan start;
+    PlayResult Run(RunPlan& run, const Plan& plan, bool keepTrace);
 };
 
 // The replay of a play's keys: its proof.
