@@ -119,14 +119,18 @@ LevelNeed Need(const SourceLine& line) {
     }
     need.creature = CreatureNumber(line.Word(1));
     if (need.creature == 0) line.Fail("no creature called '" + line.Word(1) + "'");
-    if (line.Word(2) != "acts") line.Fail("needs CREATURE acts [X0 X1], or needs plate red|blue");
-    if (line.words.size() == 5) {
+    if (line.Word(2) != "acts") line.Fail("needs CREATURE acts [X0 X1 [Y0 Y1]], or needs plate red|blue");
+    const size_t n = line.words.size();
+    if (n != 3 && n != 5 && n != 7) line.Fail("needs CREATURE acts [X0 X1 [Y0 Y1]]");
+    if (n >= 5) {
         need.fromX = line.Int(3);
         need.toX = line.Int(4);
-        if (need.fromX > need.toX) line.Fail("the columns go from left to right");
-    } else if (line.words.size() != 3) {
-        line.Fail("needs CREATURE acts [X0 X1]");
     }
+    if (n == 7) {
+        need.fromY = line.Int(5);
+        need.toY = line.Int(6);
+    }
+    if (need.fromX > need.toX || need.fromY > need.toY) line.Fail("a range goes from its least to its most");
     return need;
 }
 

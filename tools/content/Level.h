@@ -38,14 +38,15 @@ struct SolutionKey {
     uint8_t scanCode = 0; // the break code has bit 7 set
 };
 
-// What the level's idea needs, declared beside `key`: "needs CREATURE acts [X0 X1]" (its
-// action, anywhere or with its feet between columns X0 and X1) or "needs plate red|blue".
+// What the level's idea needs, declared beside `key`: "needs CREATURE acts [X0 X1 [Y0 Y1]]"
+// (its action, anywhere or with its feet between columns X0 and X1, and rows Y0 and Y1) or
+// "needs plate red|blue".
 // The level searcher looks for passes without each.
 struct LevelNeed {
-    int creature = 0;      // acts: 1..6; 0 for a plate
-    int fromX = 0, toX = 319;
-    uint8_t plate = 0;     // TerrainWallSwitch (red) or TerrainBridgeSwitch (blue)
-    std::string text;      // as written after "needs"
+    int creature = 0; // acts: 1..6; 0 for a plate
+    int fromX = 0, toX = 319, fromY = 0, toY = 199;
+    uint8_t plate = 0; // TerrainWallSwitch (red) or TerrainBridgeSwitch (blue)
+    std::string text;  // as written after "needs"
 };
 
 struct LevelSource {

@@ -26,7 +26,14 @@ int TryOnly(Player& player, const SolutionPlay& play, const std::vector<Attempt>
     int n = 0;
     for (const Attempt& a : attempts) {
         if (a.what.find(text) == std::string::npos) continue;
-        const PlayResult r = player.Play(a.plan);
+        const PlayResult r = player.Play(a.plan, true);
+        std::string acts; // where each action began
+        for (size_t i = 1; i < r.trace.size(); ++i)
+            for (int k = 1; k <= 6; ++k)
+                if (r.trace[i].creature[size_t(k)].acting && !r.trace[i - 1].creature[size_t(k)].acting)
+                    acts += " " + std::to_string(k) + "@" + std::to_string(r.trace[i].creature[size_t(k)].x) + "," +
+                            std::to_string(r.trace[i].creature[size_t(k)].y) + ":" + std::to_string(r.trace[i].frame);
+        std::printf("  acts:%s\n", acts.c_str());
         const std::string file = (dir / ("try" + std::to_string(++n) + ".replay")).string();
         std::ofstream(file) << PlayReplay(
             play.level, r.struck, std::max(r.endFrame, int(r.struck.empty() ? 0 : r.struck.back().frame)) + 140);
@@ -90,12 +97,17 @@ int CheckLevel(const CheckOptions& options, const std::filesystem::path& source,
     if (!only.empty()) return TryOnly(player, play, attempts, only, dir);
     const auto start = std::chrono::steady_clock::now();
     const double budget = std::stod(Option(options, "--budget", "3"));
+    const size_t runs = std::stoul(Option(options, "--runs", "1000000"));
+    // A level known to break needs one proof only.
+    const bool oneWillDo = known.count(level.number) > 0;
+    size_t firstBreak = 0;
     std::map<std::string, Tally> tallies;
     std::vector<std::string> order;
     std::vector<Found> found;
     size_t tried = 0;
     for (; tried < attempts.size(); ++tried) {
         if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() > budget) break;
+        if (tried >= runs || (oneWillDo && !found.empty())) break;
         const Attempt& a = attempts[tried];
         if (!tallies.count(a.strategy)) order.push_back(a.strategy);
         Tally& t = tallies[a.strategy];
@@ -108,6 +120,7 @@ int CheckLevel(const CheckOptions& options, const std::filesystem::path& source,
         ++t.breaks;
         if (t.breaks > 3) continue; // a few proofs a strategy say enough
         found.push_back({a.strategy, a.what, skipped, PlayReplay(level, r.struck, r.endFrame + 70), r.endFrame});
+        if (found.size() == 1) firstBreak = tried + 1;
     }
     // The proof: each pass as a replay the game itself plays.
     std::vector<std::string> proofs;
@@ -119,6 +132,7 @@ int CheckLevel(const CheckOptions& options, const std::filesystem::path& source,
     for (const std::string& s : order)
         std::printf("  %-16s %5d runs %4d passes %4d breaks\n", s.c_str(), tallies[s].runs, tallies[s].passes,
                     tallies[s].breaks);
+    if (firstBreak) std::printf("  the first break came at run %zu\n", firstBreak);
     int confirmed = 0;
     for (size_t i = 0; i < found.size(); ++i) {
         const Found& f = found[i];
@@ -135,5 +149,6 @@ int CheckLevel(const CheckOptions& options, const std::filesystem::path& source,
 } // namespace
 
 int main(int argc, char** argv) {
-    return RunLevelCheck(argc, argv, "search", CheckLevel, {"--budget", "--try"}, "[--budget SECONDS] [--try TEXT]");
+    return RunLevelCheck(argc, argv, "search", CheckLevel, {"--budget", "--runs", "--try"},
+                         "[--budget SECONDS] [--runs N] [--try TEXT]");
 }

@@ -107,7 +107,8 @@ class Executor {
         Step& s = steps[index];
         const Seen& c = now.creature[size_t(now.selected)];
         lastX = c.x;
-        lastY = groundY = c.y;
+        lastY = c.y;
+        fallFrames = 0;
         still = 0;
         const int toward = s.untilX >= 0 ? s.untilX : exitX;
         dir = s.dir ? s.dir : (toward >= c.x ? 1 : -1);
@@ -136,6 +137,7 @@ class Executor {
     bool Run(const Frame& now, int f) {
         const Step& s = steps[index];
         const Seen& c = now.creature[size_t(now.selected)];
+        if (f == begun && s.pastX >= 0 && (s.pastDir > 0 ? c.x >= s.pastX : c.x <= s.pastX)) return true;
         switch (s.kind) {
         case StepKind::Keys:
             // Keys due in a frame already past (a plan's first frames) are struck at once.
@@ -172,17 +174,14 @@ class Executor {
     bool Walk(const Step& s, const Seen& c, int f) {
         if (c.gone || f - begun >= (s.frames ? s.frames : StepLimit)) return Stop(f);
         const bool falling = c.y > lastY;
-        if (!falling) groundY = c.y;
+        fallFrames = falling && !c.acting ? fallFrames + 1 : 0;
         still = (c.x == lastX && c.y == lastY && !c.acting) ? still + 1 : 0;
         lastX = c.x;
         lastY = c.y;
         if (f > begun && s.untilX >= 0 && (dir > 0 ? c.x >= s.untilX : c.x <= s.untilX)) return Stop(f);
         if (f > begun + 1 && s.untilFall && falling) return Stop(f);
         if (still >= StuckFrames) return Stop(f);
-        if (s.stairsAfterRows >= 0 && falling && !c.acting && !Pending() && c.y - groundY >= s.stairsAfterRows) {
-            Tap(Ctrl, f);
-            groundY = c.y + 1000; // once a fall
-        }
+        if (s.stairsAfterFrames >= 0 && fallFrames == s.stairsAfterFrames + 1 && !Pending()) Tap(Ctrl, f);
         if (s.tapEvery && !c.acting && !Pending() && (f - begun) % s.tapEvery == 0) Tap(Ctrl, f);
         Want({dir > 0 ? Right : Left}, f);
         return false;
@@ -196,7 +195,7 @@ class Executor {
     std::vector<Step> steps;
     int exitX;
     size_t index = 0, started = SIZE_MAX, nextKey = 0;
-    int begun = 0, tries = 0, nextTap = 0, lastX = 0, lastY = 0, groundY = 0, still = 0, dir = 1;
+    int begun = 0, tries = 0, nextTap = 0, lastX = 0, lastY = 0, fallFrames = 0, still = 0, dir = 1;
     int settleUntil = -1;
     std::map<uint8_t, bool> held;
     std::vector<SolutionKey> pending, out;
@@ -238,7 +237,8 @@ class PlanHost : public Host {
                 continue;
             }
             const Seen& c = now.creature[size_t(need.creature)];
-            if (c.acting && c.x >= need.fromX && c.x <= need.toX) result.needsMet[i] = true;
+            if (c.acting && c.x >= need.fromX && c.x <= need.toX && c.y >= need.fromY && c.y <= need.toY)
+                result.needsMet[i] = true;
         }
         bool dying = now.left < now.atStart;
         for (const Seen& c : now.creature) dying = dying || (c.present && c.dying);
@@ -249,6 +249,7 @@ class PlanHost : public Host {
         if (now.saved == now.atStart) {
             result.passed = true;
             result.endFrame = f;
+            result.framesLeft = now.timeLeft;
             throw AbandonRun{};
         }
     }
@@ -290,23 +291,46 @@ Player::Player(const LevelSource& level, const fs::path& data, const fs::path& w
                 ++count;
             }
     if (count) exitX = sum / count;
+    // Every play starts from this plan: a replay without keys, with a save folder of our own.
+    // A play ends before the game writes a file (at the level's end or a loss), so the folder
+    // stays as the replay's start files left it.
+    const fs::path save = work / "save", replay = work / "start.replay";
+    fs::remove_all(save);
+    fs::create_directories(save);
+    std::ofstream(replay) << PlayReplay(level, {}, level.seconds * 70 * 5);
+    Options options;
+    options.saveDir = save.string();
+    options.saveDirGiven = true;
+    options.dataDir = dataDir.string();
+    options.headless = true;
+    options.replayFile = replay.string();
+    PlanResult prepared = PrepareRun(options, false);
+    if (!prepared.error.empty()) throw std::runtime_error(prepared.error);
+    start = prepared.plan;
+    start.quietConsole = true;
 }
 
 PlayResult Player::Play(const Plan& plan, bool keepTrace) {
+    RunPlan run = start;
+    return Run(run, plan, keepTrace);
+}
+
+PlayResult Player::PlayKeys(const std::vector<SolutionKey>& keys, int64_t timeOfDayMs) {
+    RunPlan run = start;
+    if (timeOfDayMs >= 0) run.settings.timeOfDayMs = timeOfDayMs;
+    Step step;
+    step.keys = keys;
+    step.fromLevelStart = true;
+    return Run(run, {step}, false);
+}
+
+PlayResult Player::Run(RunPlan& run, const Plan& plan, bool keepTrace) {
     ++plays;
     PlayResult result;
     result.needsMet.assign(level.needs.size(), false);
-    const fs::path start = work / "start.replay";
-    std::ofstream(start) << PlayReplay(level, {}, level.seconds * 70 * 5);
-    Options options;
-    options.dataDir = dataDir.string();
-    options.headless = true;
-    options.replayFile = start.string();
-    PlanResult prepared = PrepareRun(options, false);
-    if (!prepared.error.empty()) throw std::runtime_error(prepared.error);
-    prepared.plan.quietConsole = true;
     PlanHost host(level, plan, exitX, result, keepTrace);
-    RunGame(prepared.plan, &host);
+    RunGame(run, &host);
+    start.describeCard = false; // sound.cfg is written now, and stays
     return result;
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "launcher/Launch.h"
 #include "tools/content/Level.h"
 
 // One creature as the game has it in a frame: its feet's column and row.
@@ -36,9 +37,10 @@ struct Step {
     int dir = 0;                   // Walk: +1 right, -1 left, 0 toward untilX or else the exit
     int untilX = -1;               // Walk: stop once the feet reach this column
     bool untilFall = false;        // Walk: stop when it walks off a ledge
-    int stairsAfterRows = -1;      // Walk: act each time it has fallen this many rows (mid-air stairs)
+    int stairsAfterFrames = -1;    // Walk: act each time it has fallen this many frames (mid-air stairs)
     int tapEvery = 0;              // Walk: tap the action key every so many frames on the way
     int frames = 0;                // Walk, Wait: at most; Act: how long the action key is held
+    int pastX = -1, pastDir = 0;   // skipped once the selected creature is past this column that way
 };
 
 using Plan = std::vector<Step>;
@@ -46,6 +48,7 @@ using Plan = std::vector<Step>;
 struct PlayResult {
     bool passed = false, lost = false;
     int endFrame = -1;               // the frame the last creature was saved
+    int framesLeft = 0;              // on the clock then
     std::vector<bool> needsMet;      // by the level's needs
     std::vector<SolutionKey> struck; // every key, at level frames
     std::vector<Frame> trace;        // every frame, when asked for
@@ -57,6 +60,9 @@ class Player {
     // under `work`, so that the level played is the source given.
     Player(const LevelSource& level, const std::filesystem::path& data, const std::filesystem::path& work);
     PlayResult Play(const Plan& plan, bool keepTrace = false);
+    // The keys at the level's own frames, the machine's clock at power-on at `timeOfDayMs`
+    // (milliseconds after midnight) when given.
+    PlayResult PlayKeys(const std::vector<SolutionKey>& keys, int64_t timeOfDayMs = -1);
     const LevelSource& Level() const { return level; }
     int exitX = 160; // the middle of the exits' columns
     long plays = 0;
@@ -64,6 +70,8 @@ class Player {
   private:
     LevelSource level;
     std::filesystem::path dataDir, work;
+    RunPlan start;
+    PlayResult Run(RunPlan& run, const Plan& plan, bool keepTrace);
 };
 
 // The replay of a play's keys: its proof.

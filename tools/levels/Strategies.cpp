@@ -65,8 +65,8 @@ int HoldFor(int creature, const Place& p) {
 }
 
 // The solution with macro moves in place of the action at some of its places: the keys
-// between run as before, each segment timed from the place before it; `dropped` keys are
-// left out. Everyone still in play is sent home at the end.
+// between run as before, each segment timed from the end of the hold before it; `dropped`
+// keys are left out. Everyone still in play is sent home at the end.
 Plan Rewrite(const SolutionPlay& play, const std::vector<size_t>& at,
              const std::function<std::vector<Step>(const Place&)>& insert, const std::set<size_t>& dropped) {
     const std::vector<SolutionKey>& keys = play.level.keys;
@@ -88,9 +88,11 @@ Plan Rewrite(const SolutionPlay& play, const std::vector<size_t>& at,
             const Place& p = play.places[cut->second];
             for (Step& s : insert(p)) plan.push_back(s);
             if (p.creature) plan.push_back(Select(p.creature));
-            from = p.pressFrame;
+            from = p.releaseFrame;
         }
         if (skip.count(k)) continue;
+        // What the solution struck during the replaced hold comes at once, the rest as timed
+        // from the hold's end: the stand-in took its own time.
         segment.push_back({from < 0 ? keys[k].frame : std::max(0, keys[k].frame - from - 1), keys[k].scanCode});
     }
     plan.push_back(Keys(segment, from < 0));
@@ -98,17 +100,14 @@ Plan Rewrite(const SolutionPlay& play, const std::vector<size_t>& at,
     return plan;
 }
 
-std::vector<size_t> PlacesOf(const SolutionPlay& play, int creature) {
+// The solution's places of a creature that count for a need: where it acts in the need's columns.
+std::vector<size_t> PlacesOf(const SolutionPlay& play, const LevelNeed& need) {
     std::vector<size_t> out;
-    for (size_t i = 0; i < play.places.size(); ++i)
-        if (play.places[i].creature == creature) out.push_back(i);
-    return out;
-}
-
-std::set<int> NeededCreatures(const LevelSource& level) {
-    std::set<int> out;
-    for (const LevelNeed& n : level.needs)
-        if (n.creature) out.insert(n.creature);
+    for (size_t i = 0; i < play.places.size(); ++i) {
+        const Place& p = play.places[i];
+        if (p.creature == need.creature && std::max(p.x, p.endX) >= need.fromX && std::min(p.x, p.endX) <= need.toX)
+            out.push_back(i);
+    }
     return out;
 }
 
@@ -152,40 +151,75 @@ void Along(const SolutionPlay& play, const std::vector<size_t>& own, int needed,
     }
 }
 
-void Substitution(const SolutionPlay& play, std::vector<Attempt>& out) {
-    for (const int needed : NeededCreatures(play.level)) {
-        const std::vector<size_t> own = PlacesOf(play, needed);
-        const std::set<size_t> ownKeys = [&] {
-            std::set<size_t> keys;
-            for (size_t i : own) keys.insert({play.places[i].press, play.places[i].release});
-            return keys;
-        }();
-        out.push_back({"substitution", "without the " + Name(needed) + "'s actions", Rewrite(play, {}, {}, ownKeys)});
-        for (const int other : Substitutes) {
-            if (other == needed || !play.level.present[size_t(other)]) continue;
-            Along(play, own, needed, other, out);
-            for (const int dx : {0, -6, 6, -12, 12}) {
-                const auto stand = [&, other, dx](const Place& p) {
-                    return std::vector<Step>{Select(other), WalkTo(p.x + dx), Walk(p.facing, 1),
-                                             Act(HoldFor(other, p))};
-                };
-                const std::string where = " (" + std::to_string(dx) + " px)";
-                out.push_back({"substitution",
-                               "the " + Name(other) + " acts at every place of the " + Name(needed) + where,
-                               Rewrite(play, own, stand, {})});
-                for (size_t i : own) {
-                    std::set<size_t> others = ownKeys;
-                    others.erase(play.places[i].press);
-                    others.erase(play.places[i].release);
-                    const std::string at = " at frame " + std::to_string(play.places[i].pressFrame) + where;
-                    out.push_back({"substitution", "the " + Name(other) + " for the " + Name(needed) + at,
-                                   Rewrite(play, {i}, stand, {})});
-                    out.push_back({"substitution", "the " + Name(other) + " for the " + Name(needed) + at + ", alone",
-                                   Rewrite(play, {i}, stand, others)});
-                }
-            }
+// Without the needed actions, each other action of the solution moved along the floor: stairs
+// begun further back may go over what the needed action cleared.
+void Moved(const SolutionPlay& play, int needed, const std::set<size_t>& ownKeys, std::vector<Attempt>& out) {
+    for (size_t i = 0; i < play.places.size(); ++i) {
+        const Place& p = play.places[i];
+        if (p.creature == needed || p.creature == 0 || ownKeys.count(p.press)) continue;
+        for (const int dx : {-10, -20, -30, -40, 10, 20, 30, 40}) {
+            const auto there = [dx](const Place& q) {
+                return std::vector<Step>{Select(q.creature), WalkTo(q.x + dx), Walk(q.facing, 1),
+                                         Act(q.releaseFrame - q.pressFrame)};
+            };
+            out.push_back({"substitution",
+                           "without the " + Name(needed) + ", the " + Name(p.creature) + " acts " + std::to_string(dx) +
+                               " px from its place at frame " + std::to_string(p.pressFrame),
+                           Rewrite(play, {i}, there, ownKeys)});
         }
     }
+}
+
+std::set<size_t> KeysOf(const SolutionPlay& play, const std::vector<size_t>& places) {
+    std::set<size_t> keys;
+    for (size_t i : places) keys.insert({play.places[i].press, play.places[i].release});
+    return keys;
+}
+
+std::vector<Step> Stand(int other, int dx, const Place& p) {
+    return {Select(other), WalkTo(p.x + dx), Walk(p.facing, 1), Act(HoldFor(other, p))};
+}
+
+// The broad strokes for every need first, then the finer ones: most breaks are broad.
+void Substitution(const SolutionPlay& play, std::vector<Attempt>& out) {
+    for (const bool fine : {false, true})
+        for (const LevelNeed& need : play.level.needs) {
+            if (!need.creature) continue;
+            const int needed = need.creature;
+            const std::vector<size_t> own = PlacesOf(play, need);
+            const std::set<size_t> ownKeys = KeysOf(play, own);
+            if (!fine)
+                out.push_back(
+                    {"substitution", "without the " + Name(needed) + "'s actions", Rewrite(play, {}, {}, ownKeys)});
+            else Moved(play, needed, ownKeys, out);
+            for (const int other : Substitutes) {
+                if (other == needed || !play.level.present[size_t(other)]) continue;
+                if (!fine) Along(play, own, needed, other, out);
+                for (const int dx : {0, -6, 6, -12, 12}) {
+                    if ((dx == 0) == fine) continue;
+                    const auto stand = [other, dx](const Place& p) { return Stand(other, dx, p); };
+                    const std::string where = " (" + std::to_string(dx) + " px)";
+                    out.push_back({"substitution",
+                                   "the " + Name(other) + " acts at every place of the " + Name(needed) + where,
+                                   Rewrite(play, own, stand, {})});
+                }
+                if (!fine) continue;
+                for (const int dx : {0, -6, 6, -12, 12})
+                    for (size_t i : own) {
+                        const auto stand = [other, dx](const Place& p) { return Stand(other, dx, p); };
+                        std::set<size_t> others = ownKeys;
+                        others.erase(play.places[i].press);
+                        others.erase(play.places[i].release);
+                        const std::string at = " at frame " + std::to_string(play.places[i].pressFrame) + " (" +
+                                               std::to_string(dx) + " px)";
+                        out.push_back({"substitution", "the " + Name(other) + " for the " + Name(needed) + at,
+                                       Rewrite(play, {i}, stand, {})});
+                        out.push_back({"substitution",
+                                       "the " + Name(other) + " for the " + Name(needed) + at + ", alone",
+                                       Rewrite(play, {i}, stand, others)});
+                    }
+            }
+        }
 }
 
 // Frames to start from: the level's start and before each action of the solution.
@@ -209,20 +243,27 @@ Plan Prefix(const SolutionPlay& play, int frame) {
 
 std::string From(int frame) { return frame ? " from frame " + std::to_string(frame) : " from the start"; }
 
+// The builder lays a few pieces where it stands (or none), walks up and off their end, and
+// acts in every fall after: chained, that crosses gaps and comes down from any height.
 void MidAirStairs(const SolutionPlay& play, std::vector<Attempt>& out) {
+    constexpr int PieceFrames = 170; // one piece of stairs, about, with the key held
     if (!play.level.present[Builder]) return;
-    for (const int start : Starts(play))
-        for (const int dir : {1, -1})
-            for (const int rows : {0, 6, 14}) {
-                Plan plan = Prefix(play, start);
-                Step walk = Walk(dir, 70 * 30);
-                walk.stairsAfterRows = rows;
-                plan.insert(plan.end(), {Select(Builder), walk, Home()});
-                out.push_back({"mid-air stairs",
-                               "the builder walks " + std::string(dir > 0 ? "right" : "left") + ", acting " +
-                                   std::to_string(rows) + " rows into each fall" + From(start),
-                               plan});
-            }
+    for (const int pieces : {0, 1, 2, 4})
+        for (const int start : Starts(play))
+            for (const int dir : {1, -1})
+                for (const int frames : {2, 5, 8, 12}) {
+                    Plan plan = Prefix(play, start);
+                    Step walk = Walk(dir, 70 * 30);
+                    walk.stairsAfterFrames = frames;
+                    plan.push_back(Select(Builder));
+                    if (pieces) plan.insert(plan.end(), {Walk(dir, 1), Act(pieces * PieceFrames), Wait()});
+                    plan.insert(plan.end(), {walk, Home()});
+                    out.push_back({"mid-air stairs",
+                                   "the builder lays " + std::to_string(pieces) + " pieces, walks " +
+                                       std::string(dir > 0 ? "right" : "left") + ", acting " + std::to_string(frames) +
+                                       " frames into each fall" + From(start),
+                                   plan});
+                }
 }
 
 // Columns where a brick wall stands on the ground: its feet on either side.
@@ -260,22 +301,28 @@ void UnderWalls(const SolutionPlay& play, std::vector<Attempt>& out) {
             }
 }
 
-// The solution with each long hold of the action key played as taps while walking on.
+// The solution with each long hold of the action key played as taps, walking on between
+// them, until the creature stands where the hold left it.
 void Taps(const SolutionPlay& play, std::vector<Attempt>& out) {
+    constexpr int MostTaps = 40;
     for (size_t i = 0; i < play.places.size(); ++i) {
         const Place& p = play.places[i];
-        if (p.releaseFrame - p.pressFrame < 40) continue;
-        for (const int every : {4, 6, 8, 12, 16}) {
-            const auto taps = [every](const Place& q) {
-                Step walk = WalkTo(q.endX);
-                walk.dir = q.facing;
-                walk.tapEvery = every;
-                walk.frames = q.releaseFrame - q.pressFrame;
-                return std::vector<Step>{walk};
+        if (p.releaseFrame - p.pressFrame < 40 || p.endX == p.x) continue;
+        const int dir = p.endX > p.x ? 1 : -1;
+        for (const int walk : {4, 8, 14, 24}) {
+            const auto taps = [walk, dir](const Place& q) {
+                std::vector<Step> steps;
+                for (int n = 0; n < MostTaps; ++n)
+                    for (Step s : {Act(3), Wait(), Walk(dir, walk)}) {
+                        s.pastX = q.endX;
+                        s.pastDir = dir;
+                        steps.push_back(s);
+                    }
+                return steps;
             };
             out.push_back({"taps for holds",
                            "the " + Name(p.creature) + "'s hold at frame " + std::to_string(p.pressFrame) +
-                               " as a tap every " + std::to_string(every) + " frames",
+                               " as taps, walking " + std::to_string(walk) + " frames between",
                            Rewrite(play, {i}, taps, {})});
         }
     }
