@@ -89,7 +89,7 @@ int CheckLevel(const CheckOptions& options, const std::filesystem::path& source,
                         level.needs[i].text.c_str());
             status = 1;
         }
-    std::vector<Attempt> attempts = TargetedAttempts(play, player.exitX);
+    std::vector<Attempt> attempts = TargetedAttempts(play);
     const size_t targeted = attempts.size();
     for (Attempt& a : GeneralAttempts(play, MostGeneral)) attempts.push_back(std::move(a));
 

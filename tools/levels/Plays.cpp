@@ -56,7 +56,7 @@ struct Finished {};
 // in frame f + 1.
 class Executor {
   public:
-    Executor(const LevelSource& level, const Plan& plan, int exitX) : level(level), steps(plan), exitX(exitX) {}
+    Executor(const Plan& plan, int exitX) : steps(plan), exitX(exitX) {}
 
     std::vector<SolutionKey> Decide(const Frame& now, int f) {
         out.clear();
@@ -191,7 +191,6 @@ class Executor {
         return !Pending();
     }
 
-    const LevelSource& level;
     std::vector<Step> steps;
     int exitX;
     size_t index = 0, started = SIZE_MAX, nextKey = 0;
@@ -204,7 +203,7 @@ class Executor {
 class PlanHost : public Host {
   public:
     PlanHost(const LevelSource& level, const Plan& plan, int exitX, PlayResult& result, bool keepTrace)
-        : level(level), executor(level, plan, exitX), result(result), keepTrace(keepTrace) {}
+        : level(level), executor(plan, exitX), result(result), keepTrace(keepTrace) {}
     void VideoModeChanged(uint8_t) override {}
     void Present(const uint8_t*, const uint8_t*) override {}
     bool Showing() const override { return false; }

@@ -378,7 +378,7 @@ SolutionPlay WatchSolution(Player& player) {
     return play;
 }
 
-std::vector<Attempt> TargetedAttempts(const SolutionPlay& play, int) {
+std::vector<Attempt> TargetedAttempts(const SolutionPlay& play) {
     std::vector<Attempt> out;
     Substitution(play, out);
     MidAirStairs(play, out);

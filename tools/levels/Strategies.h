@@ -33,5 +33,5 @@ struct Attempt {
 
 // In the order tried: substitution, mid-air stairs, under walls, taps for holds, orders; the
 // general search's plans come after them, as many as the budget reaches.
-std::vector<Attempt> TargetedAttempts(const SolutionPlay& play, int exitX);
+std::vector<Attempt> TargetedAttempts(const SolutionPlay& play);
 std::vector<Attempt> GeneralAttempts(const SolutionPlay& play, size_t most);
