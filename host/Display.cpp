@@ -1,8 +1,11 @@
 #include "host/Display.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "host/GraphicsCard.h"
+#include "launcher/DataFolder.h"
+#include "launcher/Png.h"
 #include "platform/Vga.h"
 
 namespace {
@@ -21,6 +24,24 @@ void ColourTable(const uint8_t* dac, const SDL_PixelFormat* format, Uint32 (&col
         };
         colours[i] = SDL_MapRGBA(format, widen(0), widen(1), widen(2), 255);
     }
+}
+
+// The desktop's own icon for the window, where the program's icon files are found.
+void SetIcon(SDL_Window* window) {
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgba;
+    const std::filesystem::path file = IconFile(32);
+    if (file.empty() || !ReadPngRgba(file.string(), w, h, rgba)) return;
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!icon) return;
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+}
+
+bool IsSdlSoftwareRenderer(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    return SDL_GetRendererInfo(renderer, &info) == 0 &&
+           ((info.flags & SDL_RENDERER_SOFTWARE) || std::strcmp(info.name, "software") == 0);
 }
 
 } // namespace
@@ -61,6 +82,7 @@ bool Display::Open(const DisplayOptions& o, std::string& error) {
         return false;
     }
     SDL_SetWindowMinimumSize(window, ScreenWidth, ShapeH(o.aspect));
+    SetIcon(window);
     if (!renderer) AttachSurface(nullptr, o.aspect);
     return renderer ? Attach(renderer, o.aspect, error) : true;
 }
@@ -70,7 +92,9 @@ bool Display::Open(const DisplayOptions& o, std::string& error) {
 bool Display::OpenRenderer(const DisplayOptions& o, Uint32 flags, int w, int h) {
     SDL_Renderer* created =
         SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | (o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
-    if (created && (SDL_GetHint(SDL_HINT_RENDER_DRIVER) || !RendersOpenGlInSoftware(created))) {
+    // SDL's own software renderer scales every frame twice: our scaler does it once.
+    if (created && !IsSdlSoftwareRenderer(created) &&
+        (SDL_GetHint(SDL_HINT_RENDER_DRIVER) || !RendersOpenGlInSoftware(created))) {
         renderer = created;
         ownsRenderer = true;
         return true;
@@ -169,7 +193,15 @@ void Display::DrawOnSurface(const uint8_t* screen, const uint8_t* dac) {
     SDL_Surface* s = window ? SDL_GetWindowSurface(window) : surface;
     if (!s) return;
     const SDL_Rect area = PictureArea(s->w, s->h, aspect);
-    if (!screen || area.w != s->w || area.h != s->h) SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
+    // The border is cleared once for each surface, size and blank; the picture's rows are
+    // drawn where they changed.
+    if (!screen || s != drawnSurface || s->w != drawnW || s->h != drawnH) {
+        SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
+        scaler.Forget();
+        drawnSurface = screen ? s : nullptr;
+        drawnW = s->w;
+        drawnH = s->h;
+    }
     if (screen) {
         Uint32 colours[256];
         ColourTable(dac, s->format, colours);

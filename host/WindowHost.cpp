@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <set>
 #include <thread>
@@ -19,6 +20,7 @@
 #include "launcher/Launch.h"
 #include "launcher/Png.h"
 #include "launcher/QuitSignals.h"
+#include "launcher/Screenshot.h"
 #include "platform/Machine.h"
 #include "platform/Vga.h"
 
@@ -55,7 +57,8 @@ class WindowHost {
     bool TimeControl(SDL_Scancode key, bool down);
     void RunMachine(int& exitCode);
     void HandleController(const SDL_Event& e);
-    void Send(const std::vector<uint8_t>& bytes);
+    void Send(const std::vector<uint8_t>& bytes) { Send(bytes, bytes); } // a controller's: no letters
+    void Send(const std::vector<uint8_t>& mapped, const std::vector<uint8_t>& typed);
     void SetFocus(bool hasFocus);
     void Close();
     void PauseSoundWithTime();
@@ -91,6 +94,7 @@ class WindowHost {
 bool StartVideo(std::string& error) {
     if (!std::getenv("SDL_VIDEODRIVER"))
         SDL_SetHint(SDL_HINT_VIDEODRIVER, std::getenv("WAYLAND_DISPLAY") ? "wayland,x11,KMSDRM" : "x11,KMSDRM");
+    SDL_SetHint(SDL_HINT_APP_NAME, "Pibbets"); // what the desktop and the sound server call us
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         error = std::string(SDL_GetError()) + " (no display? --headless runs without one)";
         return false;
@@ -208,8 +212,12 @@ void WindowHost::HandleKey(const SDL_KeyboardEvent& k) {
     }
     if (!down && swallowed.erase(key)) return;
     if (TimeControl(key, down)) return;
-    if (down && !k.repeat && key == SDL_SCANCODE_F12) Screenshot();
-    Send(ScanCodeBytes(keys[key], down, static_cast<SDL_Keymod>(k.keysym.mod)));
+    if (key == SDL_SCANCODE_F12) { // the window's: neither the game nor the recording gets it
+        if (down && !k.repeat) Screenshot();
+        return;
+    }
+    const auto mods = static_cast<SDL_Keymod>(k.keysym.mod);
+    Send(ScanCodeBytes(keys[key], down, mods), ScanCodeBytes(key, down, mods));
 }
 
 // F5 held rewinds, F6 held fast-forwards, F7 pauses and resumes, F8 steps a retrace while
@@ -248,11 +256,13 @@ void WindowHost::HandleController(const SDL_Event& e) {
     }
 }
 
-// A replay brings its own keys; the player's would change what it plays.
-void WindowHost::Send(const std::vector<uint8_t>& bytes) {
-    if (bytes.empty() || !takesKeys) return;
+// A replay brings its own keys; the player's would change what it plays. The machine takes
+// the mapped bytes or the typed ones as the game reads them when they arrive.
+void WindowHost::Send(const std::vector<uint8_t>& mapped, const std::vector<uint8_t>& typed) {
+    if ((mapped.empty() && typed.empty()) || !takesKeys) return;
     std::lock_guard lock(link.mutex);
-    link.keys.insert(link.keys.end(), bytes.begin(), bytes.end());
+    link.keys.insert(link.keys.end(), mapped.begin(), mapped.end());
+    link.typedKeys.insert(link.typedKeys.end(), typed.begin(), typed.end());
     link.Changed();
 }
 
@@ -281,15 +291,12 @@ void WindowHost::Close() {
 void WindowHost::Screenshot() const {
     if (mode != GraphicsMode) return;
     const std::filesystem::path dir = !plan.temporarySaveDir ? plan.settings.saveDir : DefaultSaveDir();
-    char name[40];
-    std::snprintf(name, sizeof name, "screenshot-t%012lld.png", static_cast<long long>(screenTimeNs / NsPerUs));
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    const std::string path = (dir / name).string();
+    std::string error;
+    const std::filesystem::path path =
+        WriteScreenshot(dir, screen.data(), dac.data(), !plan.options.rawScreenshots, std::time(nullptr), error);
     // On standard error, as the host's other notes: standard output is the game's console.
-    if (WritePng(path, ScreenWidth, ScreenHeight, ScreenToRgb(screen.data(), dac.data())))
-        ErrorLine("screenshot %s", path.c_str());
-    else ErrorLine("cannot write %s", path.c_str());
+    if (!path.empty()) ErrorLine("screenshot %s", path.c_str());
+    else ErrorLine("cannot write a screenshot into %s: %s", dir.c_str(), error.c_str());
 }
 
 } // namespace

@@ -3,7 +3,9 @@
 // only at the clock it was recorded at races a gesture instead of waiting for it.
 #include <cstdio>
 
+#include "launcher/Replay.h"
 #include "tools/levels/LevelRuns.h"
+#include "tools/levels/Plays.h"
 
 namespace {
 
@@ -21,20 +23,18 @@ std::vector<std::string> Clocks() {
 
 int CheckLevel(const CheckOptions& options, const std::filesystem::path& source, const std::set<int>& known) {
     const LevelSource level = ReadLevel(source);
+    Player player(level, options.data, options.work / ("level" + std::to_string(level.number)));
     const std::vector<std::string> clocks = Clocks();
-    std::vector<std::string> replays;
-    for (const std::string& clock : clocks) replays.push_back(SolutionReplay(level, 2, clock));
-    const std::vector<Verdict> verdicts =
-        PlayReplays(options, options.work / ("level" + std::to_string(level.number)), replays);
     std::string failed;
     int passes = 0, leastLeft = -1;
-    for (size_t i = 0; i < clocks.size(); ++i) {
-        if (verdicts[i].passed) {
-            ++passes;
-            if (leastLeft < 0 || verdicts[i].secondsLeft < leastLeft) leastLeft = verdicts[i].secondsLeft;
-        } else {
-            failed += " " + clocks[i];
+    for (const std::string& clock : clocks) {
+        const PlayResult r = player.PlayKeys(level.keys, *ParseTimeOfDay(clock));
+        if (!r.passed) {
+            failed += " " + clock;
+            continue;
         }
+        ++passes;
+        if (leastLeft < 0 || r.framesLeft / 70 < leastLeft) leastLeft = r.framesLeft / 70;
     }
     std::printf("level %2d: %2d of %zu clocks pass, at least %d seconds left%s%s\n", level.number, passes,
                 clocks.size(), leastLeft, failed.empty() ? "" : "; fails at", failed.c_str());

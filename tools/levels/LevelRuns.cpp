@@ -153,12 +153,13 @@ int Judge(const std::string& check, int level, bool passed, const std::set<int>&
     return 1;
 }
 
-int RunCheck(int argc, char** argv, const std::string& check, const Check& run) {
+int RunCheck(int argc, char** argv, const std::string& check, const Check& run, const std::set<std::string>& extra,
+             const std::string& usage) {
     try {
-        const CheckOptions options = ReadCheckOptions(argc, argv);
+        const CheckOptions options = ReadCheckOptions(argc, argv, extra);
         return run(options, KnownFailures(options.known, check));
     } catch (const std::invalid_argument& e) {
-        std::fprintf(stderr, "%s\n%s\n", e.what(), CheckUsage(argv[0]).c_str());
+        std::fprintf(stderr, "%s\n%s\n", e.what(), CheckUsage(argv[0], usage).c_str());
         return 2;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
@@ -166,10 +167,12 @@ int RunCheck(int argc, char** argv, const std::string& check, const Check& run) 
     }
 }
 
-int RunLevelCheck(int argc, char** argv, const std::string& check, LevelCheck level) {
-    return RunCheck(argc, argv, check, [level](const CheckOptions& options, const std::set<int>& known) {
+int RunLevelCheck(int argc, char** argv, const std::string& check, LevelCheck level, const std::set<std::string>& extra,
+                  const std::string& usage) {
+    const auto each = [level](const CheckOptions& options, const std::set<int>& known) {
         int status = 0;
         for (const fs::path& source : LevelSources(options)) status |= level(options, source, known);
         return status;
-    });
+    };
+    return RunCheck(argc, argv, check, each, extra, usage);
 }

@@ -46,7 +46,10 @@ int Judge(const std::string& check, int level, bool passed, const std::set<int>&
 // The main of a check: reads the options and the levels known to fail `check`, and runs it.
 // Its status, or 2 for bad options (with the usage line), 1 for a level that cannot be read.
 using Check = std::function<int(const CheckOptions&, const std::set<int>& known)>;
-int RunCheck(int argc, char** argv, const std::string& check, const Check& run);
+// `extra` options take one value and reach the check in options.unclaimed; `usage` names them.
+int RunCheck(int argc, char** argv, const std::string& check, const Check& run, const std::set<std::string>& extra = {},
+             const std::string& usage = "");
 // The same for a check run level by level: each level's status or-ed together.
 using LevelCheck = int (*)(const CheckOptions&, const std::filesystem::path& source, const std::set<int>& known);
-int RunLevelCheck(int argc, char** argv, const std::string& check, LevelCheck level);
+int RunLevelCheck(int argc, char** argv, const std::string& check, LevelCheck level,
+                  const std::set<std::string>& extra = {}, const std::string& usage = "");

@@ -6,6 +6,7 @@
 
 #include "tools/levels/LevelRuns.h"
 #include "tools/levels/Moves.h"
+#include "tools/levels/Plays.h"
 
 namespace {
 
@@ -25,32 +26,26 @@ int Slack(const std::string& marks) {
 
 int CheckLevel(const CheckOptions& options, const std::filesystem::path& source, const std::set<int>& known) {
     const LevelSource level = ReadLevel(source);
+    Player player(level, options.data, options.work / ("level" + std::to_string(level.number)));
     std::vector<Tried> tried;
-    std::vector<std::string> replays;
-    std::vector<std::pair<size_t, size_t>> places; // replay -> (move, mark)
+    size_t runs = 0;
     for (const Move& move : SolutionMoves(level.keys)) {
         tried.push_back({move, std::string(2 * Reach + 1, '-'), Reach});
         tried.back().marks[Reach] = '|';
         for (int by = -Reach; by <= Reach; ++by) {
-            LevelSource moved = level;
-            moved.keys = by ? Moved(level.keys, move, by) : std::vector<SolutionKey>{};
-            if (moved.keys.empty()) continue;
-            moved.endFrame = std::max(level.endFrame, moved.keys.back().frame);
-            replays.push_back(SolutionReplay(moved));
-            places.push_back({tried.size() - 1, size_t(by + Reach)});
+            const std::vector<SolutionKey> moved = by ? Moved(level.keys, move, by) : std::vector<SolutionKey>{};
+            if (moved.empty()) continue;
+            ++runs;
+            tried.back().marks[size_t(by + Reach)] = player.PlayKeys(moved).passed ? 'o' : 'x';
         }
     }
-    const std::vector<Verdict> verdicts =
-        PlayReplays(options, options.work / ("level" + std::to_string(level.number)), replays);
-    for (size_t r = 0; r < replays.size(); ++r)
-        tried[places[r].first].marks[places[r].second] = verdicts[r].passed ? 'o' : 'x';
     int failing = 0;
     for (Tried& t : tried) {
         t.slack = Slack(t.marks);
         failing += t.marks.find('x') != std::string::npos;
     }
     std::printf("level %2d: %zu moves, %zu runs, %d fail when moved up to %d frames\n", level.number, tried.size(),
-                replays.size(), failing, Reach);
+                runs, failing, Reach);
     std::stable_sort(tried.begin(), tried.end(), [](const Tried& a, const Tried& b) { return a.slack < b.slack; });
     for (size_t i = 0; i < tried.size() && i < 5 && tried[i].slack < Reach; ++i)
         std::printf("  frame %5d %-22s -3 %s +3  slack %d\n", tried[i].move.frame, tried[i].move.what.c_str(),
