@@ -65,3 +65,12 @@ struct KeyMap {
 };
 // Bindings that do not clash (see DropClashes) over the default map.
 KeyMap BuildKeyMap(const std::vector<KeyBinding>& keys, const std::vector<ButtonBinding>& buttons);
+
+// The game keys in the game's order, as key map lines name them.
+std::vector<std::string> GameKeyNames();
+// The key a game key is on, and the buttons that stand for it, with the bindings over the
+// defaults (clashing bindings left out first).
+KeyCode KeyOfGameKey(const std::vector<KeyBinding>& keys, const std::string& gameKey);
+std::vector<std::string> ButtonsOfGameKey(const std::vector<ButtonBinding>& buttons, const std::string& gameKey);
+// A name KeyCodeNamed reads back; empty for a key without one.
+std::string KeyNameOf(KeyCode key);
