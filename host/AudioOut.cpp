@@ -51,6 +51,12 @@ bool AudioOut::OpenDevice() {
     return true;
 }
 
+void AudioOut::SetVolume(const Volume& levels) {
+    if (device) SDL_LockAudioDevice(device);
+    volume = levels;
+    if (device) SDL_UnlockAudioDevice(device);
+}
+
 void AudioOut::Pause(bool pause) {
     paused = pause;
     if (device) SDL_PauseAudioDevice(device, paused ? 1 : 0);

@@ -19,7 +19,7 @@ class AudioOut {
     // False (with one line on standard error) when there is no device: play goes on silent.
     bool Open();
     void Pause(bool paused);
-    void SetVolume(const Volume& levels) { volume = levels; } // before Open: the audio thread reads it
+    void SetVolume(const Volume& levels); // the audio thread reads it
     // SDL's news of an audio device added or removed.
     void Handle(const SDL_AudioDeviceEvent& e);
     SDL_AudioDeviceID Device() const { return device; } // 0: none

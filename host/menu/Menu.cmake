@@ -17,7 +17,7 @@ endforeach()
 configure_file(${CMAKE_CURRENT_LIST_DIR}/MenuContent.cpp.in ${CMAKE_BINARY_DIR}/generated/MenuContent.cpp @ONLY)
 
 add_library(pibbets_menu STATIC ${CMAKE_BINARY_DIR}/generated/MenuContent.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/Lettering.cpp ${CMAKE_CURRENT_LIST_DIR}/Menu.cpp ${CMAKE_CURRENT_LIST_DIR}/MenuTexts.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/MenuPicture.cpp ${CMAKE_CURRENT_LIST_DIR}/Progress.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/Lettering.cpp ${CMAKE_CURRENT_LIST_DIR}/Menu.cpp ${CMAKE_CURRENT_LIST_DIR}/MenuFiles.cpp ${CMAKE_CURRENT_LIST_DIR}/MenuTexts.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MenuPicture.cpp ${CMAKE_CURRENT_LIST_DIR}/MenuRuns.cpp ${CMAKE_CURRENT_LIST_DIR}/Progress.cpp)
 target_link_libraries(pibbets_menu PUBLIC pibbets_core)
 target_compile_options(pibbets_menu PRIVATE ${PIBBETS_WARNINGS})

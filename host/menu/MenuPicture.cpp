@@ -7,9 +7,26 @@
 namespace {
 
 constexpr int DimPercent = 35;
-constexpr int PanelX = 16, PanelY = 10, PanelW = CanvasWidth - 2 * PanelX, PanelH = CanvasHeight - 2 * PanelY;
-constexpr int RowsY = PanelY + 22, VisibleRows = 13;
-constexpr int TextLeft = PanelX + 10, TextRight = PanelX + PanelW - 10;
+constexpr int VisibleRows = 13;
+constexpr int Margin = 10, ValueGap = 16, MinPanelW = 200;
+
+// As large as the page's rows need, centred: the game stays in sight around it.
+struct Panel {
+    int x = 0, y = 0, w = 0, h = 0;
+    int RowsY() const { return y + 22; }
+};
+
+Panel PanelFor(const std::vector<MenuRow>& rows, const std::vector<std::string>& lines) {
+    const Lettering& font = MenuLettering();
+    int w = MinPanelW;
+    for (const MenuRow& r : rows)
+        w = std::max(w, font.Width(r.label) + (r.value.empty() ? 0 : ValueGap + font.Width(r.value)) + 2 * Margin);
+    for (const std::string& line : lines) w = std::max(w, font.Width(line) + 2 * Margin);
+    w = std::min(w, CanvasWidth - 8);
+    const int shown = std::min(static_cast<int>(rows.size()), VisibleRows);
+    const int h = 22 + shown * Lettering::LineHeight + 6 + 2 * Lettering::LineHeight + 4;
+    return {(CanvasWidth - w) / 2, (CanvasHeight - h) / 2, w, h};
+}
 
 struct Colours {
     Rgb panel = MenuColour("haze", 0);
@@ -43,28 +60,29 @@ void DrawMenu(Canvas& canvas, const Menu& menu) {
     static const Colours colours;
     const Lettering& font = MenuLettering();
     const std::string& lang = menu.settings.language;
-    Dim(canvas, DimPercent);
-    FillBox(canvas, PanelX, PanelY, PanelW, PanelH, colours.panel);
-    FrameBox(canvas, PanelX, PanelY, PanelW, PanelH, colours.edge);
-    Centred(canvas, PanelY + 6, Say(PageTitle(menu.page), lang), colours.title);
-
     const std::vector<MenuRow> rows = menu.Rows();
+    const std::string news = menu.Listening() ? Say(Text::PressAKey, lang) : menu.message;
+    const std::string hint = Say(Text::Choose, lang) + "   " + Say(Text::BackHint, lang);
+    const Panel p = PanelFor(rows, {news, hint});
+    Dim(canvas, DimPercent);
+    FillBox(canvas, p.x, p.y, p.w, p.h, colours.panel);
+    FrameBox(canvas, p.x, p.y, p.w, p.h, colours.edge);
+    Centred(canvas, p.y + 6, Say(PageTitle(menu.page), lang), colours.title);
+
     const int count = static_cast<int>(rows.size());
     const int first = std::clamp(menu.row - VisibleRows / 2, 0, std::max(0, count - VisibleRows));
     for (int i = first; i < std::min(count, first + VisibleRows); ++i) {
         const MenuRow& r = rows[static_cast<size_t>(i)];
-        const int y = RowsY + (i - first) * Lettering::LineHeight;
+        const int y = p.RowsY() + (i - first) * Lettering::LineHeight;
         const bool chosen = i == menu.row;
-        if (chosen) FillBox(canvas, PanelX + 4, y - 2, PanelW - 8, Lettering::LineHeight, colours.chosen);
+        if (chosen) FillBox(canvas, p.x + 4, y - 2, p.w - 8, Lettering::LineHeight, colours.chosen);
         const Rgb ink = chosen ? colours.chosenText : colours.text;
-        font.Draw(canvas, TextLeft, y, r.label, ink);
-        if (!r.value.empty()) font.Draw(canvas, TextRight - font.Width(r.value), y, r.value, ink);
+        font.Draw(canvas, p.x + Margin, y, r.label, ink);
+        if (!r.value.empty()) font.Draw(canvas, p.x + p.w - Margin - font.Width(r.value), y, r.value, ink);
     }
-    const int footY = PanelY + PanelH - 2 * Lettering::LineHeight - 2;
-    if (menu.Listening()) Centred(canvas, footY, Say(Text::PressAKey, lang), colours.news);
-    else if (!menu.message.empty()) Centred(canvas, footY, menu.message, colours.news);
-    Centred(canvas, footY + Lettering::LineHeight, Say(Text::Choose, lang) + "   " + Say(Text::BackHint, lang),
-            colours.quiet);
+    const int footY = p.y + p.h - 2 * Lettering::LineHeight - 2;
+    if (!news.empty()) Centred(canvas, footY, news, colours.news);
+    Centred(canvas, footY + Lettering::LineHeight, hint, colours.quiet);
 }
 
 void DrawPauseMark(Canvas& canvas) {

@@ -233,7 +233,10 @@ TEST(MenuTest, DrawnMenuShowsItsPageOverTheDimmedPicture) {
     m.Open();
     DrawMenu(c, m);
     EXPECT_EQ(c.At(2, 2), 0x464646u); // dimmed, outside the panel
-    EXPECT_EQ(c.At(16, 100), MenuColour("gold", 2));
+    const int edge = static_cast<int>(std::find(c.pixels.begin() + 100 * 320, c.pixels.end(), MenuColour("gold", 2)) -
+                                      c.pixels.begin()) - 100 * 320;
+    EXPECT_GT(edge, 20); // the panel leaves the game in sight
+    EXPECT_LT(edge, 100);
     EXPECT_NE(std::count(c.pixels.begin(), c.pixels.end(), MenuColour("violet", 1)), 0); // the cursor
 }
 

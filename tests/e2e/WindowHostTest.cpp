@@ -251,3 +251,94 @@ TEST_F(WindowHostTest, WithoutADisplayItSaysSoInOneLine) {
 }
 
 } // namespace
+
+namespace {
+
+// The port's menu in the window, with a settings folder of the test's own.
+class WindowMenuTest : public WindowHostTest {
+  protected:
+    void SetUp() override {
+        WindowHostTest::SetUp();
+        std::filesystem::create_directories(folder / "config");
+        setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
+    }
+    void TearDown() override {
+        unsetenv("XDG_CONFIG_HOME");
+        WindowHostTest::TearDown();
+    }
+    std::filesystem::path SettingsFile() const { return folder / "config" / "pibbets" / "pibbets.conf"; }
+
+    // The machine time the screenshot's name tells.
+    static long long ShotTimeUs(const std::string& shot) {
+        const std::string name = std::filesystem::path(shot).filename().string();
+        return std::stoll(name.substr(name.find("-t") + 2));
+    }
+    static void KeepShot(const std::string& shot, const std::string& as) {
+        if (const char* keep = std::getenv("PIBBETS_KEEP_SHOTS"))
+            std::filesystem::copy_file(shot, std::filesystem::path(keep) / as,
+                                       std::filesystem::copy_options::overwrite_existing);
+    }
+};
+
+
+// F1 over each kind of screen holds the machine: two shots a second apart show one moment,
+// and the game gets none of the menu's keys.
+TEST_F(WindowMenuTest, MenuHoldsTheMachineOverAnyScreen) {
+    VirtualScreen screen(ScreenW, ScreenH);
+    if (!screen.Running()) GTEST_SKIP() << "no Xvfb";
+    XClient x(screen.Name());
+    ASSERT_TRUE(x.Connected()) << screen.Name();
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        const char* waitFor; // an event before F1
+        int afterMs;
+        bool paused; // F7 first
+    };
+    const std::vector<Case> cases = {
+        {"intro", {}, "\"start\"", 1500, false},
+        {"main-menu", {"--skip-intro"}, "\"start\"", 4000, false},
+        {"level", {"--level", "3", "--difficulty", "1"}, "level-start", 500, false},
+        {"paused-level", {"--level", "3", "--difficulty", "1"}, "level-start", 500, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string recording = (folder / (std::string(c.name) + ".replay")).string();
+        const std::string events = (folder / (std::string(c.name) + ".jsonl")).string();
+        std::vector<std::string> args = Args(recording, events);
+        args.insert(args.end(), {"--keep-running", "--data", PIBBETS_DATA_DIR});
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const StartedRun run = StartPibbets(args, screen.Name());
+        const unsigned long window = x.FindWindow("Pibbets", 20'000);
+        if (!window) kill(run.pid, SIGKILL);
+        ASSERT_NE(window, 0u) << ErrorsSoFar(run);
+        ASSERT_TRUE(AwaitEvent(events, c.waitFor, 20'000)) << ErrorsSoFar(run);
+        std::this_thread::sleep_for(std::chrono::milliseconds(c.afterMs));
+        if (c.paused) x.Tap(window, "F7");
+        x.Tap(window, "F1");
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        x.Tap(window, "F12");
+        const size_t eventsOpen = ReadLines(events).size();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        x.Tap(window, "Down");
+        x.Tap(window, "F12");
+        const std::string open1 = ScreenshotFile(run, 1), open2 = ScreenshotFile(run, 2);
+        EXPECT_EQ(ShotTimeUs(open1), ShotTimeUs(open2));
+        EXPECT_EQ(ReadLines(events).size(), eventsOpen);
+        KeepShot(open2, std::string("menu-") + c.name + ".png");
+        x.Tap(window, "Escape"); // back to the game
+        if (c.paused) x.Tap(window, "F7");
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        x.Tap(window, "F12");
+        if (std::string(c.waitFor) == "level-start") // a level's picture changes every frame
+            EXPECT_GT(ShotTimeUs(ScreenshotFile(run, 3)), ShotTimeUs(open2));
+        x.Close(window);
+        const ProgramRun done = FinishPibbets(run);
+        EXPECT_EQ(done.exitCode, 0) << done.err;
+        std::vector<uint8_t> bytes = RecordedBytes(recording);
+        std::erase_if(bytes, [](uint8_t b) { return b == 0x58 || b == 0xD8; }); // F12, the window's
+        EXPECT_EQ(bytes, std::vector<uint8_t>{}) << "the menu's keys reached the game";
+    }
+}
+
+} // namespace
