@@ -527,7 +527,6 @@ void WindowHost::ApplySetting(MenuItem setting) {
 }
 
 void WindowHost::Hear(const std::vector<LevelNews>& news) {
-    if (!takesKeys) return; // a watched replay earns nothing
     bool changed = false;
     for (const LevelNews& n : news) changed |= ::Hear(menu, n);
     if (changed && !WriteProgress(progressFile, menu.progress)) ErrorLine("cannot write %s", progressFile.c_str());

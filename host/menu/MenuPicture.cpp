@@ -67,7 +67,9 @@ void DrawMenu(Canvas& canvas, const Menu& menu) {
     Dim(canvas, DimPercent);
     FillBox(canvas, p.x, p.y, p.w, p.h, colours.panel);
     FrameBox(canvas, p.x, p.y, p.w, p.h, colours.edge);
-    Centred(canvas, p.y + 6, Say(PageTitle(menu.page), lang), colours.title);
+    std::string title = Say(PageTitle(menu.page), lang);
+    if (menu.page == MenuPage::Levels) title += ":  " + DifficultyLabel(menu.difficulty, lang);
+    Centred(canvas, p.y + 6, title, colours.title);
 
     const int count = static_cast<int>(rows.size());
     const int first = std::clamp(menu.row - VisibleRows / 2, 0, std::max(0, count - VisibleRows));

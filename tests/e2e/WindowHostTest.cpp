@@ -341,4 +341,105 @@ TEST_F(WindowMenuTest, MenuHoldsTheMachineOverAnyScreen) {
     }
 }
 
+// A window run of the test's own; Finish closes it.
+struct MenuRun {
+    XClient& x;
+    StartedRun run;
+    unsigned long window = 0;
+    void Taps(std::initializer_list<const char*> keys, int times = 1) {
+        for (int i = 0; i < times; ++i)
+            for (const char* key : keys) {
+                x.Tap(window, key);
+                std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            }
+    }
+    ProgramRun Finish() {
+        x.Close(window);
+        return FinishPibbets(run);
+    }
+};
+
+MenuRun StartMenuRun(XClient& x, const std::string& display, const std::vector<std::string>& args) {
+    MenuRun r{x, StartPibbets(args, display)};
+    r.window = x.FindWindow("Pibbets", 20'000);
+    if (!r.window) kill(r.run.pid, SIGKILL);
+    return r;
+}
+
+TEST_F(WindowMenuTest, LevelChosenFromTheListStartsAtItsDifficulty) {
+    VirtualScreen screen(ScreenW, ScreenH);
+    if (!screen.Running()) GTEST_SKIP() << "no Xvfb";
+    XClient x(screen.Name());
+    ASSERT_TRUE(x.Connected());
+    const std::string events = (folder / "live.jsonl").string();
+    MenuRun r = StartMenuRun(x, screen.Name(),
+                             {"--data", PIBBETS_DATA_DIR, "--save-dir", (folder / "save").string(), "--events", events,
+                              "--keep-running", "--language", "en"});
+    ASSERT_NE(r.window, 0u) << ErrorsSoFar(r.run);
+    ASSERT_TRUE(AwaitEvent(events, "\"start\"", 20'000));
+    r.Taps({"F1", "Down", "Return"});
+    r.Taps({"Down"}, 11);
+    r.Taps({"Right", "Right"});
+    x.Tap(r.window, "F12");
+    KeepShot(ScreenshotFile(r.run, 1), "menu-levels-en.png");
+    r.Taps({"Return"});
+    EXPECT_TRUE(AwaitEvent(events, "\"level-start\",\"level\":12,\"difficulty\":2", 20'000)) << ErrorsSoFar(r.run);
+    const ProgramRun done = r.Finish();
+    EXPECT_EQ(done.exitCode, 0) << done.err;
+}
+
+// Two solutions played in the window, each in a run of its own: the second run finds the
+// first one's record and adds to it.
+TEST_F(WindowMenuTest, ProgressOfPassedLevelsSurvivesARestart) {
+    VirtualScreen screen(ScreenW, ScreenH);
+    if (!screen.Running()) GTEST_SKIP() << "no Xvfb";
+    XClient x(screen.Name());
+    ASSERT_TRUE(x.Connected());
+    const std::string save = (folder / "save").string();
+    for (const char* level : {"01", "02"}) {
+        SCOPED_TRACE(level);
+        const std::string events = (folder / (std::string(level) + ".jsonl")).string();
+        MenuRun r = StartMenuRun(x, screen.Name(),
+                                 {"--data", PIBBETS_DATA_DIR, "--save-dir", save, "--events", events, "--keep-running",
+                                  "--replay", std::string(PIBBETS_BUILD_DIR) + "/solutions/Level" + level + ".replay"});
+        ASSERT_NE(r.window, 0u) << ErrorsSoFar(r.run);
+        EXPECT_TRUE(AwaitEvent(events, "\"passed\":true", 30'000)) << ErrorsSoFar(r.run);
+        r.Finish();
+    }
+    std::vector<std::string> records;
+    for (const auto& entry : std::filesystem::directory_iterator(save))
+        if (entry.path().filename().string().rfind("progress-", 0) == 0) records = ReadLines(entry.path());
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[1].rfind("1 2 passed ", 0), 0u) << records[1];
+    EXPECT_EQ(records[2].rfind("2 2 passed ", 0), 0u) << records[2];
+
+    MenuRun r = StartMenuRun(x, screen.Name(), {"--data", PIBBETS_DATA_DIR, "--save-dir", save, "--keep-running"});
+    ASSERT_NE(r.window, 0u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    r.Taps({"F1", "Down", "Return", "Right", "Right"});
+    x.Tap(r.window, "F12");
+    KeepShot(ScreenshotFile(r.run, 1), "menu-levels-nl.png");
+    r.Finish();
+}
+
+TEST_F(WindowMenuTest, KeyRemappedInTheMenuMovesTheGamesKeyAndIsWrittenDown) {
+    VirtualScreen screen(ScreenW, ScreenH);
+    if (!screen.Running()) GTEST_SKIP() << "no Xvfb";
+    XClient x(screen.Name());
+    ASSERT_TRUE(x.Connected());
+    const std::string recording = (folder / "live.replay").string(), events = (folder / "live.jsonl").string();
+    MenuRun r = StartMenuRun(x, screen.Name(), Args(recording, events));
+    ASSERT_NE(r.window, 0u) << ErrorsSoFar(r.run);
+    r.Taps({"F1", "Down", "Down", "Down", "Return"}); // keys and buttons
+    r.Taps({"Down"}, 5);                             // action
+    r.Taps({"Return", "space"});                     // next's key: refused
+    r.Taps({"a", "Escape", "Escape", "a"});
+    const ProgramRun done = r.Finish();
+    EXPECT_EQ(done.exitCode, 0) << done.err;
+    std::vector<uint8_t> bytes = RecordedBytes(recording);
+    EXPECT_EQ(bytes, (std::vector<uint8_t>{0x1D, 0x9D}));
+    const std::vector<std::string> settings = ReadLines(SettingsFile());
+    EXPECT_NE(std::find(settings.begin(), settings.end(), "key action a"), settings.end());
+}
+
 } // namespace
