@@ -499,11 +499,14 @@ void WindowHost::StartAfresh(PlanResult next, bool watch) {
 // level started from the menu keeps them.
 void WindowHost::ApplySetting(MenuItem setting) {
     const MenuSettings& s = menu.settings;
-    ApplyMenuSettings(s, plan.options);
+    ApplyMenuSetting(s, setting, plan.options);
     switch (setting) {
     case MenuItem::MasterVolume:
     case MenuItem::MusicVolume:
-    case MenuItem::EffectsVolume: sound.SetVolume({s.musicVolume, s.effectsVolume, s.masterVolume}); break;
+    case MenuItem::EffectsVolume:
+        sound.SetVolume({s.musicVolume, s.effectsVolume, s.masterVolume});
+        sound.Preview();
+        break;
     case MenuItem::AudioFilter: {
         std::lock_guard lock(link.mutex);
         link.audioFilter = s.audioFilter ? AudioFilter::Card : AudioFilter::Off;
@@ -523,7 +526,7 @@ void WindowHost::ApplySetting(MenuItem setting) {
     case MenuItem::Language: menu.message = Say(Text::NextStart, s.language); break;
     default: break;
     }
-    if (!SaveMenuSettings(settingsFile, s)) menu.message = "cannot write " + settingsFile.string();
+    if (!SaveMenuSetting(settingsFile, s, setting)) menu.message = "cannot write " + settingsFile.string();
 }
 
 void WindowHost::Hear(const std::vector<LevelNews>& news) {

@@ -14,7 +14,7 @@ const std::string MenuButton = "back";
 
 MenuAction Changed(MenuItem item) { return {Kind::Changed, item}; }
 
-std::string Percent(int value) { return std::to_string(value) + "%"; }
+std::string Percent(int value) { return std::to_string(value); } // the lettering has no per cent sign
 
 std::string SizeValue(int size, const std::string& lang) {
     if (size == SizeFullScreen) return Say(Text::SizeFull, lang);

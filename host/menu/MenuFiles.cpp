@@ -18,24 +18,31 @@ MenuSettings MenuSettingsOf(const Options& o) {
     return s;
 }
 
-void ApplyMenuSettings(const MenuSettings& s, Options& o) {
-    o.language = s.language;
-    o.masterVolume = s.masterVolume;
-    o.musicVolume = s.musicVolume;
-    o.effectsVolume = s.effectsVolume;
-    o.audioFilter = s.audioFilter ? AudioFilter::Card : AudioFilter::Off;
-    o.fullscreen = s.size == SizeFullScreen;
-    if (s.size > 0) o.scale = s.size;
-    else if (s.size == SizeFit) o.scale.reset();
-    o.aspect = s.aspect;
-    o.keyBindings = s.keys;
-    o.buttonBindings = s.buttons;
+void ApplyMenuSetting(const MenuSettings& s, MenuItem item, Options& o) {
+    switch (item) {
+    case MenuItem::Language: o.language = s.language; break;
+    case MenuItem::MasterVolume: o.masterVolume = s.masterVolume; break;
+    case MenuItem::MusicVolume: o.musicVolume = s.musicVolume; break;
+    case MenuItem::EffectsVolume: o.effectsVolume = s.effectsVolume; break;
+    case MenuItem::AudioFilter: o.audioFilter = s.audioFilter ? AudioFilter::Card : AudioFilter::Off; break;
+    case MenuItem::Size:
+        o.fullscreen = s.size == SizeFullScreen;
+        if (s.size > 0) o.scale = s.size;
+        else if (s.size == SizeFit) o.scale.reset();
+        break;
+    case MenuItem::Aspect: o.aspect = s.aspect; break;
+    case MenuItem::Keys:
+        o.keyBindings = s.keys;
+        o.buttonBindings = s.buttons;
+        break;
+    default: break;
+    }
 }
 
-bool SaveMenuSettings(const std::filesystem::path& file, const MenuSettings& settings) {
+bool SaveMenuSetting(const std::filesystem::path& file, const MenuSettings& settings, MenuItem item) {
     Options inFile;
     ApplySettingsFile(file, inFile);
-    ApplyMenuSettings(settings, inFile);
+    ApplyMenuSetting(settings, item, inFile);
     return WriteSettingsFile(file, inFile);
 }
 

@@ -11,10 +11,11 @@
 #include "platform/Events.h"
 
 MenuSettings MenuSettingsOf(const Options& options);
-void ApplyMenuSettings(const MenuSettings& settings, Options& options);
-// The menu's settings over what the settings file holds (never what the command line gave
-// for this run), written back commented. False when it cannot be written.
-bool SaveMenuSettings(const std::filesystem::path& file, const MenuSettings& settings);
+// The option (or the key map) that the menu's item sets.
+void ApplyMenuSetting(const MenuSettings& settings, MenuItem item, Options& options);
+// The item's setting over what the settings file holds (what the command line gave stays
+// this run's), written back commented. False when it cannot be written.
+bool SaveMenuSetting(const std::filesystem::path& file, const MenuSettings& settings, MenuItem item);
 
 // A level's start or end as the game's events tell it.
 struct LevelNews {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "host/menu/Lettering.h"
+#include "host/menu/MenuFiles.h"
+#include "launcher/SettingsFile.h"
 #include "host/menu/Menu.h"
 #include "host/menu/MenuPicture.h"
 #include "host/menu/MenuTexts.h"
@@ -215,6 +217,39 @@ TEST(MenuTest, LetteringDrawsTheFontsInk) {
 
     EXPECT_EQ(PaletteColour("colour plank 15 42 27 12\nramp sky 32 16 2 3 14 8 14 34\n", "sky", 1), 0x20388Au);
     EXPECT_EQ(PaletteColour("colour plank 15 42 27 12\n", "plank"), 0xAA6D30u);
+}
+
+// What the menu writes reads back as the same options, comments and all.
+TEST(MenuTest, SettingsWrittenByTheMenuReadBack) {
+    MenuSettings s;
+    s.language = "en";
+    s.musicVolume = 30;
+    s.audioFilter = false;
+    s.size = SizeFullScreen;
+    s.aspect = false;
+    s.keys = {{"action", "a", 0x1E, 0}};
+    s.buttons = {{"next", "y", 0}};
+    Options written;
+    written.dataDir = "/my data#2";
+    written.keepRunning = true;
+    for (MenuItem item : {MenuItem::Language, MenuItem::MusicVolume, MenuItem::AudioFilter, MenuItem::Size,
+                          MenuItem::Aspect, MenuItem::Keys})
+        ApplyMenuSetting(s, item, written);
+    Options read;
+    EXPECT_TRUE(ApplySettingsText(SettingsText(written), read).empty()) << SettingsText(written);
+    for (KeyBinding& b : read.keyBindings) b.line = 0;
+    for (ButtonBinding& b : read.buttonBindings) b.line = 0;
+    EXPECT_EQ(MenuSettingsOf(read), s);
+    EXPECT_EQ(read.dataDir, written.dataDir);
+    EXPECT_TRUE(read.keepRunning);
+    EXPECT_FALSE(read.skipIntro);
+
+    s.size = 3;
+    ApplyMenuSetting(s, MenuItem::Size, written);
+    Options again;
+    ApplySettingsText(SettingsText(written), again);
+    EXPECT_EQ(again.scale, 3);
+    EXPECT_FALSE(again.fullscreen);
 }
 
 TEST(MenuTest, LanguageFollowsTheFirstLocaleThatNamesOne) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <sstream>
 #include <thread>
@@ -440,6 +441,61 @@ TEST_F(WindowMenuTest, KeyRemappedInTheMenuMovesTheGamesKeyAndIsWrittenDown) {
     EXPECT_EQ(bytes, (std::vector<uint8_t>{0x1D, 0x9D}));
     const std::vector<std::string> settings = ReadLines(SettingsFile());
     EXPECT_NE(std::find(settings.begin(), settings.end(), "key action a"), settings.end());
+}
+
+// The live output's loudness over a stretch of a raw 16-bit mono file at 48 kHz.
+double Loudness(const std::vector<uint8_t>& raw, double fromS, double toS) {
+    const size_t from = static_cast<size_t>(fromS * 48000) * 2, to = std::min(raw.size(), static_cast<size_t>(toS * 48000) * 2);
+    double sum = 0;
+    size_t n = 0;
+    for (size_t i = from; i + 1 < to; i += 2, ++n) {
+        const auto v = static_cast<int16_t>(raw[i] | raw[i + 1] << 8);
+        sum += double{v} * v;
+    }
+    return n ? std::sqrt(sum / static_cast<double>(n)) : 0;
+}
+
+// The music turned down to nothing in the menu, heard at each step: the device's output
+// (SDL's file-writing driver stands in for a sound card) is silent after, and the settings
+// file says so.
+TEST_F(WindowMenuTest, MusicVolumeChangedInTheMenuIsHeardAndWrittenDown) {
+    VirtualScreen screen(ScreenW, ScreenH);
+    if (!screen.Running()) GTEST_SKIP() << "no Xvfb";
+    XClient x(screen.Name());
+    ASSERT_TRUE(x.Connected());
+    const std::string raw = (folder / "device.raw").string(), events = (folder / "live.jsonl").string();
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
+    MenuRun r = StartMenuRun(x, screen.Name(),
+                             {"--data", PIBBETS_DATA_DIR, "--save-dir", (folder / "save").string(), "--events", events,
+                              "--keep-running", "--level", "1", "--effects-volume", "0", "--language", "nl"});
+    unsetenv("SDL_AUDIODRIVER");
+    unsetenv("SDL_DISKAUDIOFILE");
+    ASSERT_NE(r.window, 0u) << ErrorsSoFar(r.run);
+    ASSERT_TRUE(AwaitEvent(events, "level-start", 20'000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    r.Taps({"F1", "Down", "Down", "Down", "Return", "Down", "Down"}); // options, music
+    const size_t heldAt = std::filesystem::file_size(raw);
+    r.Taps({"Left"}, 10);
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    const size_t previewedTo = std::filesystem::file_size(raw);
+    x.Tap(r.window, "F12");
+    KeepShot(ScreenshotFile(r.run, 1), "menu-options-nl.png");
+    r.Taps({"Escape", "Escape"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    const ProgramRun done = r.Finish();
+    EXPECT_EQ(done.exitCode, 0) << done.err;
+
+    const std::vector<uint8_t> out = ReadBytes(raw);
+    const double end = static_cast<double>(out.size()) / 96000;
+    const double before = Loudness(out, 0.5, 2.5), previewed = Loudness(out, heldAt / 96000.0, previewedTo / 96000.0);
+    EXPECT_GT(before, 100) << "no music to turn down";
+    EXPECT_GT(previewed, 0) << "the changes were not heard";
+    EXPECT_LT(Loudness(out, end - 1.0, end), before / 50);
+    const std::vector<std::string> settings = ReadLines(SettingsFile());
+    EXPECT_NE(std::find(settings.begin(), settings.end(), "music-volume 0"), settings.end());
+    EXPECT_NE(std::find(settings.begin(), settings.end(), "effects-volume 100"), settings.end())
+        << "the command line's level is for its run only";
 }
 
 } // namespace
