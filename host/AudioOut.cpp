@@ -95,13 +95,14 @@ void AudioOut::Fill(void* self, Uint8* stream, int bytes) {
 }
 
 void AudioOut::Render(int16_t* out, int frames) {
-    if (paused) { // a preview, then silence until the device is paused again
+    if (paused && device) { // a preview, then silence until the device is paused again
         for (int i = 0; i < frames; ++i, --previewLeft)
             out[i] = previewLeft > 0 ? AtVolume(recent[previewAt++ % recent.size()], volume) : 0;
         previewLeft = std::max(previewLeft, 0);
         return;
     }
     const int took = PullLiveMix(out, frames, volume, pulled);
-    for (int i = 0; i < took && !recent.empty(); ++i) recent[recentAt++ % recent.size()] = pulled[static_cast<size_t>(i)];
+    for (int i = 0; i < took && !recent.empty(); ++i)
+        recent[recentAt++ % recent.size()] = pulled[static_cast<size_t>(i)];
     recentAt %= std::max<size_t>(recent.size(), 1);
 }

@@ -215,7 +215,9 @@ int WindowHost::Run() {
         SDL_Event e;
         // SDL tells of a focus change a moment after it happened, and only when it looks.
         int waitMs = shown && !focused ? FocusLookMs : -1;
-        if (hintUntilMs) waitMs = static_cast<int>(std::min<Uint32>(waitMs < 0 ? HintShownMs : waitMs, hintUntilMs - std::min(hintUntilMs, SDL_GetTicks()) + 1));
+        if (hintUntilMs)
+            waitMs = static_cast<int>(std::min<Uint32>(waitMs < 0 ? HintShownMs : waitMs,
+                                                       hintUntilMs - std::min(hintUntilMs, SDL_GetTicks()) + 1));
         if (SDL_WaitEventTimeout(&e, waitMs)) {
             Handle(e);
             while (SDL_PollEvent(&e)) Handle(e);
@@ -363,7 +365,8 @@ void WindowHost::HandleController(const SDL_Event& e) {
             if (down && menuOpen && menu.Listening()) MenuPress(MenuKey::Back);
             else if (down) OpenMenu(!menuOpen);
         } else if (menuOpen && down) {
-            if (menu.Listening() && button < PadButtonCount) Carry(menu.PressButton(PadButtonNames[static_cast<size_t>(button)]));
+            if (menu.Listening() && button < PadButtonCount)
+                Carry(menu.PressButton(PadButtonNames[static_cast<size_t>(button)]));
             else MenuPress(MenuKeyOfButton(button));
         } else {
             Send(pads.Button(e.cbutton.which, button, down)); // a release always: the game may hold it
@@ -371,7 +374,8 @@ void WindowHost::HandleController(const SDL_Event& e) {
         break;
     }
     case SDL_CONTROLLERAXISMOTION:
-        if (!menuOpen || std::abs(e.caxis.value) < StickDeadZone) Send(pads.Axis(e.caxis.which, e.caxis.axis, e.caxis.value));
+        if (!menuOpen || std::abs(e.caxis.value) < StickDeadZone)
+            Send(pads.Axis(e.caxis.which, e.caxis.axis, e.caxis.value));
         break;
     default: break;
     }
@@ -421,8 +425,7 @@ void WindowHost::Screenshot() {
     if (Overlaid())
         for (size_t i = 0; i < canvas.pixels.size(); ++i)
             for (size_t c = 0; c < 3; ++c) rgb[i * 3 + c] = static_cast<uint8_t>(canvas.pixels[i] >> (16 - 8 * c));
-    if (WritePng(path, ScreenWidth, ScreenHeight, rgb))
-        ErrorLine("screenshot %s", path.c_str());
+    if (WritePng(path, ScreenWidth, ScreenHeight, rgb)) ErrorLine("screenshot %s", path.c_str());
     else ErrorLine("cannot write %s", path.c_str());
 }
 

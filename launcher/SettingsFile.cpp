@@ -91,7 +91,8 @@ std::string SettingsText(const Options& o) {
            "# line without its dashes; # starts a comment. The command line wins for one run.\n";
     line("Language of the menu and the game's pictures: nl (Dutch) or en (English).",
          "language " + (o.language.empty() ? std::string("nl") : o.language));
-    line("Loudness of everything, of the music and of the effects: 0 to 100.", "volume " + std::to_string(o.masterVolume));
+    line("Loudness of everything, of the music and of the effects: 0 to 100.",
+         "volume " + std::to_string(o.masterVolume));
     out << "music-volume " << o.musicVolume << "\neffects-volume " << o.effectsVolume << "\n";
     line("The sound card's output filter in the sound: card, or off for the unfiltered mix.",
          std::string("audio-filter ") + (o.audioFilter == AudioFilter::Card ? "card" : "off"));
@@ -104,7 +105,9 @@ std::string SettingsText(const Options& o) {
     if (o.skipIntro) line("No notice, logo or animation at the start.", "skip-intro");
     if (!o.dataDir.empty()) line("The data folder.", "data " + o.dataDir);
     if (!o.saveDir.empty()) line("Where the game's own files are written.", "save-dir " + o.saveDir);
-    if (o.soundCard) line("The virtual sound card: base port, line, DMA channel; or none.", "sound-card " + FormatSoundCard(*o.soundCard));
+    if (o.soundCard)
+        line("The virtual sound card: base port, line, DMA channel; or none.",
+             "sound-card " + FormatSoundCard(*o.soundCard));
     out << "\n# The key map: 'key GAME-KEY KEY' puts a game key (left right up down choose action next\n"
            "# shift pause menu give-up) on another key; 'button GAME-KEY BUTTON' on a controller's button.\n";
     for (const KeyBinding& b : o.keyBindings) out << "key " << b.gameKey << " " << b.keyName << "\n";

@@ -90,7 +90,8 @@ std::vector<MenuRow> Menu::Rows() const {
         add(MenuItem::MasterVolume, Text::MasterVolume, Percent(settings.masterVolume));
         add(MenuItem::MusicVolume, Text::MusicVolume, Percent(settings.musicVolume));
         add(MenuItem::EffectsVolume, Text::EffectsVolume, Percent(settings.effectsVolume));
-        add(MenuItem::AudioFilter, Text::AudioFilter, settings.audioFilter ? Say(Text::FilterCard, lang) : Say(Text::Off, lang));
+        add(MenuItem::AudioFilter, Text::AudioFilter,
+            settings.audioFilter ? Say(Text::FilterCard, lang) : Say(Text::Off, lang));
         add(MenuItem::Size, Text::Size, SizeValue(settings.size, lang));
         add(MenuItem::Aspect, Text::Aspect, OnOff(settings.aspect, lang));
         add(MenuItem::Back, Text::Back);
@@ -139,7 +140,8 @@ MenuAction Menu::Press(MenuKey key) {
         difficulty = situation.difficulty;
         return goTo(MenuPage::Levels, situation.level > 0 ? situation.level : 1);
     case MenuItem::Restart:
-        return choose ? MenuAction{Kind::RestartLevel, MenuItem::Back, situation.level, situation.difficulty} : MenuAction{};
+        return choose ? MenuAction{Kind::RestartLevel, MenuItem::Back, situation.level, situation.difficulty}
+                      : MenuAction{};
     case MenuItem::Options: return choose ? goTo(MenuPage::Options, 0) : MenuAction{};
     case MenuItem::Keys: return choose ? goTo(MenuPage::Keys, 0) : MenuAction{};
     case MenuItem::SaveReplay: return choose ? MenuAction{Kind::SaveReplay} : MenuAction{};

@@ -13,9 +13,26 @@ enum class MenuKey { Up, Down, Left, Right, Choose, Back };
 enum class MenuPage { Main, Levels, Options, Keys };
 
 enum class MenuItem {
-    Resume, Levels, Restart, Options, Keys, SaveReplay, WatchReplay, Quit, Back,
-    Language, MasterVolume, MusicVolume, EffectsVolume, AudioFilter, Size, Aspect,
-    Difficulty, Level, GameKey, Defaults
+    Resume,
+    Levels,
+    Restart,
+    Options,
+    Keys,
+    SaveReplay,
+    WatchReplay,
+    Quit,
+    Back,
+    Language,
+    MasterVolume,
+    MusicVolume,
+    EffectsVolume,
+    AudioFilter,
+    Size,
+    Aspect,
+    Difficulty,
+    Level,
+    GameKey,
+    Defaults
 };
 
 constexpr int SizeFullScreen = -1, SizeFit = 0, MaxScale = 6;
@@ -59,9 +76,9 @@ struct MenuRow {
 struct Menu {
     MenuPage page = MenuPage::Main;
     int row = 0;
-    int difficulty = 0;            // the levels page's
-    std::string listeningFor;      // a game key waiting for its new key or button
-    std::string message;           // the last refusal or news, until the next press
+    int difficulty = 0;       // the levels page's
+    std::string listeningFor; // a game key waiting for its new key or button
+    std::string message;      // the last refusal or news, until the next press
     MenuSettings settings;
     MenuSituation situation;
     Progress progress;

@@ -60,9 +60,9 @@ constexpr Saying Sayings[] = {
 };
 
 const std::map<std::string, std::array<const char*, 2>> GameKeyLabels = {
-    {"left", {"links", "left"}},         {"right", {"rechts", "right"}},     {"up", {"omhoog", "up"}},
-    {"down", {"omlaag", "down"}},        {"choose", {"kiezen", "choose"}},   {"action", {"actie", "action"}},
-    {"next", {"volgende", "next"}},      {"shift", {"shift", "shift"}},      {"pause", {"pauze", "pause"}},
+    {"left", {"links", "left"}},         {"right", {"rechts", "right"}},      {"up", {"omhoog", "up"}},
+    {"down", {"omlaag", "down"}},        {"choose", {"kiezen", "choose"}},    {"action", {"actie", "action"}},
+    {"next", {"volgende", "next"}},      {"shift", {"shift", "shift"}},       {"pause", {"pauze", "pause"}},
     {"menu", {"spelmenu", "game menu"}}, {"give-up", {"opgeven", "give up"}},
 };
 

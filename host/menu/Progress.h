@@ -13,9 +13,9 @@ constexpr int FramesPerSecond = 35; // the game's clock: the level's time allowa
 struct LevelRecord {
     bool reached = false;
     bool passed = false;
-    int bestSaved = -1;     // of a pass; -1: none yet
-    int atStart = 0;        // creatures the level starts with
-    int bestTimeLeft = -1;  // frames left at a pass; -1: none yet
+    int bestSaved = -1;    // of a pass; -1: none yet
+    int atStart = 0;       // creatures the level starts with
+    int bestTimeLeft = -1; // frames left at a pass; -1: none yet
     bool operator==(const LevelRecord&) const = default;
 };
 

@@ -102,8 +102,8 @@ TEST(MenuTest, OptionValuesChangeAndSayTheirLanguage) {
     for (const Case& c : cases) {
         m.settings = start;
         const std::vector<MenuRow> rows = m.Rows();
-        m.row = static_cast<int>(std::find_if(rows.begin(), rows.end(), [&](const MenuRow& r) { return r.item == c.item; }) -
-                                 rows.begin());
+        m.row = static_cast<int>(
+            std::find_if(rows.begin(), rows.end(), [&](const MenuRow& r) { return r.item == c.item; }) - rows.begin());
         EXPECT_EQ(m.Press(c.key), (MenuAction{Kind::Changed, c.item}));
         EXPECT_EQ(m.settings, c.expected);
     }
@@ -138,12 +138,12 @@ TEST(MenuTest, KeyPressedForAGameKeyMovesItUnlessAnotherHasIt) {
         const char* message;
     };
     const Case cases[] = {
-        {"action", 0x1E, true, ""},                                 // A
-        {"action", 0x39, false, "space already moves next"},        // Space is next's
-        {"left", 0x1D, false, "ctrl already moves action"},         // Ctrl is action's
-        {"left", 0xE04B, true, ""},                                 // its own key again
-        {"pause", 0x3F, false, "that key belongs to the window"},   // F5
-        {"pause", 0x58, false, "that key belongs to the window"},   // F12
+        {"action", 0x1E, true, ""},                               // A
+        {"action", 0x39, false, "space already moves next"},      // Space is next's
+        {"left", 0x1D, false, "ctrl already moves action"},       // Ctrl is action's
+        {"left", 0xE04B, true, ""},                               // its own key again
+        {"pause", 0x3F, false, "that key belongs to the window"}, // F5
+        {"pause", 0x58, false, "that key belongs to the window"}, // F12
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.gameKey) + " " + std::to_string(c.key));
@@ -179,10 +179,10 @@ TEST(MenuTest, ProgressKeepsTheBestOfEachDifficulty) {
     EXPECT_FALSE(NoteLevelStart(p, 2, 1));
     EXPECT_FALSE(NoteLevelStart(p, 26, 0));
     EXPECT_FALSE(NoteLevelEnd(p, 2, 3, 1, 1, true, 10));
-    EXPECT_TRUE(NoteLevelEnd(p, 2, 1, 0, 3, false, 400));  // lost: reached only
+    EXPECT_TRUE(NoteLevelEnd(p, 2, 1, 0, 3, false, 400)); // lost: reached only
     EXPECT_EQ(p.At(2, 1), (LevelRecord{true, false, -1, 3, -1}));
     EXPECT_TRUE(NoteLevelEnd(p, 2, 1, 2, 3, true, 100));
-    EXPECT_TRUE(NoteLevelEnd(p, 2, 1, 1, 3, true, 300));  // less saved, more time left
+    EXPECT_TRUE(NoteLevelEnd(p, 2, 1, 1, 3, true, 300)); // less saved, more time left
     EXPECT_FALSE(NoteLevelEnd(p, 2, 1, 1, 3, true, 200));
     EXPECT_EQ(p.At(2, 1), (LevelRecord{true, true, 2, 3, 300}));
     EXPECT_FALSE(p.At(2, 0).reached);
@@ -210,7 +210,7 @@ TEST(MenuTest, LetteringDrawsTheFontsInk) {
     EXPECT_EQ(c.At(10, 20), 0xFFFFFFu);
     EXPECT_EQ(c.At(11, 20), 0u);
     EXPECT_EQ(c.At(11, 21), 0xFFFFFFu);
-    EXPECT_EQ(c.At(14, 21), 0xFFFFFFu); // I after the 3 wide ë and a column apart
+    EXPECT_EQ(c.At(14, 21), 0xFFFFFFu);  // I after the 3 wide ë and a column apart
     font.Draw(c, 318, 199, "ëëë", 0xFF); // clipped, not written past the canvas
     EXPECT_EQ(c.At(318, 199), 0xFFu);
     EXPECT_FALSE(MenuLettering().glyphs.empty());
@@ -269,7 +269,8 @@ TEST(MenuTest, DrawnMenuShowsItsPageOverTheDimmedPicture) {
     DrawMenu(c, m);
     EXPECT_EQ(c.At(2, 2), 0x464646u); // dimmed, outside the panel
     const int edge = static_cast<int>(std::find(c.pixels.begin() + 100 * 320, c.pixels.end(), MenuColour("gold", 2)) -
-                                      c.pixels.begin()) - 100 * 320;
+                                      c.pixels.begin()) -
+                     100 * 320;
     EXPECT_GT(edge, 20); // the panel leaves the game in sight
     EXPECT_LT(edge, 100);
     EXPECT_NE(std::count(c.pixels.begin(), c.pixels.end(), MenuColour("violet", 1)), 0); // the cursor

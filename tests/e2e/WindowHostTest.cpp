@@ -281,7 +281,6 @@ class WindowMenuTest : public WindowHostTest {
     }
 };
 
-
 // F1 over each kind of screen holds the machine: two shots a second apart show one moment,
 // and the game gets none of the menu's keys.
 TEST_F(WindowMenuTest, MenuHoldsTheMachineOverAnyScreen) {
@@ -432,8 +431,8 @@ TEST_F(WindowMenuTest, KeyRemappedInTheMenuMovesTheGamesKeyAndIsWrittenDown) {
     MenuRun r = StartMenuRun(x, screen.Name(), Args(recording, events));
     ASSERT_NE(r.window, 0u) << ErrorsSoFar(r.run);
     r.Taps({"F1", "Down", "Down", "Down", "Return"}); // keys and buttons
-    r.Taps({"Down"}, 5);                             // action
-    r.Taps({"Return", "space"});                     // next's key: refused
+    r.Taps({"Down"}, 5);                              // action
+    r.Taps({"Return", "space"});                      // next's key: refused
     r.Taps({"a", "Escape", "Escape", "a"});
     const ProgramRun done = r.Finish();
     EXPECT_EQ(done.exitCode, 0) << done.err;
@@ -445,7 +444,8 @@ TEST_F(WindowMenuTest, KeyRemappedInTheMenuMovesTheGamesKeyAndIsWrittenDown) {
 
 // The live output's loudness over a stretch of a raw 16-bit mono file at 48 kHz.
 double Loudness(const std::vector<uint8_t>& raw, double fromS, double toS) {
-    const size_t from = static_cast<size_t>(fromS * 48000) * 2, to = std::min(raw.size(), static_cast<size_t>(toS * 48000) * 2);
+    const size_t from = static_cast<size_t>(fromS * 48000) * 2,
+                 to = std::min(raw.size(), static_cast<size_t>(toS * 48000) * 2);
     double sum = 0;
     size_t n = 0;
     for (size_t i = from; i + 1 < to; i += 2, ++n) {
@@ -496,6 +496,51 @@ TEST_F(WindowMenuTest, MusicVolumeChangedInTheMenuIsHeardAndWrittenDown) {
     EXPECT_NE(std::find(settings.begin(), settings.end(), "music-volume 0"), settings.end());
     EXPECT_NE(std::find(settings.begin(), settings.end(), "effects-volume 100"), settings.end())
         << "the command line's level is for its run only";
+}
+
+// The run so far saved from the menu, then watched: the replay starts where the run did and
+// plays its keys again, in a run of its own.
+TEST_F(WindowMenuTest, RunSavedAsAReplayIsWatchedFromTheMenu) {
+    VirtualScreen screen(ScreenW, ScreenH);
+    if (!screen.Running()) GTEST_SKIP() << "no Xvfb";
+    XClient x(screen.Name());
+    ASSERT_TRUE(x.Connected());
+    const std::string events = (folder / "live.jsonl").string();
+    MenuRun r = StartMenuRun(x, screen.Name(),
+                             {"--data", PIBBETS_DATA_DIR, "--save-dir", (folder / "save").string(), "--events", events,
+                              "--keep-running", "--level", "2", "--difficulty", "1"});
+    ASSERT_NE(r.window, 0u) << ErrorsSoFar(r.run);
+    ASSERT_TRUE(AwaitEvent(events, "level-start", 20'000));
+    r.Taps({"Left"});
+    r.Taps({"F1"});
+    r.Taps({"Down"}, 5);
+    r.Taps({"Return"}); // save
+    std::vector<std::filesystem::path> saved;
+    for (int waited = 0; waited < 5000 && saved.empty(); waited += 50) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::error_code ec;
+        for (const auto& e : std::filesystem::directory_iterator(folder / "save" / "replays", ec))
+            saved.push_back(e.path());
+    }
+    ASSERT_EQ(saved.size(), 1u);
+    const ReplayParse replay = ParseReplay([&] {
+        const std::vector<uint8_t> b = ReadBytes(saved[0]);
+        return std::string(b.begin(), b.end());
+    }());
+    EXPECT_EQ(replay.error, "");
+    EXPECT_EQ(replay.replay.level, 2);
+    EXPECT_EQ(replay.replay.difficulty, 1);
+    EXPECT_EQ(replay.replay.keys.size(), 4u); // Left's two bytes each way
+    r.Taps({"Down", "Return"});               // watch: it ends where the saved run was, as a replay does
+    const ProgramRun done = FinishPibbets(r.run, 20'000);
+    EXPECT_EQ(done.exitCode, 0) << done.err;
+    const std::vector<std::string> lines = ReadLines(events);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(EventsOf(lines, "start").size(), 1u);
+    const std::vector<std::string> starts = EventsOf(lines, "level-start");
+    ASSERT_EQ(starts.size(), 1u);
+    EXPECT_NE(starts[0].find("\"level\":2,\"difficulty\":1"), std::string::npos) << starts[0];
+    EXPECT_GE(std::stod(lines.back().substr(5)), replay.replay.endUs / 1e6) << lines.back();
 }
 
 } // namespace
