@@ -296,10 +296,11 @@ TEST_F(WindowMenuTest, MenuHoldsTheMachineOverAnyScreen) {
         bool paused; // F7 first
     };
     const std::vector<Case> cases = {
-        {"intro", {}, "\"start\"", 1500, false},
-        {"main-menu", {"--skip-intro"}, "\"start\"", 4000, false},
-        {"level", {"--level", "3", "--difficulty", "1"}, "level-start", 500, false},
-        {"paused-level", {"--level", "3", "--difficulty", "1"}, "level-start", 500, true},
+        {"intro-nl", {"--language", "nl"}, "\"start\"", 1500, false},
+        {"intro-en", {"--language", "en"}, "\"start\"", 1500, false},
+        {"main-menu-en", {"--skip-intro", "--language", "en"}, "\"start\"", 4000, false},
+        {"level-en", {"--level", "3", "--difficulty", "1", "--language", "en"}, "level-start", 500, false},
+        {"paused-level-nl", {"--level", "3", "--difficulty", "1", "--language", "nl"}, "level-start", 500, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
