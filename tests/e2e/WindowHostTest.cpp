@@ -9,6 +9,7 @@
 #include "Fixture.h"
 #include "e2e/Program.h"
 #include "e2e/XDisplay.h"
+#include "host/menu/Lettering.h"
 #include "launcher/Png.h"
 #include "launcher/Replay.h"
 
@@ -542,6 +543,49 @@ TEST_F(WindowMenuTest, RunSavedAsAReplayIsWatchedFromTheMenu) {
     ASSERT_EQ(starts.size(), 1u);
     EXPECT_NE(starts[0].find("\"level\":2,\"difficulty\":1"), std::string::npos) << starts[0];
     EXPECT_GE(std::stod(lines.back().substr(5)), replay.replay.endUs / 1e6) << lines.back();
+}
+
+// Without a settings file the window speaks the desktop's language and names F1 in a corner;
+// with one (even empty) it keeps the game's own language and says nothing.
+TEST_F(WindowMenuTest, FirstStartFollowsTheLocaleAndNamesTheMenuKey) {
+    VirtualScreen screen(ScreenW, ScreenH);
+    if (!screen.Running()) GTEST_SKIP() << "no Xvfb";
+    XClient x(screen.Name());
+    ASSERT_TRUE(x.Connected());
+    const auto shot = [&](const char* lang) {
+        setenv("LANG", lang, 1);
+        MenuRun r = StartMenuRun(x, screen.Name(), {"--data", PIBBETS_DATA_DIR, "--save-dir", (folder / "save").string(),
+                                                    "--keep-running", "--skip-intro"});
+        unsetenv("LANG");
+        EXPECT_NE(r.window, 0u);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2500)); // the main menu, standing
+        x.Tap(r.window, "F12");
+        const std::string png = ScreenshotFile(r.run, 1);
+        r.Finish();
+        int w = 0, h = 0;
+        std::vector<uint8_t> rgb;
+        EXPECT_TRUE(ReadPng(png, w, h, rgb)) << png;
+        std::filesystem::remove(png);
+        return rgb;
+    };
+    const auto hinted = [](const std::vector<uint8_t>& rgb) {
+        const size_t at = (195u * 320 + 3) * 3; // inside the hint's box
+        return rgb.size() == 320u * 200 * 3 && (Rgb{rgb[at]} << 16 | Rgb{rgb[at + 1]} << 8 | rgb[at + 2]) == MenuColour("haze", 0);
+    };
+    unsetenv("LC_ALL");
+    unsetenv("LC_MESSAGES");
+    const std::vector<uint8_t> english = shot("en_GB.UTF-8"), dutch = shot("nl_NL.UTF-8");
+    EXPECT_TRUE(hinted(english));
+    EXPECT_TRUE(hinted(dutch));
+    EXPECT_NE(english, dutch);
+    std::filesystem::create_directories(SettingsFile().parent_path());
+    WriteBytes(SettingsFile(), {});
+    const std::vector<uint8_t> settled = shot("en_GB.UTF-8");
+    EXPECT_FALSE(hinted(settled));
+    size_t differ = 0;
+    for (size_t i = 0; i < settled.size() && i < dutch.size(); ++i) differ += settled[i] != dutch[i];
+    EXPECT_GT(differ, 0u); // the hint
+    EXPECT_LT(differ, 3u * 60 * 14) << "more than the hint differs from the Dutch first start";
 }
 
 } // namespace
