@@ -54,16 +54,35 @@ void Centred(Canvas& canvas, int y, const std::string& text, Rgb colour) {
     font.Draw(canvas, (CanvasWidth - font.Width(text)) / 2, y, text, colour);
 }
 
+struct Layout {
+    std::vector<MenuRow> rows;
+    std::string news, hint;
+    Panel panel;
+    int first = 0; // the first row shown
+    int shown = 0;
+};
+
+Layout LayoutOf(const Menu& menu) {
+    Layout l;
+    const std::string& lang = menu.settings.language;
+    l.rows = menu.Rows();
+    l.news = menu.Listening() ? Say(Text::PressAKey, lang) : menu.message;
+    l.hint = Say(Text::Choose, lang) + "   " + Say(Text::BackHint, lang);
+    l.panel = PanelFor(l.rows, {l.news, l.hint});
+    const int count = static_cast<int>(l.rows.size());
+    l.first = std::clamp(menu.row - VisibleRows / 2, 0, std::max(0, count - VisibleRows));
+    l.shown = std::min(count - l.first, VisibleRows);
+    return l;
+}
+
 } // namespace
 
 void DrawMenu(Canvas& canvas, const Menu& menu) {
     static const Colours colours;
     const Lettering& font = MenuLettering();
     const std::string& lang = menu.settings.language;
-    const std::vector<MenuRow> rows = menu.Rows();
-    const std::string news = menu.Listening() ? Say(Text::PressAKey, lang) : menu.message;
-    const std::string hint = Say(Text::Choose, lang) + "   " + Say(Text::BackHint, lang);
-    const Panel p = PanelFor(rows, {news, hint});
+    const Layout l = LayoutOf(menu);
+    const Panel& p = l.panel;
     Dim(canvas, DimPercent);
     FillBox(canvas, p.x, p.y, p.w, p.h, colours.panel);
     FrameBox(canvas, p.x, p.y, p.w, p.h, colours.edge);
@@ -71,11 +90,9 @@ void DrawMenu(Canvas& canvas, const Menu& menu) {
     if (menu.page == MenuPage::Levels) title += ":  " + DifficultyLabel(menu.difficulty, lang);
     Centred(canvas, p.y + 6, title, colours.title);
 
-    const int count = static_cast<int>(rows.size());
-    const int first = std::clamp(menu.row - VisibleRows / 2, 0, std::max(0, count - VisibleRows));
-    for (int i = first; i < std::min(count, first + VisibleRows); ++i) {
-        const MenuRow& r = rows[static_cast<size_t>(i)];
-        const int y = p.RowsY() + (i - first) * Lettering::LineHeight;
+    for (int i = l.first; i < l.first + l.shown; ++i) {
+        const MenuRow& r = l.rows[static_cast<size_t>(i)];
+        const int y = p.RowsY() + (i - l.first) * Lettering::LineHeight;
         const bool chosen = i == menu.row;
         if (chosen) FillBox(canvas, p.x + 4, y - 2, p.w - 8, Lettering::LineHeight, colours.chosen);
         const Rgb ink = chosen ? colours.chosenText : colours.text;
@@ -83,8 +100,29 @@ void DrawMenu(Canvas& canvas, const Menu& menu) {
         if (!r.value.empty()) font.Draw(canvas, p.x + p.w - Margin - font.Width(r.value), y, r.value, ink);
     }
     const int footY = p.y + p.h - 2 * Lettering::LineHeight - 2;
-    if (!news.empty()) Centred(canvas, footY, news, colours.news);
-    Centred(canvas, footY + Lettering::LineHeight, hint, colours.quiet);
+    if (!l.news.empty()) Centred(canvas, footY, l.news, colours.news);
+    Centred(canvas, footY + Lettering::LineHeight, l.hint, colours.quiet);
+}
+
+int MenuRowAt(const Menu& menu, int x, int y) {
+    const Layout l = LayoutOf(menu);
+    const Panel& p = l.panel;
+    if (x < p.x || x >= p.x + p.w) return -1;
+    const int at = (y - p.RowsY() + 2);
+    if (at < 0 || at >= l.shown * Lettering::LineHeight) return -1;
+    return l.first + at / Lettering::LineHeight;
+}
+
+// A value is set by its halves (left lower, right higher); anything else is chosen. Outside
+// the rows is back.
+MenuAction TouchMenu(Menu& menu, int x, int y) {
+    const int row = MenuRowAt(menu, x, y);
+    if (row < 0) return menu.Press(MenuKey::Back);
+    menu.row = row;
+    const MenuRow r = menu.Rows()[static_cast<size_t>(row)];
+    const bool setsValue = !r.value.empty() && r.item != MenuItem::Level && r.item != MenuItem::GameKey;
+    if (!setsValue) return menu.Press(MenuKey::Choose);
+    return menu.Press(x < CanvasWidth / 2 ? MenuKey::Left : MenuKey::Right);
 }
 
 void DrawPauseMark(Canvas& canvas) {

@@ -276,4 +276,38 @@ TEST(MenuTest, DrawnMenuShowsItsPageOverTheDimmedPicture) {
     EXPECT_NE(std::count(c.pixels.begin(), c.pixels.end(), MenuColour("violet", 1)), 0); // the cursor
 }
 
+// A tap finds the row drawn under it, on a scrolled page too.
+TEST(MenuTest, TapsChooseTheRowUnderThemAndSetValuesByHalves) {
+    Menu m;
+    m.page = MenuPage::Levels;
+    m.row = 20; // scrolled: the list shows from row 14
+    Canvas c;
+    DrawMenu(c, m);
+    const Rgb cursor = MenuColour("violet", 1);
+    int cursorY = -1;
+    for (int y = 0; y < CanvasHeight && cursorY < 0; ++y)
+        if (c.At(CanvasWidth / 2, y) == cursor) cursorY = y;
+    ASSERT_GE(cursorY, 0);
+    EXPECT_EQ(MenuRowAt(m, CanvasWidth / 2, cursorY + 4), 20);
+    EXPECT_EQ(MenuRowAt(m, CanvasWidth / 2, cursorY + 4 + Lettering::LineHeight), 21);
+    EXPECT_EQ(MenuRowAt(m, 1, cursorY + 4), -1);
+    EXPECT_EQ(TouchMenu(m, CanvasWidth / 2, cursorY + 4 - Lettering::LineHeight),
+              (MenuAction{MenuAction::Kind::StartLevel, MenuItem::Back, 19, 0}));
+
+    m.page = MenuPage::Options;
+    m.row = 0;
+    c = Canvas{};
+    DrawMenu(c, m);
+    int top = -1;
+    for (int y = 0; y < CanvasHeight && top < 0; ++y)
+        if (c.At(CanvasWidth / 2, y) == cursor) top = y;
+    const int music = top + 4 + 2 * Lettering::LineHeight;
+    EXPECT_EQ(TouchMenu(m, 100, music).kind, MenuAction::Kind::Changed);
+    EXPECT_EQ(m.settings.musicVolume, 90);
+    TouchMenu(m, 220, music);
+    EXPECT_EQ(m.settings.musicVolume, 100);
+    EXPECT_EQ(TouchMenu(m, 2, 2), MenuAction{}); // outside: back to the main page
+    EXPECT_EQ(m.page, MenuPage::Main);
+}
+
 } // namespace

@@ -15,6 +15,7 @@
 #include "host/Pacer.h"
 #include "host/PadKeyboard.h"
 #include "host/Rewinds.h"
+#include "host/web/PageMenu.h"
 #include "launcher/DataCheck.h"
 #include "launcher/Launch.h"
 #include "launcher/Options.h"
@@ -97,7 +98,8 @@ class PageHost : public RewindingHost {
             if (!Page.unpaced) MixerStartLiveOutput();
         }
         while (true) {
-            if (!Page.visible) { // machine time stands still with the hidden tab
+            if (std::optional<RunPlan> next = PageMenuFreshRun()) StartAfresh(std::move(*next));
+            if (!Page.visible || PageMenuOpen()) { // machine time stands still with the hidden tab or the menu
                 emscripten_sleep(HiddenLookMs);
                 run.pacer.anchored = false;
                 continue;
@@ -140,17 +142,20 @@ class PageHost : public RewindingHost {
         }
     }
 
-  private:
     static constexpr int ScreenPixels = ScreenWidth * ScreenHeight;
 
+    void Redraw() { Draw(shownScreen.data(), shownDac.data()); }
+
+  private:
     void Draw(const uint8_t* screen, const uint8_t* dac) {
         lastDrawNs = WallNs();
-        for (int i = 0; i < ScreenPixels; ++i) {
-            const uint8_t* c = dac + screen[i] * 3;
-            for (int k = 0; k < 3; ++k)
-                rgba[i * 4 + k] = static_cast<uint8_t>(((c[k] & 0x3F) << 2) | ((c[k] & 0x3F) >> 4));
-            rgba[i * 4 + 3] = 0xFF;
-        }
+        if (!PageMenuDraw(screen, dac, rgba.data()))
+            for (int i = 0; i < ScreenPixels; ++i) {
+                const uint8_t* c = dac + screen[i] * 3;
+                for (int k = 0; k < 3; ++k)
+                    rgba[i * 4 + k] = static_cast<uint8_t>(((c[k] & 0x3F) << 2) | ((c[k] & 0x3F) >> 4));
+                rgba[i * 4 + 3] = 0xFF;
+            }
         ShowScreen(rgba.data(), ScreenWidth, ScreenHeight, static_cast<double>(MachineTimeNs()) / NsPerSecond);
     }
 
@@ -216,7 +221,7 @@ extern "C" {
 // turns SDL's scancodes into scan code set 1.
 // The key map moves keys here as well.
 EMSCRIPTEN_KEEPALIVE void pibbets_key(int usage, int down, int ctrl, int alt) {
-    if (TimeControl(usage, down != 0) || !Page.takesKeys) return;
+    if (PageMenuKey(usage, down != 0) || TimeControl(usage, down != 0) || !Page.takesKeys) return;
     if (const auto move = Page.keyMap.keys.find(CodeOfUsage(usage)); move != Page.keyMap.keys.end())
         if (const int to = UsageAtCode(move->second); to != 0) usage = to;
     Take(SetOneBytes(usage, down != 0, KeyMods{ctrl != 0, alt != 0}));
@@ -225,6 +230,7 @@ EMSCRIPTEN_KEEPALIVE void pibbets_key(int usage, int down, int ctrl, int alt) {
 // A controller's button by its index in the browser's standard layout, as the window host
 // takes SDL's controller buttons.
 EMSCRIPTEN_KEEPALIVE void pibbets_pad_button(int pad, int index, int down) {
+    if (PageMenuButton(PadButtonOfStandard(index), down != 0)) return;
     if (Page.takesKeys) Take(Page.pads.Button(pad, PadButtonOfStandard(index), down != 0));
 }
 
@@ -236,6 +242,10 @@ EMSCRIPTEN_KEEPALIVE void pibbets_pad_axis(int pad, int axis, int value) {
 EMSCRIPTEN_KEEPALIVE void pibbets_pad_removed(int pad) {
     if (Page.takesKeys) Take(Page.pads.Removed(pad));
 }
+
+// The page's menu button, and a click or tap on the picture (in its 320 x 200 pixels).
+EMSCRIPTEN_KEEPALIVE void pibbets_menu_toggle() { PageMenuToggle(); }
+EMSCRIPTEN_KEEPALIVE void pibbets_menu_touch(int x, int y) { PageMenuTouch(x, y); }
 
 EMSCRIPTEN_KEEPALIVE void pibbets_visible(int visible) { Page.visible = visible != 0; }
 
@@ -289,6 +299,12 @@ int main(int argc, char** argv) {
     Page.pads = PadKeyboard(Page.keyMap);
     Page.volume = {o.musicVolume, o.effectsVolume, o.masterVolume};
     PageHost host;
+    StartPageMenu(prepared.plan, {[](const MenuSettings& s, MenuItem) {
+                                      Page.volume = {s.musicVolume, s.effectsVolume, s.masterVolume};
+                                      Page.keyMap = BuildKeyMap(s.keys, s.buttons);
+                                      Page.pads = PadKeyboard(Page.keyMap);
+                                  },
+                                  [&host] { host.Redraw(); }});
     const int exitCode = RunWithRewinds(prepared.plan, host, RunGame);
     std::fflush(stdout);
     RunEnded(exitCode);

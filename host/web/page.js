@@ -212,6 +212,16 @@ document.addEventListener("visibilitychange", () => {
     if (Module.calledRun) Module._pibbets_visible(document.hidden ? 0 : 1);
 });
 document.getElementById("full").addEventListener("click", () => Pibbets.toggleFullscreen());
+// The port's menu: its button, and a click or touch on the picture while it is open.
+document.getElementById("menu").addEventListener("click", (e) => {
+    e.currentTarget.blur(); // Enter and Space stay the menu's, not the button's
+    if (Module.calledRun) Module._pibbets_menu_toggle();
+});
+Pibbets.canvas.addEventListener("pointerdown", (e) => {
+    const box = Pibbets.canvas.getBoundingClientRect();
+    const x = Math.floor(((e.clientX - box.left) * 320) / box.width), y = Math.floor(((e.clientY - box.top) * 200) / box.height);
+    if (Module.calledRun) Module._pibbets_menu_touch(x, y);
+});
 document.getElementById("record").addEventListener("click", () => Pibbets.downloadRecording());
 document.getElementById("watch").addEventListener("change", (e) => Pibbets.watchRecording(e.target.files[0]));
 document.getElementById("own").addEventListener("change", (e) => Pibbets.useOwnData(e.target.files));

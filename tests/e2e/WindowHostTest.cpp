@@ -554,8 +554,9 @@ TEST_F(WindowMenuTest, FirstStartFollowsTheLocaleAndNamesTheMenuKey) {
     ASSERT_TRUE(x.Connected());
     const auto shot = [&](const char* lang) {
         setenv("LANG", lang, 1);
-        MenuRun r = StartMenuRun(x, screen.Name(), {"--data", PIBBETS_DATA_DIR, "--save-dir", (folder / "save").string(),
-                                                    "--keep-running", "--skip-intro"});
+        MenuRun r = StartMenuRun(
+            x, screen.Name(),
+            {"--data", PIBBETS_DATA_DIR, "--save-dir", (folder / "save").string(), "--keep-running", "--skip-intro"});
         unsetenv("LANG");
         EXPECT_NE(r.window, 0u);
         std::this_thread::sleep_for(std::chrono::milliseconds(2500)); // the main menu, standing
@@ -570,7 +571,8 @@ TEST_F(WindowMenuTest, FirstStartFollowsTheLocaleAndNamesTheMenuKey) {
     };
     const auto hinted = [](const std::vector<uint8_t>& rgb) {
         const size_t at = (195u * 320 + 3) * 3; // inside the hint's box
-        return rgb.size() == 320u * 200 * 3 && (Rgb{rgb[at]} << 16 | Rgb{rgb[at + 1]} << 8 | rgb[at + 2]) == MenuColour("haze", 0);
+        return rgb.size() == 320u * 200 * 3 &&
+               (Rgb{rgb[at]} << 16 | Rgb{rgb[at + 1]} << 8 | rgb[at + 2]) == MenuColour("haze", 0);
     };
     unsetenv("LC_ALL");
     unsetenv("LC_MESSAGES");
