@@ -27,6 +27,7 @@
 #include "launcher/Launch.h"
 #include "launcher/Png.h"
 #include "launcher/QuitSignals.h"
+#include "launcher/Screenshot.h"
 #include "platform/Machine.h"
 #include "platform/Vga.h"
 
@@ -160,6 +161,7 @@ class WindowHost {
 bool StartVideo(std::string& error) {
     if (!std::getenv("SDL_VIDEODRIVER"))
         SDL_SetHint(SDL_HINT_VIDEODRIVER, std::getenv("WAYLAND_DISPLAY") ? "wayland,x11,KMSDRM" : "x11,KMSDRM");
+    SDL_SetHint(SDL_HINT_APP_NAME, "Pibbets"); // what the desktop and the sound server call us
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         error = std::string(SDL_GetError()) + " (no display? --headless runs without one)";
         return false;
@@ -414,19 +416,18 @@ void WindowHost::Close() {
 void WindowHost::Screenshot() {
     if (mode != GraphicsMode) return;
     const std::filesystem::path dir = !plan.temporarySaveDir ? plan.settings.saveDir : DefaultSaveDir();
-    char name[40];
-    std::snprintf(name, sizeof name, "screenshot-t%012lld.png", static_cast<long long>(screenTimeNs / NsPerUs));
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    const std::string path = (dir / name).string();
-    // On standard error, as the host's other notes: standard output is the game's console.
+    std::string error;
     std::vector<uint8_t> rgb = ScreenToRgb(screen.data(), dac.data());
-    if (Overlaid()) Compose(); // what the window shows
-    if (Overlaid())
+    if (Overlaid()) { // what the window shows
+        Compose();
         for (size_t i = 0; i < canvas.pixels.size(); ++i)
             for (size_t c = 0; c < 3; ++c) rgb[i * 3 + c] = static_cast<uint8_t>(canvas.pixels[i] >> (16 - 8 * c));
-    if (WritePng(path, ScreenWidth, ScreenHeight, rgb)) ErrorLine("screenshot %s", path.c_str());
-    else ErrorLine("cannot write %s", path.c_str());
+    }
+    const std::filesystem::path path =
+        WriteScreenshotRgb(dir, rgb, !plan.options.rawScreenshots, std::time(nullptr), error);
+    // On standard error, as the host's other notes: standard output is the game's console.
+    if (!path.empty()) ErrorLine("screenshot %s", path.c_str());
+    else ErrorLine("cannot write a screenshot into %s: %s", dir.c_str(), error.c_str());
 }
 
 bool WindowHost::Overlaid() const { return mode == GraphicsMode && (menuOpen || hostPaused || hintUntilMs); }

@@ -109,9 +109,14 @@ TEST_F(WindowHostTest, WindowShowsTheScreenTakesKeysAndClosesAsQuitting) {
     int pw = 0, ph = 0;
     std::vector<uint8_t> saved;
     ASSERT_TRUE(ReadPng(png, pw, ph, saved)) << png;
-    EXPECT_EQ(pw, 320);
-    EXPECT_EQ(ph, 200);
-    EXPECT_TRUE(saved == shown) << "the window does not show what F12 saved";
+    // The picture has the shape shown, each screen pixel 5 columns by 6 rows.
+    ASSERT_EQ(pw, 1600);
+    ASSERT_EQ(ph, 1200);
+    std::vector<uint8_t> savedScreen;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x)
+            for (int c = 0; c < 3; ++c) savedScreen.push_back(saved[(static_cast<size_t>(y) * 6 * pw + x * 5) * 3 + c]);
+    EXPECT_TRUE(savedScreen == shown) << "the window does not show what F12 saved";
     EXPECT_EQ(std::filesystem::path(png).parent_path(), folder / "save");
 
     x.Tap(window, "a");
@@ -271,14 +276,20 @@ class WindowMenuTest : public WindowHostTest {
     std::filesystem::path SettingsFile() const { return folder / "config" / "pibbets" / "pibbets.conf"; }
 
     // The machine time the screenshot's name tells.
-    static long long ShotTimeUs(const std::string& shot) {
-        const std::string name = std::filesystem::path(shot).filename().string();
-        return std::stoll(name.substr(name.find("-t") + 2));
+    // A screenshot as the 320 x 200 screen (F12 writes the 4:3 shape: 5 columns by 6 rows).
+    static std::vector<uint8_t> ScreenOf(const std::string& png) {
+        int w = 0, h = 0;
+        std::vector<uint8_t> rgb, screen;
+        if (!ReadPng(png, w, h, rgb) || w % 320 || h % 200) return {};
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 320; ++x)
+                for (int c = 0; c < 3; ++c)
+                    screen.push_back(rgb[(static_cast<size_t>(y) * (h / 200) * w + x * (w / 320)) * 3 + c]);
+        return screen;
     }
     static void KeepShot(const std::string& shot, const std::string& as) {
         if (const char* keep = std::getenv("PIBBETS_KEEP_SHOTS"))
-            std::filesystem::copy_file(shot, std::filesystem::path(keep) / as,
-                                       std::filesystem::copy_options::overwrite_existing);
+            WritePng((std::filesystem::path(keep) / as).string(), 320, 200, ScreenOf(shot));
     }
 };
 
@@ -325,15 +336,17 @@ TEST_F(WindowMenuTest, MenuHoldsTheMachineOverAnyScreen) {
         x.Tap(window, "Down");
         x.Tap(window, "F12");
         const std::string open1 = ScreenshotFile(run, 1), open2 = ScreenshotFile(run, 2);
-        EXPECT_EQ(ShotTimeUs(open1), ShotTimeUs(open2));
+        EXPECT_EQ(ScreenOf(open1), ScreenOf(open2));
         EXPECT_EQ(ReadLines(events).size(), eventsOpen);
         KeepShot(open2, std::string("menu-") + c.name + ".png");
         x.Tap(window, "Escape"); // back to the game
         if (c.paused) x.Tap(window, "F7");
-        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
         x.Tap(window, "F12");
-        if (std::string(c.waitFor) == "level-start") // a level's picture changes every frame
-            EXPECT_GT(ShotTimeUs(ScreenshotFile(run, 3)), ShotTimeUs(open2));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+        x.Tap(window, "F12");
+        if (std::string(c.waitFor) == "level-start") // its clock counts the seconds
+            EXPECT_NE(ScreenOf(ScreenshotFile(run, 3)), ScreenOf(ScreenshotFile(run, 4)));
         x.Close(window);
         const ProgramRun done = FinishPibbets(run);
         EXPECT_EQ(done.exitCode, 0) << done.err;
@@ -563,9 +576,8 @@ TEST_F(WindowMenuTest, FirstStartFollowsTheLocaleAndNamesTheMenuKey) {
         x.Tap(r.window, "F12");
         const std::string png = ScreenshotFile(r.run, 1);
         r.Finish();
-        int w = 0, h = 0;
-        std::vector<uint8_t> rgb;
-        EXPECT_TRUE(ReadPng(png, w, h, rgb)) << png;
+        const std::vector<uint8_t> rgb = ScreenOf(png);
+        EXPECT_FALSE(rgb.empty()) << png;
         std::filesystem::remove(png);
         return rgb;
     };
