@@ -332,21 +332,21 @@ TEST_F(WindowMenuTest, MenuHoldsTheMachineOverAnyScreen) {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         x.Tap(window, "F12");
         const size_t eventsOpen = ReadLines(events).size();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1200)); // a level's clock counts the seconds
+        x.Tap(window, "F12");
         x.Tap(window, "Down");
         x.Tap(window, "F12");
-        const std::string open1 = ScreenshotFile(run, 1), open2 = ScreenshotFile(run, 2);
-        EXPECT_EQ(ScreenOf(open1), ScreenOf(open2));
+        EXPECT_EQ(ScreenOf(ScreenshotFile(run, 1)), ScreenOf(ScreenshotFile(run, 2)));
         EXPECT_EQ(ReadLines(events).size(), eventsOpen);
-        KeepShot(open2, std::string("menu-") + c.name + ".png");
+        KeepShot(ScreenshotFile(run, 3), std::string("menu-") + c.name + ".png");
         x.Tap(window, "Escape"); // back to the game
         if (c.paused) x.Tap(window, "F7");
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         x.Tap(window, "F12");
         std::this_thread::sleep_for(std::chrono::milliseconds(1200));
         x.Tap(window, "F12");
-        if (std::string(c.waitFor) == "level-start") // its clock counts the seconds
-            EXPECT_NE(ScreenOf(ScreenshotFile(run, 3)), ScreenOf(ScreenshotFile(run, 4)));
+        if (std::string(c.waitFor) == "level-start")
+            EXPECT_NE(ScreenOf(ScreenshotFile(run, 4)), ScreenOf(ScreenshotFile(run, 5)));
         x.Close(window);
         const ProgramRun done = FinishPibbets(run);
         EXPECT_EQ(done.exitCode, 0) << done.err;
