@@ -216,7 +216,9 @@ int WindowHost::Run() {
     while (true) {
         SDL_Event e;
         // SDL tells of a focus change a moment after it happened, and only when it looks.
-        int waitMs = shown && !focused ? FocusLookMs : -1;
+        // While the machine is held no wake-ups come, and SDL does not always wake for a key
+        // that came in with the one before: the menu looks again soon.
+        int waitMs = (shown && !focused) || menuOpen || hostPaused ? FocusLookMs : -1;
         if (hintUntilMs)
             waitMs = static_cast<int>(std::min<Uint32>(waitMs < 0 ? HintShownMs : waitMs,
                                                        hintUntilMs - std::min(hintUntilMs, SDL_GetTicks()) + 1));
@@ -318,11 +320,13 @@ void WindowHost::HandleKey(const SDL_KeyboardEvent& k) {
     }
     if (down && !k.repeat && key == SDL_SCANCODE_F12) Screenshot();
     if (menuOpen) {
-        if (down && menu.Listening()) Carry(menu.PressKey(static_cast<KeyCode>(CodeOfUsage(key))));
-        else if (down) MenuPress(MenuKeyOf(key));
-        if (down && !gameHolds.count(key)) swallowed.insert(key); // its release is the menu's too
-        else if (gameHolds.count(key)) Send(ScanCodeBytes(keys[key], false, static_cast<SDL_Keymod>(k.keysym.mod)));
-        if (!down) gameHolds.erase(key);
+        if (!down) { // only keys the game was told of are let go for it
+            if (gameHolds.erase(key)) Send(ScanCodeBytes(keys[key], false, static_cast<SDL_Keymod>(k.keysym.mod)));
+            return;
+        }
+        if (menu.Listening()) Carry(menu.PressKey(static_cast<KeyCode>(CodeOfUsage(key))));
+        else MenuPress(MenuKeyOf(key));
+        if (!gameHolds.count(key)) swallowed.insert(key); // its release is the menu's too
         return;
     }
     if (TimeControl(key, down)) return;

@@ -113,7 +113,8 @@ std::string SettingsText(const Options& o) {
          o.scale ? "scale " + std::to_string(*o.scale) : std::string("# scale 3"));
     out << "fullscreen " << OnOff(o.fullscreen) << "\naspect " << OnOff(o.aspect) << "\n";
     if (!o.vsync) out << "vsync off\n";
-    if (o.rawScreenshots) line("F12 writes the 320 x 200 screen itself, not the 4:3 shape shown.", "screenshots 320x200");
+    if (o.rawScreenshots)
+        line("F12 writes the 320 x 200 screen itself, not the 4:3 shape shown.", "screenshots 320x200");
     if (o.keepRunning) line("Machine time goes on while the window has lost focus.", "keep-running");
     if (o.skipIntro) line("No notice, logo or animation at the start.", "skip-intro");
     if (!o.dataDir.empty()) line("The data folder.", "data " + o.dataDir);

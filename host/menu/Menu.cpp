@@ -72,6 +72,7 @@ std::vector<MenuRow> Menu::Rows() const {
         if (situation.level > 0) add(MenuItem::Restart, Text::Restart);
         add(MenuItem::Options, Text::Options);
         add(MenuItem::Keys, Text::Keys);
+        if (!situation.inWindow) break;
         add(MenuItem::SaveReplay, Text::SaveReplay);
         if (situation.replaySaved) add(MenuItem::WatchReplay, Text::WatchReplay);
         add(MenuItem::Quit, Text::Quit);
@@ -92,8 +93,10 @@ std::vector<MenuRow> Menu::Rows() const {
         add(MenuItem::EffectsVolume, Text::EffectsVolume, Percent(settings.effectsVolume));
         add(MenuItem::AudioFilter, Text::AudioFilter,
             settings.audioFilter ? Say(Text::FilterCard, lang) : Say(Text::Off, lang));
-        add(MenuItem::Size, Text::Size, SizeValue(settings.size, lang));
-        add(MenuItem::Aspect, Text::Aspect, OnOff(settings.aspect, lang));
+        if (situation.inWindow) {
+            add(MenuItem::Size, Text::Size, SizeValue(settings.size, lang));
+            add(MenuItem::Aspect, Text::Aspect, OnOff(settings.aspect, lang));
+        }
         add(MenuItem::Back, Text::Back);
         break;
     case MenuPage::Keys: {

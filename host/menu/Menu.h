@@ -55,6 +55,7 @@ struct MenuSituation {
     int level = 0;      // the level being played; 0: none
     int difficulty = 0; // the last one played
     bool replaySaved = false;
+    bool inWindow = true; // the page has no window size, replay files or quitting of its own
     bool operator==(const MenuSituation&) const = default;
 };
 

@@ -75,6 +75,11 @@ TEST(MenuTest, MainPageOffersOnlyWhatTheGameAllows) {
                                             MenuItem::SaveReplay, MenuItem::Quit}));
     m.situation = {3, 0, true};
     EXPECT_EQ(m.Rows().size(), items.size() + 2); // restart and watch
+    m.situation.inWindow = false;                 // the page's: no replay files, no quitting
+    EXPECT_EQ(m.Rows().size(), items.size() - 1);
+    m.page = MenuPage::Options;
+    EXPECT_EQ(m.Rows().back().item, MenuItem::Back);
+    EXPECT_EQ(m.Rows().size(), 6u); // no window size or shape
 }
 
 TEST(MenuTest, OptionValuesChangeAndSayTheirLanguage) {
@@ -274,6 +279,21 @@ TEST(MenuTest, DrawnMenuShowsItsPageOverTheDimmedPicture) {
     EXPECT_GT(edge, 20); // the panel leaves the game in sight
     EXPECT_LT(edge, 100);
     EXPECT_NE(std::count(c.pixels.begin(), c.pixels.end(), MenuColour("violet", 1)), 0); // the cursor
+}
+
+TEST(MenuTest, PauseMarkAndHintStayInTheirCorners) {
+    Canvas c;
+    DrawPauseMark(c);
+    DrawMenuHint(c, "en");
+    const auto inked = [&](int x0, int y0, int x1, int y1) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) n += c.At(x, y) != 0;
+        return n;
+    };
+    EXPECT_EQ(c.At(306, 10), MenuColour("white")); // a bar of the mark
+    EXPECT_GT(inked(0, 180, 60, 200), 100);        // the hint's box
+    EXPECT_EQ(inked(0, 0, 300, 180), 0);           // nothing else
 }
 
 // A tap finds the row drawn under it, on a scrolled page too.

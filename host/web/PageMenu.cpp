@@ -81,6 +81,7 @@ void StartPageMenu(const RunPlan& plan, PageMenuHooks hooks) {
     State.base = plan;
     State.hooks = std::move(hooks);
     State.menu.settings = MenuSettingsOf(plan.options);
+    State.menu.situation.inWindow = false;
     State.progressFile = ProgressPath(plan.settings.saveDir, DataFingerprint(plan.settings.dataDir));
     State.menu.progress = ReadProgress(State.progressFile);
     EventListener = HearEvent;

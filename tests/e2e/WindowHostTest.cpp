@@ -288,8 +288,10 @@ class WindowMenuTest : public WindowHostTest {
         return screen;
     }
     static void KeepShot(const std::string& shot, const std::string& as) {
-        if (const char* keep = std::getenv("PIBBETS_KEEP_SHOTS"))
-            WritePng((std::filesystem::path(keep) / as).string(), 320, 200, ScreenOf(shot));
+        const std::vector<uint8_t> screen = ScreenOf(shot);
+        const char* keep = std::getenv("PIBBETS_KEEP_SHOTS");
+        EXPECT_FALSE(screen.empty()) << shot;
+        if (keep && !screen.empty()) WritePng((std::filesystem::path(keep) / as).string(), 320, 200, screen);
     }
 };
 
@@ -335,6 +337,7 @@ TEST_F(WindowMenuTest, MenuHoldsTheMachineOverAnyScreen) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1200)); // a level's clock counts the seconds
         x.Tap(window, "F12");
         x.Tap(window, "Down");
+        std::this_thread::sleep_for(std::chrono::milliseconds(200)); // keys a hand apart
         x.Tap(window, "F12");
         EXPECT_EQ(ScreenOf(ScreenshotFile(run, 1)), ScreenOf(ScreenshotFile(run, 2)));
         EXPECT_EQ(ReadLines(events).size(), eventsOpen);
