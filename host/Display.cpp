@@ -29,6 +29,12 @@ void SetIcon(SDL_Window* window) {
     SDL_FreeSurface(icon);
 }
 
+bool IsSdlSoftwareRenderer(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    return SDL_GetRendererInfo(renderer, &info) == 0 &&
+           ((info.flags & SDL_RENDERER_SOFTWARE) || std::strcmp(info.name, "software") == 0);
+}
+
 } // namespace
 
 SDL_Rect PictureArea(int outputW, int outputH, bool aspect) {
@@ -77,7 +83,9 @@ bool Display::Open(const DisplayOptions& o, std::string& error) {
 bool Display::OpenRenderer(const DisplayOptions& o, Uint32 flags, int w, int h) {
     SDL_Renderer* created =
         SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | (o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
-    if (created && (SDL_GetHint(SDL_HINT_RENDER_DRIVER) || !RendersOpenGlInSoftware(created))) {
+    // SDL's own software renderer scales every frame twice: our scaler does it once.
+    if (created && !IsSdlSoftwareRenderer(created) &&
+        (SDL_GetHint(SDL_HINT_RENDER_DRIVER) || !RendersOpenGlInSoftware(created))) {
         renderer = created;
         ownsRenderer = true;
         return true;
@@ -170,6 +178,7 @@ void Display::SetSize(int scale, bool fullscreen) {
 
 void Display::SetAspect(bool keepAspect) {
     aspect = keepAspect;
+    drawnSurface = nullptr; // the border moves
     SDL_SetWindowMinimumSize(window, ScreenWidth, ShapeH(aspect));
 }
 
@@ -200,7 +209,15 @@ void Display::DrawOnSurface(const uint32_t* argb) {
     SDL_Surface* s = window ? SDL_GetWindowSurface(window) : surface;
     if (!s) return;
     const SDL_Rect area = PictureArea(s->w, s->h, aspect);
-    if (!argb || area.w != s->w || area.h != s->h) SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
+    // The border is cleared once for each surface, size and blank; the picture's rows are
+    // drawn where they changed.
+    if (!argb || s != drawnSurface || s->w != drawnW || s->h != drawnH) {
+        SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
+        scaler.Forget();
+        drawnSurface = argb ? s : nullptr;
+        drawnW = s->w;
+        drawnH = s->h;
+    }
     if (argb) {
         if (s->format->format != SDL_PIXELFORMAT_ARGB8888 && s->format->format != SDL_PIXELFORMAT_RGB888)
             for (int i = 0; i < ScreenWidth * ScreenHeight; ++i)

@@ -32,7 +32,8 @@ struct HostLink {
     std::vector<LevelNews> news; // the game's level starts and ends, for the menu's progress
 
     // From the window.
-    std::vector<uint8_t> keys;
+    std::vector<uint8_t> keys;      // through the player's key map
+    std::vector<uint8_t> typedKeys; // the same strokes off the map, for typed letters
     bool shown = false;
     bool focused = false;
     bool closed = false;

@@ -106,7 +106,8 @@ class WindowHost {
     bool TimeControl(SDL_Scancode key, bool down);
     void RunMachine(int& exitCode);
     void HandleController(const SDL_Event& e);
-    void Send(const std::vector<uint8_t>& bytes);
+    void Send(const std::vector<uint8_t>& bytes) { Send(bytes, bytes); } // a controller's: no letters
+    void Send(const std::vector<uint8_t>& mapped, const std::vector<uint8_t>& typed);
     void SetFocus(bool hasFocus);
     void Close();
     void PauseSoundWithTime();
@@ -318,10 +319,14 @@ void WindowHost::HandleKey(const SDL_KeyboardEvent& k) {
         else OpenMenu(!menuOpen);
         return;
     }
-    if (down && !k.repeat && key == SDL_SCANCODE_F12) Screenshot();
+    if (key == SDL_SCANCODE_F12) { // the window's: neither the game nor the recording gets it
+        if (down && !k.repeat) Screenshot();
+        return;
+    }
+    const auto mods = static_cast<SDL_Keymod>(k.keysym.mod);
     if (menuOpen) {
         if (!down) { // only keys the game was told of are let go for it
-            if (gameHolds.erase(key)) Send(ScanCodeBytes(keys[key], false, static_cast<SDL_Keymod>(k.keysym.mod)));
+            if (gameHolds.erase(key)) Send(ScanCodeBytes(keys[key], false, mods), ScanCodeBytes(key, false, mods));
             return;
         }
         if (menu.Listening()) Carry(menu.PressKey(static_cast<KeyCode>(CodeOfUsage(key))));
@@ -331,7 +336,7 @@ void WindowHost::HandleKey(const SDL_KeyboardEvent& k) {
     }
     if (TimeControl(key, down)) return;
     if (takesKeys) down ? (void)gameHolds.insert(key) : (void)gameHolds.erase(key);
-    Send(ScanCodeBytes(keys[key], down, static_cast<SDL_Keymod>(k.keysym.mod)));
+    Send(ScanCodeBytes(keys[key], down, mods), ScanCodeBytes(key, down, mods));
 }
 
 // F5 held rewinds, F6 held fast-forwards, F7 pauses and resumes, F8 steps a retrace while
@@ -387,11 +392,13 @@ void WindowHost::HandleController(const SDL_Event& e) {
     }
 }
 
-// A replay brings its own keys; the player's would change what it plays.
-void WindowHost::Send(const std::vector<uint8_t>& bytes) {
-    if (bytes.empty() || !takesKeys) return;
+// A replay brings its own keys; the player's would change what it plays. The machine takes
+// the mapped bytes or the typed ones as the game reads them when they arrive.
+void WindowHost::Send(const std::vector<uint8_t>& mapped, const std::vector<uint8_t>& typed) {
+    if ((mapped.empty() && typed.empty()) || !takesKeys) return;
     std::lock_guard lock(link.mutex);
-    link.keys.insert(link.keys.end(), bytes.begin(), bytes.end());
+    link.keys.insert(link.keys.end(), mapped.begin(), mapped.end());
+    link.typedKeys.insert(link.typedKeys.end(), typed.begin(), typed.end());
     link.Changed();
 }
 
@@ -499,6 +506,7 @@ void WindowHost::StartAfresh(PlanResult next, bool watch) {
         std::lock_guard lock(link.mutex);
         link.freshRun = std::move(next.plan);
         link.keys.clear();
+        link.typedKeys.clear();
     }
     OpenMenu(false);
 }

@@ -66,6 +66,10 @@ struct KeyMap {
 // Bindings that do not clash (see DropClashes) over the default map.
 KeyMap BuildKeyMap(const std::vector<KeyBinding>& keys, const std::vector<ButtonBinding>& buttons);
 
+// The map moves the game's controls only: while the game's own keyboard handler is away, the
+// BIOS reads typed letters (the quit question's J and N), and keys go as themselves.
+bool KeyMapApplies();
+
 // The game keys in the game's order, as key map lines name them.
 std::vector<std::string> GameKeyNames();
 // The key a game key is on, and the buttons that stand for it, with the bindings over the

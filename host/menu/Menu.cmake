@@ -1,14 +1,15 @@
 # The port's own menu: plain code that every host links, with the content it draws in (the
-# lettering, the palette, the level titles and their English) built in, so that it shows
+# lettering, the palette, the level titles in both languages) built in, so that it shows
 # alike over any data folder.
 set(MENU_CONTENT ${CMAKE_SOURCE_DIR}/content)
 file(GLOB MENU_LEVELS ${MENU_CONTENT}/levels/Level*.txt)
 list(SORT MENU_LEVELS)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-  ${MENU_CONTENT}/font.txt ${MENU_CONTENT}/palette.txt ${MENU_CONTENT}/english.txt ${MENU_LEVELS})
+  ${MENU_CONTENT}/font.txt ${MENU_CONTENT}/palette.txt ${MENU_CONTENT}/levels/titles.nl
+  ${MENU_LEVELS})
 file(READ ${MENU_CONTENT}/font.txt MENU_FONT)
 file(READ ${MENU_CONTENT}/palette.txt MENU_PALETTE)
-file(READ ${MENU_CONTENT}/english.txt MENU_ENGLISH)
+file(READ ${MENU_CONTENT}/levels/titles.nl MENU_DUTCH_TITLES)
 set(MENU_TITLES "")
 foreach(level ${MENU_LEVELS})
   file(STRINGS ${level} title REGEX "^title ")

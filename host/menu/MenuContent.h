@@ -1,8 +1,8 @@
 // The content the menu draws with, built in from content/ (font.txt, palette.txt,
-// english.txt and the levels' title lines, one per level in order).
+// the levels' title lines one per level in order, and levels/titles.nl).
 #pragma once
 
 extern const char* const MenuFontText;
 extern const char* const MenuPaletteText;
-extern const char* const MenuEnglishText;
-extern const char* const MenuTitlesText;
+extern const char* const MenuTitlesText;      // English
+extern const char* const MenuDutchTitlesText; // `N "title"` lines

@@ -1,6 +1,8 @@
 #include "host/menu/MenuTexts.h"
 
 #include <array>
+#include <cctype>
+#include <cstdlib>
 #include <map>
 #include <sstream>
 #include <vector>
@@ -93,17 +95,19 @@ const std::vector<std::string>& Titles() {
     return titles;
 }
 
-const std::map<std::string, std::string>& EnglishOf() {
-    static const std::map<std::string, std::string> english = [] {
-        std::map<std::string, std::string> e;
-        std::istringstream lines(MenuEnglishText);
+// `N "title"` lines by level number.
+const std::map<int, std::string>& DutchTitles() {
+    static const std::map<int, std::string> titles = [] {
+        std::map<int, std::string> t;
+        std::istringstream lines(MenuDutchTitlesText);
         for (std::string line; std::getline(lines, line);) {
             const std::vector<std::string> q = Quoted(line);
-            if (line.rfind('"', 0) == 0 && q.size() == 2) e[q[0]] = q[1];
+            if (!q.empty() && !line.empty() && std::isdigit(static_cast<unsigned char>(line[0])))
+                t[std::atoi(line.c_str())] = q[0];
         }
-        return e;
+        return t;
     }();
-    return english;
+    return titles;
 }
 
 bool EnglishLocale(const std::string& locale) { return locale.rfind("en", 0) == 0; }
@@ -134,8 +138,9 @@ std::string LevelTitle(int level, const std::string& language) {
     const std::vector<std::string>& titles = Titles();
     if (level < 1 || level > static_cast<int>(titles.size())) return {};
     const std::string& title = titles[static_cast<size_t>(level - 1)];
-    const auto english = EnglishOf().find(title);
-    return English(language) && english != EnglishOf().end() ? english->second : title;
+    if (English(language)) return title;
+    const auto dutch = DutchTitles().find(level);
+    return dutch != DutchTitles().end() ? dutch->second : title;
 }
 
 std::string LanguageOfLocale(const char* lcAll, const char* lcMessages, const char* lang) {

@@ -52,7 +52,7 @@ std::string Say(Text text, const std::string& language);
 // A game key's name as the key map has it ("left", "give-up") put into words.
 std::string GameKeyLabel(const std::string& gameKey, const std::string& language);
 std::string DifficultyLabel(int difficulty, const std::string& language);
-// The shipped level's title, in English where english.txt gives one.
+// The shipped level's title in the language.
 std::string LevelTitle(int level, const std::string& language);
 
 // The desktop's language from LC_ALL, LC_MESSAGES and LANG, the first one set: "en" for an
