@@ -493,11 +493,15 @@ TEST_F(WindowMenuTest, KeyRemappedInTheMenuMovesTheGamesKeyAndIsWrittenDown) {
     XClient x(screen.Name());
     ASSERT_TRUE(x.Connected());
     const std::string recording = (folder / "live.replay").string(), events = (folder / "live.jsonl").string();
-    MenuRun r = StartMenuRun(x, screen.Name(), Args(recording, events));
+    // In a level, where the game reads its own keys.
+    MenuRun r = StartMenuRun(x, screen.Name(),
+                             {"--data", PIBBETS_DATA_DIR, "--save-dir", (folder / "save").string(), "--record",
+                              recording, "--events", events, "--keep-running", "--level", "1", "--difficulty", "0"});
     ASSERT_NE(r.window, 0u) << ErrorsSoFar(r.run);
-    r.Taps({"F1", "Down", "Down", "Down", "Return"}); // keys and buttons
-    r.Taps({"Down"}, 5);                              // action
-    r.Taps({"Return", "space"});                      // next's key: refused
+    ASSERT_TRUE(AwaitEvent(events, "level-start", 20'000)) << ErrorsSoFar(r.run);
+    r.Taps({"F1", "Down", "Down", "Down", "Down", "Return"}); // restart is there too: keys and buttons
+    r.Taps({"Down"}, 5);                                      // action
+    r.Taps({"Return", "space"});                              // next's key: refused
     r.Taps({"a", "Escape", "Escape", "a"});
     const ProgramRun done = r.Finish();
     EXPECT_EQ(done.exitCode, 0) << done.err;
