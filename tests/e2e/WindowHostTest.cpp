@@ -334,6 +334,26 @@ class WindowMenuTest : public WindowHostTest {
                     screen.push_back(rgb[(static_cast<size_t>(y) * (h / 200) * w + x * (w / 320)) * 3 + c]);
         return screen;
     }
+    // F12, again when its picture's line does not come: a key sent to Xvfb on a busy machine is
+    // now and then lost on the way.
+    static std::string Shoot(XClient& x, unsigned long window, const StartedRun& run) {
+        const auto lines = [&] {
+            std::istringstream out(ErrorsSoFar(run));
+            std::vector<std::string> shots;
+            for (std::string line; std::getline(out, line);)
+                if (line.rfind("pibbets: screenshot ", 0) == 0) shots.push_back(line.substr(20));
+            return shots;
+        };
+        const size_t before = lines().size();
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            x.Tap(window, "F12");
+            for (int waited = 0; waited < 2000; waited += 20) {
+                if (const std::vector<std::string> now = lines(); now.size() > before) return now[before];
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        }
+        return {};
+    }
     static void KeepShot(const std::string& shot, const std::string& as) {
         const std::vector<uint8_t> screen = ScreenOf(shot);
         const char* keep = std::getenv("PIBBETS_KEEP_SHOTS");
@@ -379,24 +399,20 @@ TEST_F(WindowMenuTest, MenuHoldsTheMachineOverAnyScreen) {
         if (c.paused) x.Tap(window, "F7");
         x.Tap(window, "F1");
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        x.Tap(window, "F12");
+        const std::string open = Shoot(x, window, run);
         const size_t eventsOpen = ReadLines(events).size();
         std::this_thread::sleep_for(std::chrono::milliseconds(1200)); // a level's clock counts the seconds
-        x.Tap(window, "F12");
+        EXPECT_EQ(ScreenOf(open), ScreenOf(Shoot(x, window, run)));
+        EXPECT_EQ(ReadLines(events).size(), eventsOpen);
         x.Tap(window, "Down");
         std::this_thread::sleep_for(std::chrono::milliseconds(200)); // keys a hand apart
-        x.Tap(window, "F12");
-        EXPECT_EQ(ScreenOf(ScreenshotFile(run, 1)), ScreenOf(ScreenshotFile(run, 2)));
-        EXPECT_EQ(ReadLines(events).size(), eventsOpen);
-        KeepShot(ScreenshotFile(run, 3), std::string("menu-") + c.name + ".png");
+        KeepShot(Shoot(x, window, run), std::string("menu-") + c.name + ".png");
         x.Tap(window, "Escape"); // back to the game
         if (c.paused) x.Tap(window, "F7");
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        x.Tap(window, "F12");
+        const std::string playing = Shoot(x, window, run);
         std::this_thread::sleep_for(std::chrono::milliseconds(1200));
-        x.Tap(window, "F12");
-        if (std::string(c.waitFor) == "level-start")
-            EXPECT_NE(ScreenOf(ScreenshotFile(run, 4)), ScreenOf(ScreenshotFile(run, 5)));
+        if (std::string(c.waitFor) == "level-start") EXPECT_NE(ScreenOf(playing), ScreenOf(Shoot(x, window, run)));
         x.Close(window);
         const ProgramRun done = FinishPibbets(run);
         EXPECT_EQ(done.exitCode, 0) << done.err;
@@ -445,8 +461,7 @@ TEST_F(WindowMenuTest, LevelChosenFromTheListStartsAtItsDifficulty) {
     r.Taps({"F1", "Down", "Return"});
     r.Taps({"Down"}, 11);
     r.Taps({"Right", "Right"});
-    x.Tap(r.window, "F12");
-    KeepShot(ScreenshotFile(r.run, 1), "menu-levels-en.png");
+    KeepShot(Shoot(x, r.window, r.run), "menu-levels-en.png");
     r.Taps({"Return"});
     EXPECT_TRUE(AwaitEvent(events, "\"level-start\",\"level\":12,\"difficulty\":2", 20'000)) << ErrorsSoFar(r.run);
     const ProgramRun done = r.Finish();
@@ -482,8 +497,7 @@ TEST_F(WindowMenuTest, ProgressOfPassedLevelsSurvivesARestart) {
     ASSERT_NE(r.window, 0u);
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     r.Taps({"F1", "Down", "Return", "Right", "Right"});
-    x.Tap(r.window, "F12");
-    KeepShot(ScreenshotFile(r.run, 1), "menu-levels-nl.png");
+    KeepShot(Shoot(x, r.window, r.run), "menu-levels-nl.png");
     r.Finish();
 }
 
@@ -548,8 +562,7 @@ TEST_F(WindowMenuTest, MusicVolumeChangedInTheMenuIsHeardAndWrittenDown) {
     r.Taps({"Left"}, 10);
     std::this_thread::sleep_for(std::chrono::milliseconds(800));
     const size_t previewedTo = std::filesystem::file_size(raw);
-    x.Tap(r.window, "F12");
-    KeepShot(ScreenshotFile(r.run, 1), "menu-options-nl.png");
+    KeepShot(Shoot(x, r.window, r.run), "menu-options-nl.png");
     r.Taps({"Escape", "Escape"});
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     const ProgramRun done = r.Finish();
@@ -627,8 +640,7 @@ TEST_F(WindowMenuTest, FirstStartFollowsTheLocaleAndNamesTheMenuKey) {
         unsetenv("LANG");
         EXPECT_NE(r.window, 0u);
         std::this_thread::sleep_for(std::chrono::milliseconds(2500)); // the main menu, standing
-        x.Tap(r.window, "F12");
-        const std::string png = ScreenshotFile(r.run, 1);
+        const std::string png = Shoot(x, r.window, r.run);
         r.Finish();
         const std::vector<uint8_t> rgb = ScreenOf(png);
         EXPECT_FALSE(rgb.empty()) << png;
