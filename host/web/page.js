@@ -317,6 +317,7 @@ const Pibbets = {
     // On-screen keys for a touch screen; a keyboard's first key hides them again.
     showTouch(shown) {
         document.getElementById("touch").hidden = !shown || this.replay;
+        document.body.classList.toggle("touch", shown);
     },
     touchKeys() {
         for (const button of document.querySelectorAll("#touch button")) {
@@ -517,6 +518,7 @@ addEventListener("resize", () => Pibbets.fit());
 document.addEventListener("visibilitychange", () => {
     if (Module.calledRun) Module._pibbets_visible(document.hidden ? 0 : 1);
 });
+document.getElementById("more").addEventListener("click", () => document.body.classList.toggle("open"));
 document.getElementById("full").addEventListener("click", () => Pibbets.toggleFullscreen());
 document.getElementById("scale").addEventListener("click", () => Pibbets.switchScale());
 document.getElementById("language").addEventListener("click", () => Pibbets.switchLanguage());

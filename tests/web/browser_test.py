@@ -285,8 +285,10 @@ def main():
         navigate(browser, base + "?level=1&difficulty=0")
         started = wait_for(browser, "Pibbets.lastScreen !== null", 30)
         note = browser.evaluate("document.getElementById('notes').innerText")
-        check(bool(started) and browser.evaluate("Pibbets.storage") == "none" and "bewaart niets" in note,
-              "without storage the game starts with a note: %r" % note)
+        refused = browser.evaluate("(() => { try { FS.writeFile('/save/probe.txt', 'x'); } catch (e) { return true; }"
+                                   " return false; })()")
+        check(bool(started) and browser.evaluate("Pibbets.storage") == "none" and "bewaart niets" in note and refused,
+              "without storage the game starts with a note, and a save there fails: %r" % note)
         browser.call("Page.removeScriptToEvaluateOnNewDocument", session=True, identifier=hidden["identifier"])
 
         # A controller used first: the sound starts at the first click all the same.

@@ -26,6 +26,7 @@ class Browser:
         self._buffer = b""
         self._next = 0
         self.console = []
+        self.events = None  # a list to gather the browser's other events in, when set
         target = self.call("Target.createTarget", url="about:blank")["targetId"]
         self.session = self.call("Target.attachToTarget", targetId=target, flatten=True)["sessionId"]
         self.call("Runtime.enable", session=True)
@@ -53,6 +54,8 @@ class Browser:
             reply = self._receive()
             if reply.get("method") == "Runtime.consoleAPICalled":
                 self.console.append(" ".join(str(a.get("value", "")) for a in reply["params"]["args"]))
+            elif "method" in reply and self.events is not None:
+                self.events.append(reply)
             if reply.get("id") == self._next:
                 if "error" in reply:
                     raise RuntimeError(f"{method}: {reply['error']}")
