@@ -91,7 +91,6 @@ const Query = new URLSearchParams(location.search);
 
 const Pibbets = {
     canvas: document.getElementById("screen"),
-    source: document.createElement("canvas"),
     language: setting("language", "nl") === "en" ? "en" : "nl",
     scale: setting("scale", "fill") === "whole" ? "whole" : "fill",
     replay: Query.has("replay"),
@@ -177,26 +176,19 @@ const Pibbets = {
         const at = Module._pibbets_frame();
         if (!at) return;
         if (!this.image) {
-            this.source.width = 320;
-            this.source.height = 200;
-            this.image = this.source.getContext("2d").createImageData(320, 200);
+            this.image = this.canvas.getContext("2d").createImageData(320, 200);
             document.getElementById("loading").hidden = true;
         }
         this.image.data.set(Module.HEAPU8.subarray(at, at + 320 * 200 * 4));
-        this.source.getContext("2d").putImageData(this.image, 0, 0);
-        this.draw();
+        this.canvas.getContext("2d").putImageData(this.image, 0, 0);
         this.lastScreen = {seconds: Module._pibbets_frame_seconds(), pixels: this.image.data};
     },
     showMode(mode) {
         if (mode !== 0x13) this.canvas.getContext("2d").clearRect(0, 0, this.canvas.width, this.canvas.height);
     },
-    // The canvas holds device pixels, so each of the game's pixels is a block of whole device
-    // pixels (nearest, edges sharp) at any devicePixelRatio.
-    draw() {
-        const ctx = this.canvas.getContext("2d");
-        ctx.imageSmoothingEnabled = false;
-        if (this.image) ctx.drawImage(this.source, 0, 0, this.canvas.width, this.canvas.height);
-    },
+    // The canvas keeps the game's 320 x 200; the browser scales it, nearest (image-rendering:
+    // pixelated), to a size of whole device pixels, so edges stay sharp at any devicePixelRatio
+    // and the page's own work per frame is one small copy.
     // The 4:3 picture at whole multiples of 320 x 240, or as large as the window allows.
     fit() {
         const dpr = window.devicePixelRatio || 1;
@@ -210,11 +202,8 @@ const Pibbets = {
         } else {
             (w = width), (h = Math.round((width * 3) / 4));
         }
-        this.canvas.width = w;
-        this.canvas.height = h;
         this.canvas.style.width = w / dpr + "px";
         this.canvas.style.height = h / dpr + "px";
-        this.draw();
     },
 
     // The recording so far, as a file to keep.
