@@ -21,6 +21,8 @@ const Words = {
         replayStatus: (url, status) => `De opname ${url} kon niet worden opgehaald: de server antwoordde ${status}.`,
         replayTooBig: (url, mb) => `De opname ${url} is groter dan ${mb} MB.`,
         replayMissing: "Er is geen opname gekozen.",
+        badAddress: (part) => `Het adres vraagt ${part}, en dat kan niet.`,
+        badReplay: "Dit is geen opname die het spel kan afspelen.",
     },
     en: {
         full: "Full screen", record: "Save recording", watch: "Watch a recording", own: "Play your own game files",
@@ -35,6 +37,8 @@ const Words = {
         replayStatus: (url, status) => `The recording ${url} could not be fetched: the server answered ${status}.`,
         replayTooBig: (url, mb) => `The recording ${url} is larger than ${mb} MB.`,
         replayMissing: "No recording was picked.",
+        badAddress: (part) => `The address asks for ${part}, which cannot be.`,
+        badReplay: "This is not a recording the game can play.",
     },
 };
 
@@ -152,9 +156,15 @@ const Pibbets = {
     menuAddress() {
         return location.pathname + (Query.get("data") === "own" ? "?data=own" : "");
     },
+    // The program's reason, below what it means for the page (which part of the address, or
+    // the recording) in the player's language.
     startFailed(why) {
         this.exitCode = this.exitCode ?? 64;
-        this.panel(this.words.cannotStart, why, this.menuAddress(), "back");
+        const option = /^--([a-z-]+)/.exec(why);
+        let said = why;
+        if (option && Query.has(option[1])) said = this.words.badAddress(`?${option[1]}=${Query.get(option[1])}`) + "\n" + why;
+        else if (/replay \/replay\.txt/.test(why)) said = this.words.badReplay + "\n" + why;
+        this.panel(this.words.cannotStart, said, this.menuAddress(), "back");
     },
     runEnded(code) {
         this.exitCode = code;

@@ -257,8 +257,14 @@ def main():
         check(own == ["Level.dat", "en/rozu.gfx"], "a second import replaces the first, folders kept: %s" % own)
 
         # What stops a start is said on the page, with the way back to the menu.
-        for query, said in (("?level=99", "--level"), ("?replay=http://127.0.0.1:9/gone.replay", "127.0.0.1:9"),
-                            ("?replay=solutions/none.replay", "404")):
+        with open(os.path.join(work, "site", "big.replay"), "wb") as big:
+            big.truncate(33 << 20)
+        with open(os.path.join(work, "site", "bad.replay"), "w") as bad:
+            bad.write("not a replay\n")
+        for query, said in (("?level=99", "Het adres vraagt ?level=99"), ("?difficulty=x", "?difficulty=x"),
+                            ("?replay=http://127.0.0.1:9/gone.replay", "gone.replay is niet bereikbaar"),
+                            ("?replay=solutions/none.replay", "404 Not Found"), ("?replay=big.replay", "32 MB"),
+                            ("?replay=bad.replay", "geen opname die het spel kan afspelen")):
             navigate(browser, base + query)
             shown = wait_for(browser, "document.getElementById('message') && "
                                       "document.getElementById('message').innerText", 30) or ""
