@@ -1,15 +1,13 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building and testing Pibbets needs; with --build only
-# what building the program needs (the browser's path, scripts/web.sh).
+# Installs the Debian packages that building and testing Pibbets needs.
 set -euo pipefail
-packages=(build-essential cmake ninja-build pkg-config libsdl2-dev libadplug-dev libpng-dev)
+packages=(
+  build-essential cmake ninja-build pkg-config dpkg-dev file clang-format
+  libsdl2-dev libadplug-dev libpng-dev libgtest-dev
+  libx11-dev libxext-dev xvfb xdotool x11-utils imagemagick ffmpeg adplay
+)
 # Only the fuzz targets need these; a machine without them still builds and tests the rest.
 optional=(clang libclang-rt-dev) # libclang-rt-dev: the libFuzzer and sanitizer run-times
-if [ "${1:-}" = --build ]; then
-  optional=()
-else
-  packages+=(dpkg-dev file clang-format libgtest-dev libx11-dev libxext-dev xvfb xdotool x11-utils imagemagick ffmpeg adplay)
-fi
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
 missing=()
@@ -22,7 +20,7 @@ if [ "${#missing[@]}" -gt 0 ]; then
   updated=1
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
-for p in "${optional[@]+"${optional[@]}"}"; do
+for p in "${optional[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" && continue
   if [ "$updated" -eq 0 ]; then $sudo apt-get update -qq || true; updated=1; fi
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "$p" ||
