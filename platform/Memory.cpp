@@ -12,3 +12,8 @@ StateCheck CopyOfMemory() {
     auto copy = std::make_shared<MemoryState>(*MemoryBlock);
     return [copy] { return std::memcmp(copy->bytes, MemoryBlock->bytes, sizeof copy->bytes) == 0; };
 }
+
+StateRestore SaveOfMemory() {
+    auto copy = std::make_shared<MemoryState>(*MemoryBlock);
+    return [copy] { *MemoryBlock = *copy; };
+}
