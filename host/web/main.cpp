@@ -29,9 +29,9 @@ namespace {
 
 constexpr int64_t YieldEveryNs = 8'000'000;          // the page stays responsive while the machine catches up
 constexpr int64_t UnpacedYieldEveryNs = 100'000'000; // at full speed: each yield costs a 4 ms timer
-constexpr int64_t UnpacedLookEveryNs = 10'000'000; // at full speed: machine time between looks at the wall clock
-constexpr int HiddenLookMs = 100;                  // how often a hidden tab looks whether it is back
-constexpr int MaxSleepMs = 4;                      // keys that come during a wait arrive soon after
+constexpr int64_t UnpacedLookEveryNs = 10'000'000;   // at full speed: machine time between looks at the wall clock
+constexpr int HiddenLookMs = 100;                    // how often a hidden tab looks whether it is back
+constexpr int MaxSleepMs = 4;                        // keys that come during a wait arrive soon after
 
 struct PageInput {
     std::vector<uint8_t> keys;
