@@ -236,6 +236,11 @@ def main():
         kept = wait_for(browser, "Pibbets.storage === 'kept' && "
                                  "new TextDecoder().decode(FS.readFile('/save/probe.txt'))", 30)
         check(kept == "kept", "the save folder is kept in the browser's storage")
+        # A full storage refuses the write: the page says so.
+        browser.evaluate("IDBObjectStore.prototype.put = function () { throw new DOMException('full', "
+                         "'QuotaExceededError'); }; FS.writeFile('/save/probe.txt', 'more'); Pibbets.saveFiles(); true")
+        failed = wait_for(browser, "document.getElementById('notes').innerText.includes('mislukt')", 10)
+        check(bool(failed), "a write the storage refuses is shown on the page")
 
         # Data of the player's own with files missing: the check's table instead of a black screen.
         browser.evaluate("FS.mkdir('/save/own-data'); FS.writeFile('/save/own-data/Pibbets.pal', new Uint8Array(10));"
