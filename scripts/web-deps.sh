@@ -15,9 +15,18 @@ missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
+# apt's own chatter is shown only when something fails.
+quietly() {
+  local said
+  if ! said=$("$@" 2>&1); then
+    printf '%s\n' "$said" >&2
+    return 1
+  fi
+}
 if [ "${#missing[@]}" -gt 0 ]; then
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  echo "web-deps: installing ${missing[*]}"
+  quietly $sudo apt-get update -qq
+  quietly $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 if [ -f "$dest/src/nukedopl.c" ]; then exit 0; fi
 
@@ -50,17 +59,17 @@ if ! grep -rqsE "^Types:.*deb-src|^deb-src" /etc/apt/sources.list /etc/apt/sourc
   case "$entry" in
   deb-src*) list=/etc/apt/sources.list.d/pibbets-src.list ;;
   esac
+  echo "web-deps: adding $list, a source entry for the machine's own package archive"
   printf '%s\n' "$entry" | $sudo tee "$list" >/dev/null
-  $sudo apt-get update -qq
+  quietly $sudo apt-get update -qq
 fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # apt has checked the files against the archive's signed index; the uploader's own signature
 # needs a keyring of every Debian developer, which the machine need not have.
-if ! said=$(cd "$work" && apt-get source -qq --download-only adplug 2>&1 &&
-  dpkg-source --no-check -x adplug_*.dsc src 2>&1); then
-  printf '%s\n' "$said" >&2
-  exit 1
-fi
+cd "$work"
+quietly apt-get source -qq --download-only adplug
+quietly dpkg-source --no-check -x adplug_*.dsc src
+cd - >/dev/null
 mkdir -p "$dest/src"
 cp "$work"/src/src/nukedopl.c "$work"/src/src/nukedopl.h "$dest/src/"
