@@ -160,6 +160,10 @@ void WarnOfSaveFolder(const fs::path& dir) {
 
 } // namespace
 
+void ForgetRecordedKeysAfter(int64_t timeNs) {
+    std::erase_if(Capture.recorded, [&](const ReplayKey& k) { return k.timeUs * NsPerUs > timeNs; });
+}
+
 std::string RecordingUntil(int64_t endNs) {
     if (!Capture.recording) return {};
     Replay r = *Capture.recording;
