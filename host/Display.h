@@ -53,6 +53,8 @@ class Display {
     int sharpW = 0, sharpH = 0;
     SDL_Surface* surface = nullptr; // scaled into on the processor when there is no renderer
     SoftScaler scaler;
+    SDL_Surface* drawnSurface = nullptr; // the surface the scaler's output is kept in
+    int drawnW = 0, drawnH = 0;
     std::vector<uint32_t> converted;
     bool aspect = true;
 };
