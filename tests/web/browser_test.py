@@ -12,6 +12,8 @@ import subprocess
 import sys
 import tempfile
 import time
+import urllib.error
+import urllib.request
 import zlib
 
 sys.path.insert(0, os.path.dirname(__file__))
@@ -139,6 +141,13 @@ STORED_FILES = """new Promise((done, fail) => {
 })"""
 
 
+def status(url):
+    try:
+        return urllib.request.urlopen(url).status
+    except urllib.error.HTTPError as e:
+        return e.code
+
+
 def navigate(browser, url):
     browser.call("Page.navigate", session=True, url=url)
     wait_for(browser, "typeof Pibbets !== 'undefined' && document.readyState === 'complete'", 30)
@@ -161,6 +170,11 @@ def main():
     server = serve(web, build, work)
     base = "http://127.0.0.1:%d/index.html" % server.server_port
     os.environ["PIBBETS_BROWSER_PROFILE"] = os.path.join(work, "profile")
+    site = "http://127.0.0.1:%d/" % server.server_port
+    wasm = urllib.request.urlopen(urllib.request.Request(site + "pibbets.wasm", headers={"Accept-Encoding": "gzip"}))
+    outside = [status(site + path) for path in ("", "../CMakeCache.txt", "%2e%2e/CMakeCache.txt")]
+    check(wasm.headers.get("Content-Encoding") == "gzip" and outside == [200, 404, 404],
+          "the site is served compressed, and nothing outside it (%s)" % outside)
     browser = cdp.Browser(autoplay=False)  # sound only after a gesture, as for a player
     try:
         browser.call("Page.navigate", session=True, url=base + "?time-of-day=12:00:00&events=1")
