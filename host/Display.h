@@ -25,7 +25,11 @@ int FittingScale(int boundsW, int boundsH, bool aspect);
 
 class Display {
   public:
+    Display() = default;
     ~Display();
+    // It owns its SDL handles: one owner each.
+    Display(const Display&) = delete;
+    Display& operator=(const Display&) = delete;
     // A hidden window; false with a reason when there is none to be had.
     bool Open(const DisplayOptions& options, std::string& error);
     // Draws into any renderer, or scales on the processor into any surface (a test's).
