@@ -23,9 +23,9 @@ def tap(browser, key, code, number):
 
 
 def main():
-    web = os.path.abspath(sys.argv[2])
+    build, web = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     work = tempfile.mkdtemp(prefix="pibbets-menu-")
-    server = serve(web)
+    server = serve(web, build, work)
     os.environ["PIBBETS_BROWSER_PROFILE"] = os.path.join(work, "profile")
     browser = cdp.Browser()
     try:
