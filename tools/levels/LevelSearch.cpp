@@ -125,7 +125,9 @@ int CheckLevel(const CheckOptions& options, const std::filesystem::path& source,
     // The proof: each pass as a replay the game itself plays.
     std::vector<std::string> proofs;
     for (const Found& f : found) proofs.push_back(f.replay);
-    const std::vector<Verdict> verdicts = PlayReplays(options, dir / "proofs", proofs);
+    CheckOptions scratch = options;
+    scratch.data = player.DataDir().string();
+    const std::vector<Verdict> verdicts = PlayReplays(scratch, dir / "proofs", proofs);
     std::printf("level %2d: %zu needs, %zu of %zu targeted plans and %zu general ones played in %.1f s\n", level.number,
                 level.needs.size(), std::min(tried, targeted), targeted, tried > targeted ? tried - targeted : 0,
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());

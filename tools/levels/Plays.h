@@ -66,6 +66,8 @@ class Player {
     // (milliseconds after midnight) when given.
     PlayResult PlayKeys(const std::vector<SolutionKey>& keys, int64_t timeOfDayMs = -1);
     const LevelSource& Level() const { return level; }
+    // The scratch data folder with this level's terrain: replays of its plays are played there.
+    const std::filesystem::path& DataDir() const { return dataDir; }
     int exitX = 160; // the middle of the exits' columns
     long plays = 0;
 
