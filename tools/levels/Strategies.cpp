@@ -365,6 +365,7 @@ SolutionPlay WatchSolution(Player& player) {
     const PlayResult result = player.Play({Keys(play.level.keys, true)}, true);
     if (!result.passed) throw std::runtime_error("the solution does not pass");
     play.trace = result.trace;
+    play.needsMet = result.needsMet;
     play.endFrame = result.endFrame;
     const std::vector<SolutionKey>& keys = play.level.keys;
     for (size_t i = 0; i < keys.size(); ++i) {

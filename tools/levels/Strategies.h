@@ -21,6 +21,7 @@ struct SolutionPlay {
     std::vector<Place> places;
     int endFrame = 0;
     int exitX = 160;
+    std::vector<bool> needsMet; // by the solution itself
     const Frame& At(int frame) const;
 };
 
