@@ -128,7 +128,11 @@ int Report(const CheckOptions& options, const Player& player, const SolutionPlay
     for (const Found& f : search.found) proofs.push_back(f.replay);
     CheckOptions scratch = options;
     scratch.data = player.DataDir().string();
-    const std::vector<Verdict> verdicts = PlayReplays(scratch, dir / "proofs", proofs);
+    std::vector<Verdict> verdicts = PlayReplays(scratch, dir / "proofs", proofs);
+    // Once more for any the game did not pass: a run of the game can fail for want of a
+    // temporary folder, and a break must not be lost to that.
+    for (size_t i = 0; i < proofs.size(); ++i)
+        if (!verdicts[i].passed) verdicts[i] = PlayReplays(scratch, dir / "again", {proofs[i]})[0];
     const size_t tried = search.tried;
     std::printf("level %2d: %zu needs, %zu of %zu targeted plans and %zu general ones played in %.1f s\n",
                 play.level.number, play.level.needs.size(), std::min(tried, targeted), targeted,
