@@ -1,7 +1,7 @@
 // The browser's front end. The machine runs on the page's thread: its waits become yields to
 // the browser (the build's Asyncify turns emscripten_sleep into one), so the game's own code
 // is the native build's. The page (pibbets.js) hands keys, visibility and sound requests in
-// through the functions exported here; screens go out to its canvas.
+// through the functions exported here, and takes the newest screen at each display frame.
 #include <emscripten.h>
 
 #include <algorithm>
@@ -30,10 +30,9 @@ namespace {
 
 constexpr int64_t YieldEveryNs = 8'000'000;          // the page stays responsive while the machine catches up
 constexpr int64_t UnpacedYieldEveryNs = 100'000'000; // at full speed: each yield costs a 4 ms timer
-constexpr int64_t DisplayFrameNs = 16'000'000;
-constexpr int64_t UnpacedLookEveryNs = 10'000'000; // at full speed: machine time between looks at the wall clock
-constexpr int HiddenLookMs = 100;                  // how often a hidden tab looks whether it is back
-constexpr int MaxSleepMs = 4;                      // keys that come during a wait arrive soon after
+constexpr int64_t UnpacedLookEveryNs = 10'000'000;   // at full speed: machine time between looks at the wall clock
+constexpr int HiddenLookMs = 100;                    // how often a hidden tab looks whether it is back
+constexpr int MaxSleepMs = 4;                        // keys that come during a wait arrive soon after
 
 struct PageInput {
     std::vector<uint8_t> keys;
@@ -54,11 +53,12 @@ struct PageInput {
     bool pauseKeyDown = false, stepKeyDown = false; // a held key's repeats count once
 };
 PageInput Page;
+class PageHost;
+PageHost* Shown = nullptr;
 
-EM_JS(void, ShowScreen, (const uint8_t* rgba, int width, int height, double machineSeconds),
-      { Pibbets.showScreen(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height, machineSeconds); });
 EM_JS(void, ShowMode, (int mode), { Pibbets.showMode(mode); });
 EM_JS(void, RunEnded, (int exitCode), { Pibbets.runEnded(exitCode); });
+EM_JS(void, StartFailed, (const char* why), { Pibbets.startFailed(UTF8ToString(why)); });
 EM_JS(void, DataRefused, (), { Pibbets.dataRefused(); });
 
 void Take(const std::vector<uint8_t>& bytes) { Page.keys.insert(Page.keys.end(), bytes.begin(), bytes.end()); }
@@ -71,16 +71,27 @@ class PageHost : public RewindingHost {
   public:
     void VideoModeChanged(uint8_t mode) override { ShowMode(mode); }
 
+    // Kept for the page's next display frame, which paints the newest one (pibbets_frame).
     void Present(const uint8_t* screen, const uint8_t* dac) override {
-        if (std::memcmp(shownScreen.data(), screen, shownScreen.size()) != 0 ||
-            std::memcmp(shownDac.data(), dac, shownDac.size()) != 0) {
-            PictureChanged();
-            std::memcpy(shownScreen.data(), screen, shownScreen.size());
-            std::memcpy(shownDac.data(), dac, shownDac.size());
+        if (std::memcmp(shownScreen.data(), screen, shownScreen.size()) == 0 &&
+            std::memcmp(shownDac.data(), dac, shownDac.size()) == 0)
+            return;
+        PictureChanged();
+        Keep(screen, dac);
+    }
+
+    // The newest screen as RGBA, or null when the page already has it.
+    const uint8_t* Frame(double& machineSeconds) {
+        if (!fresh) return nullptr;
+        fresh = false;
+        machineSeconds = freshSeconds;
+        for (int i = 0; i < ScreenPixels; ++i) {
+            const uint8_t* c = shownDac.data() + shownScreen[i] * 3;
+            for (int k = 0; k < 3; ++k)
+                rgba[i * 4 + k] = static_cast<uint8_t>(((c[k] & 0x3F) << 2) | ((c[k] & 0x3F) >> 4));
+            rgba[i * 4 + 3] = 0xFF;
         }
-        // At full speed the display's refresh is the most worth drawing.
-        if (Page.unpaced && WallNs() - lastDrawNs < DisplayFrameNs) return;
-        Draw(screen, dac);
+        return rgba.data();
     }
 
     int64_t Pace(int64_t nowNs, int64_t targetNs) override {
@@ -144,21 +155,17 @@ class PageHost : public RewindingHost {
   private:
     static constexpr int ScreenPixels = ScreenWidth * ScreenHeight;
 
-    void Draw(const uint8_t* screen, const uint8_t* dac) {
-        lastDrawNs = WallNs();
-        for (int i = 0; i < ScreenPixels; ++i) {
-            const uint8_t* c = dac + screen[i] * 3;
-            for (int k = 0; k < 3; ++k)
-                rgba[i * 4 + k] = static_cast<uint8_t>(((c[k] & 0x3F) << 2) | ((c[k] & 0x3F) >> 4));
-            rgba[i * 4 + 3] = 0xFF;
-        }
-        ShowScreen(rgba.data(), ScreenWidth, ScreenHeight, static_cast<double>(MachineTimeNs()) / NsPerSecond);
+    void Keep(const uint8_t* screen, const uint8_t* dac) {
+        std::memcpy(shownScreen.data(), screen, shownScreen.size());
+        std::memcpy(shownDac.data(), dac, shownDac.size());
+        fresh = true;
+        freshSeconds = static_cast<double>(MachineTimeNs()) / NsPerSecond;
     }
 
     // The rebuilt moment is shown at once, whatever the game draws next.
     void FinishRebuild() {
         RebuildReached(WallNs());
-        Draw(MemoryAt(VgaWindowLinear), Vga.dac.data());
+        Keep(MemoryAt(VgaWindowLinear), Vga.dac.data());
     }
 
     // Fast-forward paces at a multiple of the wall clock; its sound is skipped, not sped up.
@@ -185,7 +192,8 @@ class PageHost : public RewindingHost {
     }
 
     int64_t lastYieldNs = 0;
-    int64_t lastDrawNs = 0;
+    bool fresh = false;
+    double freshSeconds = 0;
     std::vector<uint8_t> rgba = std::vector<uint8_t>(ScreenPixels * 4);
     std::vector<uint8_t> shownScreen = std::vector<uint8_t>(ScreenPixels);
     std::vector<uint8_t> shownDac = std::vector<uint8_t>(768);
@@ -212,6 +220,12 @@ bool TimeControl(int usage, bool down) {
 } // namespace
 
 extern "C" {
+
+// The newest screen (320 x 200 RGBA) for the display frame, or null if it is already shown;
+// pibbets_frame_seconds then says at what machine second it was made.
+double FrameSeconds = 0;
+EMSCRIPTEN_KEEPALIVE const uint8_t* pibbets_frame() { return Shown ? Shown->Frame(FrameSeconds) : nullptr; }
+EMSCRIPTEN_KEEPALIVE double pibbets_frame_seconds() { return FrameSeconds; }
 
 // A key by its USB HID usage (the page maps KeyboardEvent.code to it), as the window host
 // turns SDL's scancodes into scan code set 1.
@@ -269,7 +283,7 @@ int main(int argc, char** argv) {
     const ParseResult parsed = ParseCommandLine(gameArgs);
     if (!parsed.error.empty()) {
         std::fprintf(stderr, "pibbets: %s\n", parsed.error.c_str());
-        RunEnded(64);
+        StartFailed(parsed.error.c_str());
         return 64;
     }
     // A data folder of the player's own is checked first: the table says what is missing.
@@ -282,8 +296,8 @@ int main(int argc, char** argv) {
     PlanResult prepared = PrepareRun(parsed.options, parsed.options.replayFile.empty());
     if (!prepared.error.empty()) {
         std::fprintf(stderr, "pibbets: %s\n", prepared.error.c_str());
-        RunEnded(64);
-        return 64;
+        StartFailed(prepared.error.c_str());
+        return prepared.exitCode;
     }
     Page.takesKeys = !prepared.plan.replay;
     const Options& o = prepared.plan.options;
@@ -291,6 +305,7 @@ int main(int argc, char** argv) {
     Page.pads = PadKeyboard(Page.keyMap);
     Page.volume = {o.musicVolume, o.effectsVolume, o.masterVolume};
     PageHost host;
+    Shown = &host;
     const int exitCode = RunWithRewinds(prepared.plan, host, RunGame);
     std::fflush(stdout);
     RunEnded(exitCode);
