@@ -65,18 +65,9 @@ std::string Skipped(const LevelSource& level, const PlayResult& r, int solutionE
     return why;
 }
 
-int CheckLevel(const CheckOptions& options, const std::filesystem::path& source, const std::set<int>& known) {
-    const LevelSource level = ReadLevel(source);
-    const std::filesystem::path dir = options.work / ("level" + std::to_string(level.number));
-    Player player(level, options.data, dir);
-    const SolutionPlay play = WatchSolution(player);
-    // A need the solution itself goes without is written wrong.
-    const PlayResult own = player.Play({[&] {
-        Step keys;
-        keys.keys = level.keys;
-        keys.fromLevelStart = true;
-        return keys;
-    }()});
+// Prints where the solution acts; a need the solution itself goes without is written wrong.
+int CheckNeeds(const SolutionPlay& play) {
+    const LevelSource& level = play.level;
     std::string places;
     for (const Place& p : play.places)
         places += " " + std::to_string(p.creature) + "@" + std::to_string(p.x) + "," + std::to_string(p.y) + ":" +
@@ -84,58 +75,76 @@ int CheckLevel(const CheckOptions& options, const std::filesystem::path& source,
     std::printf("level %2d: the solution's actions (creature@x,y:frame):%s\n", level.number, places.c_str());
     int status = 0;
     for (size_t i = 0; i < level.needs.size(); ++i)
-        if (!own.needsMet[i]) {
+        if (!play.needsMet[i]) {
             std::printf("FAIL level %d: the solution itself goes without 'needs %s'\n", level.number,
                         level.needs[i].text.c_str());
             status = 1;
         }
-    std::vector<Attempt> attempts = TargetedAttempts(play);
-    const size_t targeted = attempts.size();
-    for (Attempt& a : GeneralAttempts(play, MostGeneral)) attempts.push_back(std::move(a));
+    return status;
+}
 
-    const std::string only = Option(options, "--try", "");
-    if (!only.empty()) return TryOnly(player, play, attempts, only, dir);
-    const auto start = std::chrono::steady_clock::now();
-    const double budget = std::stod(Option(options, "--budget", "3"));
-    const size_t runs = std::stoul(Option(options, "--runs", "1000000"));
-    // A level known to break needs one proof only.
-    const bool oneWillDo = known.count(level.number) > 0;
-    size_t firstBreak = 0;
+struct Search {
     std::map<std::string, Tally> tallies;
-    std::vector<std::string> order;
+    std::vector<std::string> order; // of the strategies, as first tried
     std::vector<Found> found;
-    size_t tried = 0;
-    for (; tried < attempts.size(); ++tried) {
-        if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() > budget) break;
-        if (tried >= runs || (oneWillDo && !found.empty())) break;
-        const Attempt& a = attempts[tried];
-        if (!tallies.count(a.strategy)) order.push_back(a.strategy);
-        Tally& t = tallies[a.strategy];
+    size_t tried = 0, firstBreak = 0;
+    double seconds = 0;
+};
+
+// Plays the plans in turn until the budget is spent, or the first break when one will do.
+Search Play(Player& player, const SolutionPlay& play, const std::vector<Attempt>& attempts, double budget, size_t runs,
+            bool oneWillDo) {
+    Search search;
+    const auto start = std::chrono::steady_clock::now();
+    const auto elapsed = [&] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    for (; search.tried < attempts.size(); ++search.tried) {
+        if (elapsed() > budget || search.tried >= runs || (oneWillDo && !search.found.empty())) break;
+        const Attempt& a = attempts[search.tried];
+        if (!search.tallies.count(a.strategy)) search.order.push_back(a.strategy);
+        Tally& t = search.tallies[a.strategy];
         ++t.runs;
         const PlayResult r = player.Play(a.plan);
         if (!r.passed) continue;
         ++t.passes;
-        const std::string skipped = Skipped(level, r, play.endFrame);
+        const std::string skipped = Skipped(play.level, r, play.endFrame);
         if (skipped.empty()) continue;
         ++t.breaks;
         if (t.breaks > 3) continue; // a few proofs a strategy say enough
-        found.push_back({a.strategy, a.what, skipped, PlayReplay(level, r.struck, r.endFrame + 70), r.endFrame});
-        if (found.size() == 1) firstBreak = tried + 1;
+        search.found.push_back(
+            {a.strategy, a.what, skipped, PlayReplay(play.level, r.struck, r.endFrame + 70), r.endFrame});
+        if (search.found.size() == 1) search.firstBreak = search.tried + 1;
     }
-    // The proof: each pass as a replay the game itself plays.
+    search.seconds = elapsed();
+    return search;
+}
+
+// The table's lines, and each break with its proof: the replay the game itself passes. The
+// number of breaks confirmed.
+int Report(const CheckOptions& options, const Player& player, const SolutionPlay& play, const Search& search,
+           size_t targeted, const std::filesystem::path& dir) {
     std::vector<std::string> proofs;
-    for (const Found& f : found) proofs.push_back(f.replay);
-    const std::vector<Verdict> verdicts = PlayReplays(options, dir / "proofs", proofs);
-    std::printf("level %2d: %zu needs, %zu of %zu targeted plans and %zu general ones played in %.1f s\n", level.number,
-                level.needs.size(), std::min(tried, targeted), targeted, tried > targeted ? tried - targeted : 0,
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    for (const std::string& s : order)
-        std::printf("  %-16s %5d runs %4d passes %4d breaks\n", s.c_str(), tallies[s].runs, tallies[s].passes,
-                    tallies[s].breaks);
-    if (firstBreak) std::printf("  the first break came at run %zu\n", firstBreak);
+    for (const Found& f : search.found) proofs.push_back(f.replay);
+    CheckOptions scratch = options;
+    scratch.data = player.DataDir().string();
+    std::vector<Verdict> verdicts = PlayReplays(scratch, dir / "proofs", proofs);
+    // Once more for any the game did not pass: a run of the game can fail for want of a
+    // temporary folder, and a break must not be lost to that.
+    for (size_t i = 0; i < proofs.size(); ++i)
+        if (!verdicts[i].passed) verdicts[i] = PlayReplays(scratch, dir / "again", {proofs[i]})[0];
+    const size_t tried = search.tried;
+    std::printf("level %2d: %zu needs, %zu of %zu targeted plans and %zu general ones played in %.1f s\n",
+                play.level.number, play.level.needs.size(), std::min(tried, targeted), targeted,
+                tried > targeted ? tried - targeted : 0, search.seconds);
+    for (const std::string& s : search.order) {
+        const Tally& t = search.tallies.at(s);
+        std::printf("  %-16s %5d runs %4d passes %4d breaks\n", s.c_str(), t.runs, t.passes, t.breaks);
+    }
+    if (search.firstBreak) std::printf("  the first break came at run %zu\n", search.firstBreak);
     int confirmed = 0;
-    for (size_t i = 0; i < found.size(); ++i) {
-        const Found& f = found[i];
+    for (size_t i = 0; i < search.found.size(); ++i) {
+        const Found& f = search.found[i];
         const std::string file = (dir / "proofs" / ("r" + std::to_string(i) + ".replay")).string();
         confirmed += verdicts[i].passed;
         std::printf("  %s by %s: %s; %s; all saved at frame %d (the solution's: %d); %s\n",
@@ -143,6 +152,24 @@ int CheckLevel(const CheckOptions& options, const std::filesystem::path& source,
                     f.endFrame, play.endFrame,
                     verdicts[i].passed ? ("proof " + file).c_str() : "its replay fails under --verify");
     }
+    return confirmed;
+}
+
+int CheckLevel(const CheckOptions& options, const std::filesystem::path& source, const std::set<int>& known) {
+    const LevelSource level = ReadLevel(source);
+    const std::filesystem::path dir = options.work / ("level" + std::to_string(level.number));
+    Player player(level, options.data, dir);
+    const SolutionPlay play = WatchSolution(player);
+    const int status = CheckNeeds(play);
+    std::vector<Attempt> attempts = TargetedAttempts(play);
+    const size_t targeted = attempts.size();
+    for (Attempt& a : GeneralAttempts(play, MostGeneral)) attempts.push_back(std::move(a));
+    const std::string only = Option(options, "--try", "");
+    if (!only.empty()) return TryOnly(player, play, attempts, only, dir);
+    // A level known to break needs one proof only.
+    const Search search = Play(player, play, attempts, std::stod(Option(options, "--budget", "3")),
+                               std::stoul(Option(options, "--runs", "1000000")), known.count(level.number) > 0);
+    const int confirmed = Report(options, player, play, search, targeted, dir);
     return status | Judge("search", level.number, confirmed == 0, known);
 }
 

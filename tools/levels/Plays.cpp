@@ -86,9 +86,15 @@ class Executor {
         out.push_back({frame, code});
         held[code & 0x7F] = !(code & Break);
     }
+    // The keys held from the next frame on; a tap under way keeps its own release.
     void Want(const std::vector<uint8_t>& keys, int f) {
+        const auto tapping = [this](uint8_t code) {
+            return std::any_of(pending.begin(), pending.end(),
+                               [code](const SolutionKey& k) { return k.scanCode == (code | Break); });
+        };
         for (auto& [code, down] : held)
-            if (down && std::find(keys.begin(), keys.end(), code) == keys.end()) Strike(f + 1, code | Break);
+            if (down && std::find(keys.begin(), keys.end(), code) == keys.end() && !tapping(code))
+                Strike(f + 1, code | Break);
         for (uint8_t code : keys)
             if (!held[code]) Strike(f + 1, code);
     }
@@ -108,10 +114,12 @@ class Executor {
         const Seen& c = now.creature[size_t(now.selected)];
         lastX = c.x;
         lastY = c.y;
-        fallFrames = 0;
+        fallFrames = calm = 0;
+        tappedInFall = false;
         still = 0;
         const int toward = s.untilX >= 0 ? s.untilX : exitX;
         dir = s.dir ? s.dir : (toward >= c.x ? 1 : -1);
+        if (s.awayFromExit) dir = exitX >= c.x ? -1 : 1;
         if (s.kind == StepKind::Home) ExpandHome(now);
     }
 
@@ -128,6 +136,12 @@ class Executor {
             walk.kind = StepKind::Walk;
             walk.frames = StepLimit;
             walks.push_back(select);
+            if (steps[index].roundabout) {
+                Step away = walk;
+                away.awayFromExit = true;
+                away.frames = StepLimit / 4;
+                walks.push_back(away);
+            }
             walks.push_back(walk);
         }
         steps.insert(steps.begin() + long(index) + 1, walks.begin(), walks.end());
@@ -174,14 +188,25 @@ class Executor {
     bool Walk(const Step& s, const Seen& c, int f) {
         if (c.gone || f - begun >= (s.frames ? s.frames : StepLimit)) return Stop(f);
         const bool falling = c.y > lastY;
-        fallFrames = falling && !c.acting ? fallFrames + 1 : 0;
+        // The frames seen and the game's frames need not pair up one to one, so a fall ends only
+        // after two looks without a drop.
+        calm = falling ? 0 : calm + 1;
+        if (calm >= 2 || c.acting) {
+            fallFrames = 0;
+            tappedInFall = false;
+        } else if (falling) {
+            ++fallFrames;
+        }
         still = (c.x == lastX && c.y == lastY && !c.acting) ? still + 1 : 0;
         lastX = c.x;
         lastY = c.y;
         if (f > begun && s.untilX >= 0 && (dir > 0 ? c.x >= s.untilX : c.x <= s.untilX)) return Stop(f);
         if (f > begun + 1 && s.untilFall && falling) return Stop(f);
         if (still >= StuckFrames) return Stop(f);
-        if (s.stairsAfterFrames >= 0 && fallFrames == s.stairsAfterFrames + 1 && !Pending()) Tap(Ctrl, f);
+        if (s.stairsAfterFrames >= 0 && fallFrames > s.stairsAfterFrames && !tappedInFall && !Pending()) {
+            Tap(Ctrl, f);
+            tappedInFall = true;
+        }
         if (s.tapEvery && !c.acting && !Pending() && (f - begun) % s.tapEvery == 0) Tap(Ctrl, f);
         Want({dir > 0 ? Right : Left}, f);
         return false;
@@ -194,7 +219,8 @@ class Executor {
     std::vector<Step> steps;
     int exitX;
     size_t index = 0, started = SIZE_MAX, nextKey = 0;
-    int begun = 0, tries = 0, nextTap = 0, lastX = 0, lastY = 0, fallFrames = 0, still = 0, dir = 1;
+    int begun = 0, tries = 0, nextTap = 0, lastX = 0, lastY = 0, fallFrames = 0, calm = 0, still = 0, dir = 1;
+    bool tappedInFall = false;
     int settleUntil = -1;
     std::map<uint8_t, bool> held;
     std::vector<SolutionKey> pending, out;

@@ -41,6 +41,8 @@ struct Step {
     int tapEvery = 0;              // Walk: tap the action key every so many frames on the way
     int frames = 0;                // Walk, Wait: at most; Act: how long the action key is held
     int pastX = -1, pastDir = 0;   // skipped once the selected creature is past this column that way
+    bool roundabout = false;       // Home: each first walks away from the exit until it stops
+    bool awayFromExit = false;     // Walk: the other way
 };
 
 using Plan = std::vector<Step>;
@@ -64,6 +66,8 @@ class Player {
     // (milliseconds after midnight) when given.
     PlayResult PlayKeys(const std::vector<SolutionKey>& keys, int64_t timeOfDayMs = -1);
     const LevelSource& Level() const { return level; }
+    // The scratch data folder with this level's terrain: replays of its plays are played there.
+    const std::filesystem::path& DataDir() const { return dataDir; }
     int exitX = 160; // the middle of the exits' columns
     long plays = 0;
 

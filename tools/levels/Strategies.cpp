@@ -248,21 +248,27 @@ std::string From(int frame) { return frame ? " from frame " + std::to_string(fra
 void MidAirStairs(const SolutionPlay& play, std::vector<Attempt>& out) {
     constexpr int PieceFrames = 170; // one piece of stairs, about, with the key held
     if (!play.level.present[Builder]) return;
-    for (const int pieces : {0, 1, 2, 4})
+    for (const int pieces : {0, 1, 2, 4, 8})
         for (const int start : Starts(play))
             for (const int dir : {1, -1})
                 for (const int frames : {2, 5, 8, 12}) {
                     Plan plan = Prefix(play, start);
                     Step walk = Walk(dir, 70 * 30);
                     walk.stairsAfterFrames = frames;
+                    walk.untilX = play.exitX; // no further than over the exit: from there it walks home
+                    walk.dir = dir;
                     plan.push_back(Select(Builder));
                     if (pieces) plan.insert(plan.end(), {Walk(dir, 1), Act(pieces * PieceFrames), Wait()});
+                    Step round = Home();
+                    round.roundabout = true;
                     plan.insert(plan.end(), {walk, Home()});
                     out.push_back({"mid-air stairs",
                                    "the builder lays " + std::to_string(pieces) + " pieces, walks " +
                                        std::string(dir > 0 ? "right" : "left") + ", acting " + std::to_string(frames) +
                                        " frames into each fall" + From(start),
                                    plan});
+                    plan.back() = round;
+                    out.push_back({"mid-air stairs", out.back().what + ", everyone home the long way round", plan});
                 }
 }
 
@@ -355,9 +361,11 @@ const Frame& SolutionPlay::At(int frame) const {
 SolutionPlay WatchSolution(Player& player) {
     SolutionPlay play;
     play.level = player.Level();
+    play.exitX = player.exitX;
     const PlayResult result = player.Play({Keys(play.level.keys, true)}, true);
     if (!result.passed) throw std::runtime_error("the solution does not pass");
     play.trace = result.trace;
+    play.needsMet = result.needsMet;
     play.endFrame = result.endFrame;
     const std::vector<SolutionKey>& keys = play.level.keys;
     for (size_t i = 0; i < keys.size(); ++i) {

@@ -20,6 +20,8 @@ struct SolutionPlay {
     std::vector<Frame> trace; // a frame each, from the level's first
     std::vector<Place> places;
     int endFrame = 0;
+    int exitX = 160;
+    std::vector<bool> needsMet; // by the solution itself
     const Frame& At(int frame) const;
 };
 
