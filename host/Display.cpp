@@ -64,7 +64,12 @@ bool Display::Open(const DisplayOptions& o, std::string& error) {
     const int scale = o.scale > 0 ? o.scale : FittingScale(bounds.w, bounds.h, o.aspect);
     const int w = ScreenWidth * scale, h = ShapeH(o.aspect) * scale;
     const Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | (o.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    const bool tryRenderer = SDL_GetHint(SDL_HINT_RENDER_DRIVER) || HasGraphicsCard();
+    // SDL's own software renderer, asked for by name, is never tried: it scales every frame
+    // twice where our scaler does it once, and trying it would settle SDL on presenting the
+    // window's pixels through a renderer too.
+    const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    const bool softwareAskedFor = driver && SDL_strcasecmp(driver, "software") == 0;
+    const bool tryRenderer = !softwareAskedFor && (driver || HasGraphicsCard());
     if (!tryRenderer) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     window = SDL_CreateWindow("Pibbets", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     const bool ok = window && (!tryRenderer || OpenRenderer(o, flags, w, h));
@@ -83,7 +88,7 @@ bool Display::Open(const DisplayOptions& o, std::string& error) {
 bool Display::OpenRenderer(const DisplayOptions& o, Uint32 flags, int w, int h) {
     SDL_Renderer* created =
         SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | (o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
-    // SDL's own software renderer scales every frame twice: our scaler does it once.
+    // SDL's own software renderer, where nothing else exists: our scaler does its work.
     if (created && !IsSdlSoftwareRenderer(created) &&
         (SDL_GetHint(SDL_HINT_RENDER_DRIVER) || !RendersOpenGlInSoftware(created))) {
         renderer = created;
