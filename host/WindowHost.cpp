@@ -26,6 +26,7 @@ namespace {
 
 constexpr uint8_t GraphicsMode = 0x13;
 constexpr int FocusLookMs = 50;
+constexpr int SignalLookMs = 100; // a quit signal wakes no SDL wait: it is looked for this often
 
 // SDL's controller events go to the pad keyboard as they come.
 constexpr bool SameButton(SDL_GameControllerButton sdl, PadButton pad) {
@@ -131,7 +132,7 @@ int WindowHost::Run() {
     while (true) {
         SDL_Event e;
         // SDL tells of a focus change a moment after it happened, and only when it looks.
-        if (SDL_WaitEventTimeout(&e, shown && !focused ? FocusLookMs : -1)) {
+        if (SDL_WaitEventTimeout(&e, shown && !focused ? FocusLookMs : SignalLookMs)) {
             Handle(e);
             while (SDL_PollEvent(&e)) Handle(e);
         }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
 #include <set>
 
 namespace {
@@ -159,17 +160,49 @@ void DropAt(std::vector<Binding>& bindings, size_t i, std::vector<KeyClash>& cla
     bindings.erase(bindings.begin() + static_cast<long>(i));
 }
 
-// The latest binding in a clash, and the game key it clashes with; false when none clash.
-bool LatestKeyClash(const std::vector<KeyBinding>& bindings, size_t& latest, std::string& other) {
-    const std::map<std::string, KeyCode> on = KeysInForce(bindings);
-    for (size_t i = bindings.size(); i-- > 0;)
-        for (const auto& [name, key] : on)
-            if (name != bindings[i].gameKey && key == bindings[i].key) {
-                latest = i;
-                other = name;
-                return true;
-            }
-    return false;
+// Leaves out the latest binding in a clash, again and again until none clash, as the key map
+// is read; a file of thousands of lines is still read at once. Which keys are in force
+// changes only when a binding in force goes, and then only the bindings on the key that
+// comes into force can start to clash: only they are looked at again.
+void DropKeyClashes(std::vector<KeyBinding>& bindings, std::vector<KeyClash>& clashes) {
+    std::map<std::string, KeyCode> defaults;
+    for (const GameKey& k : GameKeys()) defaults[k.name] = k.key;
+    std::map<std::string, std::set<size_t>> ofGameKey; // the bindings still in, by game key
+    std::map<KeyCode, std::set<size_t>> onKey;         // and by key
+    for (size_t i = 0; i < bindings.size(); ++i) {
+        ofGameKey[bindings[i].gameKey].insert(i);
+        onKey[bindings[i].key].insert(i);
+    }
+    const auto inForce = [&](const std::string& gameKey) {
+        const std::set<size_t>& of = ofGameKey[gameKey];
+        return of.empty() ? defaults.at(gameKey) : bindings[*of.rbegin()].key;
+    };
+    std::vector<bool> dropped(bindings.size());
+    std::set<size_t> again; // above `unseen`, to be looked at again
+    for (size_t unseen = bindings.size(); unseen > 0 || !again.empty();) {
+        size_t i = 0;
+        if (again.empty()) i = --unseen;
+        else again.erase(i = *again.rbegin());
+        const KeyBinding& b = bindings[i];
+        const auto other = std::find_if(defaults.begin(), defaults.end(), [&](const auto& d) {
+            return d.first != b.gameKey && inForce(d.first) == b.key;
+        });
+        if (other == defaults.end()) continue;
+        const bool wasInForce = *ofGameKey[b.gameKey].rbegin() == i;
+        dropped[i] = true;
+        ofGameKey[b.gameKey].erase(i);
+        onKey[b.key].erase(i);
+        clashes.push_back({b.line, "key " + b.gameKey + " " + b.keyName + ": " + other->first + " is on " + b.keyName +
+                                       " too; left out"});
+        if (!wasInForce) continue;
+        const std::set<size_t>& now = onKey[inForce(b.gameKey)];
+        for (auto j = now.lower_bound(unseen); j != now.end(); ++j)
+            if (bindings[*j].gameKey != b.gameKey) again.insert(*j);
+    }
+    size_t kept = 0;
+    for (size_t i = 0; i < bindings.size(); ++i)
+        if (!dropped[i]) bindings[kept++] = std::move(bindings[i]);
+    bindings.resize(kept);
 }
 
 bool LatestButtonClash(const std::vector<ButtonBinding>& bindings, size_t& latest, std::string& other) {
@@ -220,11 +253,7 @@ std::vector<KeyClash> DropClashes(std::vector<KeyBinding>& keys, std::vector<But
     std::vector<KeyClash> clashes;
     size_t latest = 0;
     std::string other;
-    while (LatestKeyClash(keys, latest, other)) {
-        const KeyBinding& b = keys[latest];
-        DropAt(keys, latest, clashes,
-               "key " + b.gameKey + " " + b.keyName + ": " + other + " is on " + b.keyName + " too; left out");
-    }
+    DropKeyClashes(keys, clashes);
     while (LatestButtonClash(buttons, latest, other)) {
         const ButtonBinding& b = buttons[latest];
         DropAt(buttons, latest, clashes,

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <cstdio>
@@ -14,6 +13,7 @@
 #include "frame/Frame.h"
 #include "game/GameState.h"
 #include "input/Keyboard.h"
+#include "launcher/DataCheck.h"
 #include "launcher/DataFolder.h"
 #include "launcher/DroCapture.h"
 #include "launcher/ErrorLine.h"
@@ -113,13 +113,28 @@ std::string FolderProblem(const fs::path& dir) {
 // would replace something other than a regular file.
 std::string PathProblem(const RunPlan& plan, int& exitCode) {
     const fs::path& data = plan.settings.dataDir;
+    std::error_code ec;
     if (std::string why = FolderProblem(data); !why.empty()) {
         exitCode = 1;
         return "data folder " + data.string() + ": " + why;
     }
+    // A folder of something else would run a blank game. An empty one is a blank machine's
+    // data on purpose, as tests use it.
+    if (!fs::is_empty(data, ec) && NeededFilesPresent(data) == 0) {
+        exitCode = 1;
+        return "data folder " + data.string() + " holds none of the game's files (--check-data tells which it needs)";
+    }
     for (const std::string* output : {&plan.options.recordFile, &plan.options.captureOplFile})
         if (!output->empty() && ReplacedBy(*output).empty())
             return *output + " is not a regular file: only a regular file is replaced";
+    // These are written whole at the end: a folder that cannot take them is found out now,
+    // not after the whole run has been played.
+    for (const std::string* output : {&plan.options.recordFile, &plan.options.captureOplFile})
+        if (!output->empty())
+            if (const int error = ReplaceError(*output)) {
+                exitCode = OutputFailedExitCode;
+                return "cannot write " + *output + ": " + std::strerror(error);
+            }
     return {};
 }
 
@@ -161,9 +176,6 @@ PlanResult PrepareRun(const Options& options, bool interactive) {
     MachineSettings& s = plan.settings;
     s.dataDir = options.dataDir.empty() ? DefaultDataDir() : fs::path(options.dataDir);
     s.saveDir = options.saveDir.empty() ? DefaultSaveDir() : fs::path(options.saveDir);
-    s.languageDir = LanguageFolder(s.dataDir, options.language);
-    if (s.languageDir.empty() && options.language == "en")
-        ErrorLine("%s holds no English pictures (no en folder); the Dutch ones are shown", s.dataDir.c_str());
     s.timeOfDayMs = interactive ? LocalTimeOfDayMs() : s.timeOfDayMs;
     s.params = options.params;
     if (options.heapKb) s.heapKb = *options.heapKb;
@@ -171,6 +183,10 @@ PlanResult PrepareRun(const Options& options, bool interactive) {
     result.error = PathProblem(plan, result.exitCode);
     if (result.error.empty() && !options.replayFile.empty()) result.error = PrepareReplay(plan);
     if (!result.error.empty()) return result;
+    const std::string& language = plan.options.language; // a replay's own, when it names one
+    s.languageDir = LanguageFolder(s.dataDir, language);
+    if (s.languageDir.empty() && language == "en")
+        ErrorLine("%s holds no English pictures (no en folder); the Dutch ones are shown", s.dataDir.c_str());
     if (options.replayFile.empty()) {
         plan.skipIntro = options.skipIntro;
         if (!interactive) plan.stopAtNs = HeadlessDefaultNs;

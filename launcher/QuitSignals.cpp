@@ -13,4 +13,5 @@ void InstallQuitSignals() {
     action.sa_flags = SA_RESTART; // a file being written is not cut short by the signal
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr); // the terminal closed
 }

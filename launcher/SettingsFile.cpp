@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <algorithm>
+#include <cstring>
 #include <sstream>
 
 #include "platform/Files.h"
@@ -12,6 +13,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* Blanks = " \t\r";
+constexpr const char* Utf8Bom = "\xEF\xBB\xBF";
 constexpr size_t MaxSettingsBytes = 1u << 20; // a few dozen lines are all it takes
 
 std::string Trimmed(const std::string& text) {
@@ -40,25 +42,40 @@ fs::path SettingsFilePath() {
 std::vector<SettingsProblem> ApplySettingsText(const std::string& text, Options& options) {
     std::vector<SettingsProblem> problems;
     std::istringstream lines(text);
+    // Key and button lines gather apart: a file of thousands of them must not copy them all
+    // again at every line.
+    std::vector<KeyBinding> keys = std::move(options.keyBindings);
+    std::vector<ButtonBinding> buttons = std::move(options.buttonBindings);
+    options.keyBindings.clear();
+    options.buttonBindings.clear();
     int number = 0;
     for (std::string line; std::getline(lines, line);) {
         ++number;
+        // A byte-order mark, as some editors write it, is not part of the first line.
+        if (number == 1 && line.rfind(Utf8Bom, 0) == 0) line.erase(0, std::strlen(Utf8Bom));
         line = Trimmed(WithoutComment(line));
         if (line.empty()) continue;
         const size_t split = line.find_first_of(Blanks);
         std::string name = line.substr(0, split);
         if (name.rfind("--", 0) == 0) name.erase(0, 2); // as on the command line
         const std::string value = split == std::string::npos ? std::string{} : Trimmed(line.substr(split));
-        // A bad value must not leave half of itself behind.
-        Options tried = options;
-        if (std::string reason = ApplySettingsOption(tried, name, value); !reason.empty()) {
-            problems.push_back({number, std::move(reason)});
-            continue;
+        std::string reason;
+        if (name == "key") {
+            KeyBinding binding;
+            if ((reason = ParseKeyBinding(value, binding)).empty()) keys.push_back(binding), keys.back().line = number;
+        } else if (name == "button") {
+            ButtonBinding binding;
+            if ((reason = ParseButtonBinding(value, binding)).empty())
+                buttons.push_back(binding), buttons.back().line = number;
+        } else {
+            // A bad value must not leave half of itself behind.
+            Options tried = options;
+            if ((reason = ApplySettingsOption(tried, name, value)).empty()) options = std::move(tried);
         }
-        if (name == "key") tried.keyBindings.back().line = number;
-        if (name == "button") tried.buttonBindings.back().line = number;
-        options = std::move(tried);
+        if (!reason.empty()) problems.push_back({number, std::move(reason)});
     }
+    options.keyBindings = std::move(keys);
+    options.buttonBindings = std::move(buttons);
     // Clashes show only once every line is in: a key may move away further down.
     for (const KeyClash& clash : DropClashes(options.keyBindings, options.buttonBindings))
         problems.push_back({clash.line, clash.reason});

@@ -112,6 +112,19 @@ bool WriteFileAtomically(const fs::path& named, const std::vector<uint8_t>& byte
     return ok;
 }
 
+int ReplaceError(const fs::path& named) {
+    const fs::path path = ReplacedBy(named);
+    if (path.empty()) return EINVAL;
+    std::error_code ec;
+    if (!path.parent_path().empty()) fs::create_directories(path.parent_path(), ec);
+    fs::path temporary;
+    const int fd = CreateTemporary(path, temporary);
+    if (fd < 0) return errno;
+    unlink(temporary.c_str());
+    close(fd);
+    return 0;
+}
+
 int RemoveStaleTemporaries(const fs::path& folder) {
     int removed = 0;
     std::error_code ec;
