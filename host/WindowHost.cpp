@@ -208,6 +208,7 @@ void WindowHost::HandleKey(const SDL_KeyboardEvent& k) {
         return;
     }
     if (!down && swallowed.erase(key)) return;
+    if (k.repeat && key == SDL_SCANCODE_F7) return; // held, it pauses once
     if (TimeControl(key, down)) return;
     if (down && !k.repeat && key == SDL_SCANCODE_F12) Screenshot();
     Send(ScanCodeBytes(keys[key], down, static_cast<SDL_Keymod>(k.keysym.mod)));

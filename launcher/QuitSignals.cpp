@@ -2,7 +2,10 @@
 
 namespace {
 
-void RaiseQuitFlag(int signal) { QuitSignalled = signal; }
+// The first signal is the one the exit status tells.
+void RaiseQuitFlag(int signal) {
+    if (!QuitSignalled) QuitSignalled = signal;
+}
 
 } // namespace
 
@@ -14,4 +17,7 @@ void InstallQuitSignals() {
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGHUP, &action, nullptr); // the terminal closed
+    // A reader of an output pipe that goes away makes its writes fail, which is reported,
+    // instead of ending the program with nothing else written.
+    std::signal(SIGPIPE, SIG_IGN);
 }

@@ -184,7 +184,9 @@ ReplayParse ParseReplay(const std::string& text) {
         const auto words = Words(line);
         if (words.empty()) continue;
         std::string error;
-        if (!headerSeen) {
+        if (line.find('\0') != std::string::npos) {
+            error = "holds a NUL byte";
+        } else if (!headerSeen) {
             if (words.size() != 2 || words[0] != "pibbets-replay" || words[1] != "1")
                 error = "not a pibbets replay (version 1)";
             headerSeen = true;

@@ -55,6 +55,10 @@ std::vector<SettingsProblem> ApplySettingsText(const std::string& text, Options&
         if (number == 1 && line.rfind(Utf8Bom, 0) == 0) line.erase(0, std::strlen(Utf8Bom));
         line = Trimmed(WithoutComment(line));
         if (line.empty()) continue;
+        if (line.find('\0') != std::string::npos) { // it would cut the line's message short
+            problems.push_back({number, "holds a NUL byte; left out"});
+            continue;
+        }
         const size_t split = line.find_first_of(Blanks);
         std::string name = line.substr(0, split);
         if (name.rfind("--", 0) == 0) name.erase(0, 2); // as on the command line
@@ -86,7 +90,12 @@ std::vector<SettingsProblem> ApplySettingsText(const std::string& text, Options&
 
 std::vector<SettingsProblem> ApplySettingsFile(const fs::path& path, Options& options) {
     std::error_code ec;
-    if (path.empty() || !fs::exists(path, ec)) return {};
+    if (path.empty()) return {};
+    const fs::file_status link = fs::symlink_status(path, ec);
+    if (!fs::exists(link)) return {};
+    // A link that leads nowhere is a mistake worth a word, as a folder there is.
+    if (fs::is_symlink(link) && !fs::exists(fs::status(path, ec)))
+        return {{0, std::string("not read: a link that leads to no file") + (ec ? " (" + ec.message() + ")" : "")}};
     // Read at every start: a FIFO or a device there must not hold up even --help.
     const InputFile file = ReadInputFile(path, MaxSettingsBytes, InputKinds::RegularOnly);
     if (!file.error.empty()) return {{0, "not read: " + file.error}};

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include "platform/Files.h"
 #include "platform/Machine.h"
 
 namespace {
@@ -21,7 +22,7 @@ void WriteJsonText(std::FILE* f, std::string_view text) {
 
 bool OpenEventsFile(const std::string& path) {
     CloseEventsFile();
-    Events.file = std::fopen(path.c_str(), "w");
+    Events.file = OpenStream(path, Machine.quitFlag);
     return Events.file != nullptr;
 }
 

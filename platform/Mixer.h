@@ -61,6 +61,7 @@ struct MixerState {
     bool live = false;       // mixed frames also go to the live output ring
     std::FILE* capture = nullptr;
     uint32_t capturedFrames = 0;
+    bool captureStreamed = false; // a pipe: its header is written once, before the sound
     int captureError = 0; // errno of the capture's first failed write
     bool operator==(const MixerState&) const = default;
 };
