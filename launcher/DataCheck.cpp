@@ -332,12 +332,10 @@ std::vector<DataFileCheck> CheckDataFolder(const fs::path& dir) {
     return results;
 }
 
-size_t NeededFilesPresent(const fs::path& dir) {
+size_t GameFilesPresent(const fs::path& dir) {
     size_t present = 0;
     LookOnlyIn(dir);
-    EachGameFile([&](const std::string& name, const DataFile& file) {
-        present += !file.optional && !ResolveForReading(name).empty();
-    });
+    EachGameFile([&](const std::string& name, const DataFile&) { present += !ResolveForReading(name).empty(); });
     ResetMachine({});
     return present;
 }

@@ -201,7 +201,10 @@ void DropKeyClashes(std::vector<KeyBinding>& bindings, std::vector<KeyClash>& cl
     }
     size_t kept = 0;
     for (size_t i = 0; i < bindings.size(); ++i)
-        if (!dropped[i]) bindings[kept++] = std::move(bindings[i]);
+        if (!dropped[i]) {
+            if (kept != i) bindings[kept] = std::move(bindings[i]);
+            ++kept;
+        }
     bindings.resize(kept);
 }
 

@@ -120,7 +120,7 @@ std::string PathProblem(const RunPlan& plan, int& exitCode) {
     }
     // A folder of something else would run a blank game. An empty one is a blank machine's
     // data on purpose, as tests use it.
-    if (!fs::is_empty(data, ec) && NeededFilesPresent(data) == 0) {
+    if (!fs::is_empty(data, ec) && GameFilesPresent(data) == 0) {
         exitCode = 1;
         return "data folder " + data.string() + " holds none of the game's files (--check-data tells which it needs)";
     }
