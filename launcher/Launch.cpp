@@ -138,6 +138,48 @@ std::string PathProblem(const RunPlan& plan, int& exitCode) {
     return {};
 }
 
+// A rewind's rebuilt run takes the dropped run's streams over, open as they are: a pipe's
+// reader sees one stream going on, a file is cut back to the moment rewound to, and neither
+// gets again what it was given.
+struct KeptStreams {
+    EventsState events;
+    std::FILE* audio = nullptr;
+    uint32_t audioFrames = 0;
+    bool audioStreamed = false;
+    int audioError = 0;
+    bool outputFailed = false;
+    bool held = false; // by a dropped run, for the one rebuilt in its place
+};
+
+KeptStreams Kept;
+
+void KeepStreams() {
+    Kept = {
+        Events, Mixer.capture, Mixer.capturedFrames, Mixer.captureStreamed, Mixer.captureError, Capture.outputFailed,
+        true};
+    Events = EventsState{};
+    Mixer.capture = nullptr;
+}
+
+void ContinueStreams(int64_t atNs) {
+    Events = Kept.events;
+    ContinueEventsFrom(atNs);
+    Mixer.capture = Kept.audio;
+    Mixer.capturedFrames = Kept.audioFrames;
+    Mixer.captureStreamed = Kept.audioStreamed;
+    Mixer.captureError = Kept.audioError;
+    MixerContinueCaptureFrom(atNs);
+    Runtime.consoleShownUntilNs = atNs; // the start-up text was shown once
+    Capture.outputFailed = Kept.outputFailed;
+    Kept = KeptStreams{};
+}
+
+void OpenStreams(const Options& o) {
+    if (!o.captureAudioFile.empty() && !MixerStartCapture(o.captureAudioFile))
+        CannotWrite("audio", o.captureAudioFile, errno);
+    if (!o.eventsFile.empty() && !OpenEventsFile(o.eventsFile)) CannotWrite("events", o.eventsFile, errno);
+}
+
 // A rebuilt run's writes reach the player's folder once it plays live.
 const RunPlan* Mirrored = nullptr;
 
@@ -218,10 +260,8 @@ int RunGame(RunPlan& plan, Host* host) {
     }
     Frame.SkipIntro = plan.skipIntro;
     WriteSoundConfig(plan.settings, plan.describeCard);
-    if (!o.captureAudioFile.empty() && !MixerStartCapture(o.captureAudioFile))
-        CannotWrite("audio", o.captureAudioFile, errno);
-
-    if (!o.eventsFile.empty() && !OpenEventsFile(o.eventsFile)) CannotWrite("events", o.eventsFile, errno);
+    if (plan.outputsWrittenUntilNs >= 0 && Kept.held) ContinueStreams(plan.outputsWrittenUntilNs);
+    else OpenStreams(o);
     if (!o.captureFramesDir.empty()) {
         Capture.dir = o.captureFramesDir;
         std::error_code ec;
@@ -251,9 +291,12 @@ int RunGame(RunPlan& plan, Host* host) {
     } catch (const AbandonRun&) {}
     FileWriteObserver = nullptr;
     Mirrored = nullptr;
+    if (exitCode == RunAbandoned) {
+        KeepStreams();
+        return exitCode;
+    }
     if (const int error = MixerFinishCapture(MachineTimeNs())) CannotWrite("audio", o.captureAudioFile, error);
     if (const int error = CloseEventsFile()) CannotWrite("events", o.eventsFile, error);
-    if (exitCode == RunAbandoned) return exitCode;
     errno = 0;
     if (!o.captureOplFile.empty() && !WriteOplCapture(o.captureOplFile, MachineTimeNs()))
         CannotWrite("the OPL capture", o.captureOplFile, errno);

@@ -31,6 +31,7 @@ struct RunPlan {
     std::optional<Replay> start;
     bool playsOnAfterReplay = false;
     std::filesystem::path mirrorSaveDir;
+    int64_t outputsWrittenUntilNs = -1; // a rebuilt run: the dropped run's streams hold it up to here
 };
 
 struct PlanResult {

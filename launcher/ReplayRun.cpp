@@ -116,6 +116,7 @@ PlanResult RebuildPlan(const RunPlan& ran, std::vector<ReplayKey> liveKeys, int6
         next.playsOnAfterReplay = true;
         if (next.mirrorSaveDir.empty()) next.mirrorSaveDir = ran.settings.saveDir;
     }
+    next.outputsWrittenUntilNs = atNs;
     next.temporarySaveDir = TemporaryFolder::Make("pibbets-rewind");
     if (!next.temporarySaveDir) {
         result.error = "cannot make a temporary save folder";

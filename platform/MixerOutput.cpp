@@ -17,6 +17,7 @@ void PutLe(std::FILE* f, uint32_t value, int bytes) {
 // A stream that cannot be rewound (a pipe) says its size is as large as a WAV can tell, as
 // streamed WAV files do.
 constexpr uint32_t StreamedDataBytes = 0xFFFFFFFFu - 36;
+constexpr long WavHeaderBytes = 44;
 
 void WriteWavHeader(std::FILE* f, uint32_t frames, bool streamed) {
     const uint32_t dataBytes = streamed ? StreamedDataBytes : frames * 2;
@@ -54,6 +55,16 @@ int MixerFinishCapture(int64_t nowNs) {
     if (std::fclose(Mixer.capture) != 0 && !Mixer.captureError) Mixer.captureError = errno;
     Mixer.capture = nullptr;
     return Mixer.captureError;
+}
+
+void MixerContinueCaptureFrom(int64_t atNs) {
+    Mixer.captureFromFrame = atNs * MixerRateHz / NsPerSecond;
+    if (!Mixer.capture || Mixer.captureStreamed) return;
+    Mixer.capturedFrames = static_cast<uint32_t>(Mixer.captureFromFrame);
+    const long end = WavHeaderBytes + 2 * static_cast<long>(Mixer.capturedFrames);
+    if ((ftruncate(fileno(Mixer.capture), end) != 0 || std::fseek(Mixer.capture, end, SEEK_SET) != 0) &&
+        !Mixer.captureError)
+        Mixer.captureError = errno;
 }
 
 void MixerStartLiveOutput() { Mixer.live = true; }

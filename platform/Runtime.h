@@ -15,8 +15,9 @@ struct RuntimeState {
     int exitCode = 0;
     bool errorAddressSet = false; // the run ended through a run-time error
     uint32_t randSeed = 0;
-    int pendingScan = -1;     // ReadKey's second byte still to give
-    bool keepConsole = false; // console text is kept in `console` instead of shown
+    int pendingScan = -1;             // ReadKey's second byte still to give
+    bool keepConsole = false;         // console text is kept in `console` instead of shown
+    int64_t consoleShownUntilNs = -1; // a rebuilt run's text up to here was shown already
     std::string console;
     bool lineOpen = false; // console text written since the last line end
     bool operator==(const RuntimeState&) const = default;
