@@ -5,7 +5,7 @@
 # and the sound match the replay's.
 # Usage: bench/window-soak.sh [BUILD_DIR] [SECONDS]   (default 1800 s); the files stay in $SOAK_DIR.
 set -uo pipefail
-build=$(realpath "${1:-build}")
+build=$(realpath "${1:-build}") # its pibbets and data/ (a copy stays the same while the tree is rebuilt)
 seconds=${2:-1800}
 work=${SOAK_DIR:-$(mktemp -d)}
 mkdir -p "$work/save" "$work/replay-frames" "$work/window-frames"
@@ -17,14 +17,14 @@ sleep 1
 export DISPLAY=":$number"
 
 # The pipes' readers only copy: what reaches a pipe is what the game wrote to it.
-DISPLAY=":$number" "$build/pibbets" --keep-running --save-dir "$work/save" --record "$work/run.replay" \
+DISPLAY=":$number" "$build/pibbets" --data "$build/data" --keep-running --save-dir "$work/save" --record "$work/run.replay" \
     --events "$work/events.jsonl" --capture-audio "$work/audio.wav" \
     >"$work/out.txt" 2>"$work/err.txt" &
 game=$!
 mkfifo "$work/events.pipe" "$work/audio.pipe"
 cat "$work/events.pipe" >"$work/events-piped.jsonl" &
 cat "$work/audio.pipe" >"$work/audio-piped.wav" &
-DISPLAY=":$number" "$build/pibbets" --keep-running --save-dir "$work/save2" --record "$work/run2.replay" \
+DISPLAY=":$number" "$build/pibbets" --data "$build/data" --keep-running --save-dir "$work/save2" --record "$work/run2.replay" \
     --events "$work/events.pipe" --capture-audio "$work/audio.pipe" >/dev/null 2>"$work/err2.txt" &
 game2=$!
 
@@ -60,7 +60,7 @@ for n in "" 2; do
     [ -s "$recording" ] || { echo "run$n: no recording"; continue; }
     endUs=$(awk '$1 == "end" {print $2}' "$recording")
     endS=$(awk -v us="$endUs" 'BEGIN {printf "%.6f", us / 1e6}')
-    "$build/pibbets" --headless --replay "$recording" --run-for "$endS" --events "$work/replayed$n.jsonl" \
+    "$build/pibbets" --data "$build/data" --headless --replay "$recording" --run-for "$endS" --events "$work/replayed$n.jsonl" \
         --capture-audio "$work/replayed$n.wav" >/dev/null 2>>"$work/err$n.txt"
     echo "run$n: recorded $endS s, $(grep -c '^k ' "$recording") key bytes"
 done

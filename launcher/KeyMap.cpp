@@ -128,14 +128,6 @@ std::string GameKeyList() {
     return list;
 }
 
-// The key each game key is on, with the bindings over the defaults.
-std::map<std::string, KeyCode> KeysInForce(const std::vector<KeyBinding>& bindings) {
-    std::map<std::string, KeyCode> on;
-    for (const GameKey& k : GameKeys()) on[k.name] = k.key;
-    for (const KeyBinding& b : bindings) on[b.gameKey] = b.key;
-    return on;
-}
-
 // The game keys each button stands for, with the bindings over the defaults.
 std::map<std::string, std::set<std::string>> ButtonsInForce(const std::vector<ButtonBinding>& bindings) {
     std::map<std::string, std::set<std::string>> on;
@@ -154,10 +146,14 @@ bool MayShare(const std::set<std::string>& keys) {
     return keys.size() < 2 || keys == std::set<std::string>{"action", "choose"};
 }
 
-template <typename Binding>
-void DropAt(std::vector<Binding>& bindings, size_t i, std::vector<KeyClash>& clashes, const std::string& reason) {
-    clashes.push_back({bindings[i].line, reason});
-    bindings.erase(bindings.begin() + static_cast<long>(i));
+template <typename Binding> void KeepUndropped(std::vector<Binding>& bindings, const std::vector<bool>& dropped) {
+    size_t kept = 0;
+    for (size_t i = 0; i < bindings.size(); ++i)
+        if (!dropped[i]) {
+            if (kept != i) bindings[kept] = std::move(bindings[i]);
+            ++kept;
+        }
+    bindings.resize(kept);
 }
 
 // Leaves out the latest binding in a clash, again and again until none clash, as the key map
@@ -199,25 +195,50 @@ void DropKeyClashes(std::vector<KeyBinding>& bindings, std::vector<KeyClash>& cl
         for (auto j = now.lower_bound(unseen); j != now.end(); ++j)
             if (bindings[*j].gameKey != b.gameKey) again.insert(*j);
     }
-    size_t kept = 0;
-    for (size_t i = 0; i < bindings.size(); ++i)
-        if (!dropped[i]) {
-            if (kept != i) bindings[kept] = std::move(bindings[i]);
-            ++kept;
-        }
-    bindings.resize(kept);
+    KeepUndropped(bindings, dropped);
 }
 
-bool LatestButtonClash(const std::vector<ButtonBinding>& bindings, size_t& latest, std::string& other) {
-    const auto on = ButtonsInForce(bindings);
-    for (size_t i = bindings.size(); i-- > 0;) {
-        const std::set<std::string>& keys = on.at(bindings[i].button);
-        if (MayShare(keys)) continue;
-        latest = i;
-        other = *std::find_if(keys.begin(), keys.end(), [&](const std::string& k) { return k != bindings[i].gameKey; });
-        return true;
+// The same for buttons. A button's bindings clash or not all together, as one button stands
+// for every game key put on it; only a game key whose last binding goes comes back onto its
+// own buttons, so only the bindings on those are looked at again.
+void DropButtonClashes(std::vector<ButtonBinding>& bindings, std::vector<KeyClash>& clashes) {
+    std::map<std::string, std::map<std::string, int>> on; // button: game key: how many put it there
+    std::map<std::string, int> bound;                     // game key: its bindings still in
+    std::map<std::string, std::set<size_t>> ofButton;
+    for (size_t i = 0; i < bindings.size(); ++i) {
+        ++on[bindings[i].button][bindings[i].gameKey];
+        ++bound[bindings[i].gameKey];
+        ofButton[bindings[i].button].insert(i);
     }
-    return false;
+    for (const GameKey& k : GameKeys())
+        if (!bound[k.name])
+            for (const char* button : k.buttons) ++on[button][k.name];
+    std::vector<bool> dropped(bindings.size());
+    std::set<size_t> again;
+    for (size_t unseen = bindings.size(); unseen > 0 || !again.empty();) {
+        size_t i = 0;
+        if (again.empty()) i = --unseen;
+        else again.erase(i = *again.rbegin());
+        const ButtonBinding& b = bindings[i];
+        std::set<std::string> keys;
+        for (const auto& [gameKey, count] : on[b.button])
+            if (count > 0) keys.insert(gameKey);
+        if (MayShare(keys)) continue;
+        const std::string other =
+            *std::find_if(keys.begin(), keys.end(), [&](const std::string& k) { return k != b.gameKey; });
+        dropped[i] = true;
+        --on[b.button][b.gameKey];
+        ofButton[b.button].erase(i);
+        clashes.push_back(
+            {b.line, "button " + b.gameKey + " " + b.button + ": " + other + " is on " + b.button + " too; left out"});
+        if (--bound[b.gameKey] > 0) continue;
+        for (const char* button : FindGameKey(b.gameKey)->buttons) {
+            ++on[button][b.gameKey];
+            const std::set<size_t>& now = ofButton[button];
+            again.insert(now.lower_bound(unseen), now.end());
+        }
+    }
+    KeepUndropped(bindings, dropped);
 }
 
 } // namespace
@@ -254,14 +275,8 @@ std::string ParseButtonBinding(const std::string& text, ButtonBinding& binding) 
 
 std::vector<KeyClash> DropClashes(std::vector<KeyBinding>& keys, std::vector<ButtonBinding>& buttons) {
     std::vector<KeyClash> clashes;
-    size_t latest = 0;
-    std::string other;
     DropKeyClashes(keys, clashes);
-    while (LatestButtonClash(buttons, latest, other)) {
-        const ButtonBinding& b = buttons[latest];
-        DropAt(buttons, latest, clashes,
-               "button " + b.gameKey + " " + b.button + ": " + other + " is on " + b.button + " too; left out");
-    }
+    DropButtonClashes(buttons, clashes);
     std::sort(clashes.begin(), clashes.end(), [](const KeyClash& a, const KeyClash& b) { return a.line < b.line; });
     return clashes;
 }

@@ -30,11 +30,17 @@ struct ScriptedWindow {
     std::vector<int64_t> rewindAtNs;
     size_t next = 0;
     int64_t wallNs = 0;
+    int closeAfterSteps = -1; // the window closed with the rewind key still held
 };
 ScriptedWindow Window;
 
 int64_t ScriptedClock() {
     HostLink& link = *Window.link;
+    if (Window.closeAfterSteps >= 0 && static_cast<int>(Window.next) >= Window.closeAfterSteps && link.rewinding) {
+        link.closed = true;
+        link.Changed();
+        return Window.wallNs += Ms / 10;
+    }
     if (link.rewinding && MachineTimeNs() < Window.rewindAtNs[Window.next]) {
         link.rewinding = false; // one step back taken: let go
         ++Window.next;
@@ -217,6 +223,28 @@ TEST_F(RewindTest, OutputsGoOnFromTheMomentRewoundTo) {
         ASSERT_GT(wavBytes.size(), tail);
         EXPECT_TRUE(std::equal(wavBytes.end() - static_cast<long>(tail), wavBytes.end(),
                                replayedWav.end() - static_cast<long>(tail)));
+    }
+}
+
+// The window closed while the rewind key is held, at once or after steps back: the game ends
+// as on any close, and its settings reach the player's folder.
+TEST_F(RewindTest, ClosedWhileRewindingStillWritesTheSettings) {
+    for (const int steps : {0, 1, 2}) {
+        SCOPED_TRACE(steps);
+        RunPlan plan = Plan("closed" + std::to_string(steps));
+        const int64_t endNs = plan.replay->endUs * NsPerUs;
+        plan.playsOnAfterReplay = true;
+        plan.keepStart = true;
+        plan.mirrorSaveDir = folder / ("player" + std::to_string(steps));
+        std::filesystem::create_directories(plan.mirrorSaveDir);
+        HostLink runLink;
+        PacedHost runHost{runLink, ScriptedClock};
+        Window = ScriptedWindow{&runLink, {endNs / 2, endNs / 2 - NsPerSecond / 2, endNs / 2 - NsPerSecond}};
+        Window.closeAfterSteps = steps;
+        runHost.RebuildUntil(0, plan.replay->keys);
+        ASSERT_EQ(RunWithRewinds(plan, runHost, RunGame), 0);
+        EXPECT_TRUE(std::filesystem::exists(plan.mirrorSaveDir / "Settings.Set"));
+        EXPECT_EQ(EventsOf(ReadLines(plan.options.eventsFile), "settings-written").size(), 1u);
     }
 }
 
