@@ -7,6 +7,7 @@
 #include "music/Music.h"
 #include "platform/Machine.h"
 #include "platform/Runtime.h"
+#include "platform/Snapshot.h"
 #include "screens/Screens.h"
 #include "sound/SamplePlayback.h"
 #include "sound/SoundConfig.h"
@@ -39,7 +40,10 @@ void MenuLoop() {
         if (Frame.MenuChoice == ChoiceQuit) return;
         LoadLevelBackground(BackgroundPage());
         if (Frame.MenuChoice != ChoiceResume) ChangeLevel(true);
-        while (!Game.LeaveLevel) FrameLoop();
+        while (!Game.LeaveLevel) {
+            AtFrameBoundary();
+            FrameLoop();
+        }
     }
 }
 

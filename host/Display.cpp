@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "host/GraphicsCard.h"
+#include "launcher/DataFolder.h"
+#include "launcher/Png.h"
 #include "platform/Vga.h"
 
 namespace {
@@ -21,6 +23,18 @@ void ColourTable(const uint8_t* dac, const SDL_PixelFormat* format, Uint32 (&col
         };
         colours[i] = SDL_MapRGBA(format, widen(0), widen(1), widen(2), 255);
     }
+}
+
+// The desktop's own icon for the window, where the program's icon files are found.
+void SetIcon(SDL_Window* window) {
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgba;
+    const std::filesystem::path file = IconFile(32);
+    if (file.empty() || !ReadPngRgba(file.string(), w, h, rgba)) return;
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!icon) return;
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
 }
 
 } // namespace
@@ -61,6 +75,7 @@ bool Display::Open(const DisplayOptions& o, std::string& error) {
         return false;
     }
     SDL_SetWindowMinimumSize(window, ScreenWidth, ShapeH(o.aspect));
+    SetIcon(window);
     if (!renderer) AttachSurface(nullptr, o.aspect);
     return renderer ? Attach(renderer, o.aspect, error) : true;
 }

@@ -4,13 +4,72 @@
 #include <array>
 #include <cstdio>
 
+#include "platform/KeyboardController.h"
+
 #include "launcher/ReplayRun.h"
+
+namespace {
+
+RewindingHost* Observed = nullptr; // the host whose run is at a frame boundary
+
+void ObservedBoundary() { Observed->AtFrameBoundary(); }
+
+// Past the most kept, the snapshot whose neighbours lie closest together goes: what is left
+// stays evenly spread over the whole run, the newest always kept.
+void Thin(std::vector<MachineSnapshot>& snapshots) {
+    while (snapshots.size() > MaxSnapshots) {
+        size_t drop = 1;
+        for (size_t i = 2; i + 1 < snapshots.size(); ++i)
+            if (snapshots[i + 1].timeNs - snapshots[i - 1].timeNs <
+                snapshots[drop + 1].timeNs - snapshots[drop - 1].timeNs)
+                drop = i;
+        snapshots.erase(snapshots.begin() + static_cast<long>(drop));
+    }
+}
+
+// The snapshot's keyboard holds the keys as they had arrived then; from then on the rebuild's
+// own keys arrive, as they did.
+void RescheduleKeysAfter(int64_t timeNs, const std::vector<ReplayKey>& keys) {
+    auto& queue = KeyboardController.queue;
+    std::erase_if(queue, [&](const KeyboardArrival& a) { return a.timeNs > timeNs; });
+    ForgetRecordedKeysAfter(timeNs);
+    for (const ReplayKey& k : keys)
+        if (k.timeUs * NsPerUs > timeNs) KbcArrive(k.timeUs * NsPerUs, k.byte);
+}
+
+} // namespace
+
+RewindingHost::~RewindingHost() {
+    if (Observed != this) return;
+    Observed = nullptr;
+    FrameBoundaryObserver = nullptr;
+}
 
 void RewindingHost::RebuildUntil(int64_t atNs, std::vector<ReplayKey> keysBefore) {
     taken = std::move(keysBefore);
     rebuildUntilNs = atNs;
     changedAtNs = -1;
     run = PacedRun{};
+    while (!snapshots.empty() && snapshots.back().timeNs > atNs) snapshots.pop_back();
+    restorePending = !snapshots.empty();
+    Observed = this;
+    FrameBoundaryObserver = ObservedBoundary;
+}
+
+void RewindingHost::AtFrameBoundary() {
+    const int64_t nowNs = MachineTimeNs();
+    if (restorePending) {
+        restorePending = false;
+        const MachineSnapshot& latest = snapshots.back();
+        if (latest.timeNs <= nowNs) return; // the run is past it already
+        RestoreSnapshot(latest);
+        // A replay watched keeps its keys, all scheduled from the start; a live run's are ours.
+        if (!taken.empty()) RescheduleKeysAfter(latest.timeNs, taken);
+        return;
+    }
+    if (!Showing() || (!snapshots.empty() && nowNs < snapshots.back().timeNs + SnapshotEveryNs)) return;
+    snapshots.push_back(TakeSnapshot());
+    Thin(snapshots);
 }
 
 std::vector<ReplayKey> RewindingHost::KeysUntil(int64_t atNs) const {
@@ -72,6 +131,8 @@ std::vector<uint8_t> ReleasesOf(const std::vector<ReplayKey>& keys) {
 }
 
 int RunWithRewinds(RunPlan& plan, RewindingHost& host, RunOnHost run) {
+    Observed = &host;
+    FrameBoundaryObserver = ObservedBoundary;
     RunPlan* running = &plan;
     RunPlan rebuilt;
     int exitCode;
@@ -86,5 +147,6 @@ int RunWithRewinds(RunPlan& plan, RewindingHost& host, RunOnHost run) {
         running = &rebuilt;
         host.RebuildUntil(atNs, rebuilt.playsOnAfterReplay ? rebuilt.replay->keys : std::vector<ReplayKey>{});
     }
+    FrameBoundaryObserver = nullptr;
     return exitCode;
 }

@@ -11,10 +11,16 @@
 #include "launcher/Replay.h"
 #include "platform/Host.h"
 #include "platform/Machine.h"
+#include "platform/Snapshot.h"
 
 constexpr int64_t FastForwardSpeed = 4;
 constexpr int64_t RewindStepNs = 1'000'000'000;   // machine time a rewind step goes back
 constexpr int64_t RewindStepWallNs = 150'000'000; // how long each step back is shown
+// A rebuild starts from the latest snapshot before its moment: one taken every few seconds
+// of play bounds what a step replays; thinned out evenly past the most that are kept, they
+// bound the memory held (about 1.2 MB each).
+constexpr int64_t SnapshotEveryNs = 5'000'000'000;
+constexpr size_t MaxSnapshots = 48;
 
 // What a paced host keeps for one run; a rebuilt run starts with it afresh.
 struct PacedRun {
@@ -29,11 +35,19 @@ struct PacedRun {
 // its picture last changed.
 class RewindingHost : public Host {
   public:
+    ~RewindingHost() override;
     bool Showing() const override { return rebuildUntilNs < 0; }
 
     // After a dropped run: the next one runs unseen up to atNs with these keys already
-    // scheduled, then shows its screen and plays on.
+    // scheduled, then shows its screen and plays on. It starts from the latest snapshot
+    // before atNs where there is one, else from power-on.
     void RebuildUntil(int64_t atNs, std::vector<ReplayKey> keysBefore);
+    // Between two frames of a level: a snapshot taken while the run is on show, or the
+    // rebuild's start put forward to its snapshot.
+    void AtFrameBoundary();
+    const std::vector<MachineSnapshot>& Snapshots() const { return snapshots; }
+    // The rebuilds from now on start from power-on.
+    void DropSnapshots() { snapshots.clear(); }
     // Where the dropped run asked to go back to, and the keys it had taken until then.
     int64_t RewindTargetNs() const { return rewindToNs; }
     std::vector<ReplayKey> KeysUntil(int64_t atNs) const;
@@ -58,10 +72,12 @@ class RewindingHost : public Host {
   private:
     [[noreturn]] void StepBack(int64_t nowNs);
 
-    int64_t shownSinceWallNs = -1; // when the rewind's latest step was shown
-    std::vector<ReplayKey> taken;  // every key of this run, with its arrival
-    int64_t rewindToNs = -1;       // the dropped run's target
-    int64_t changedAtNs = -1;      // when the picture shown last changed; -1: not since a rebuild
+    int64_t shownSinceWallNs = -1;          // when the rewind's latest step was shown
+    std::vector<ReplayKey> taken;           // every key of this run, with its arrival
+    std::vector<MachineSnapshot> snapshots; // of the run on show, in time order
+    bool restorePending = false;            // the rebuild has not yet reached its snapshot
+    int64_t rewindToNs = -1;                // the dropped run's target
+    int64_t changedAtNs = -1;               // when the picture shown last changed; -1: not since a rebuild
 };
 
 // The keys that undo what `keys` holds down: a break code for each key still pressed.

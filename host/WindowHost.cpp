@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <set>
 #include <thread>
@@ -19,6 +20,7 @@
 #include "launcher/Launch.h"
 #include "launcher/Png.h"
 #include "launcher/QuitSignals.h"
+#include "launcher/Screenshot.h"
 #include "platform/Machine.h"
 #include "platform/Vga.h"
 
@@ -92,6 +94,7 @@ class WindowHost {
 bool StartVideo(std::string& error) {
     if (!std::getenv("SDL_VIDEODRIVER"))
         SDL_SetHint(SDL_HINT_VIDEODRIVER, std::getenv("WAYLAND_DISPLAY") ? "wayland,x11,KMSDRM" : "x11,KMSDRM");
+    SDL_SetHint(SDL_HINT_APP_NAME, "Pibbets"); // what the desktop and the sound server call us
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         error = std::string(SDL_GetError()) + " (no display? --headless runs without one)";
         return false;
@@ -283,15 +286,12 @@ void WindowHost::Close() {
 void WindowHost::Screenshot() const {
     if (mode != GraphicsMode) return;
     const std::filesystem::path dir = !plan.temporarySaveDir ? plan.settings.saveDir : DefaultSaveDir();
-    char name[40];
-    std::snprintf(name, sizeof name, "screenshot-t%012lld.png", static_cast<long long>(screenTimeNs / NsPerUs));
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    const std::string path = (dir / name).string();
+    std::string error;
+    const std::filesystem::path path =
+        WriteScreenshot(dir, screen.data(), dac.data(), !plan.options.rawScreenshots, std::time(nullptr), error);
     // On standard error, as the host's other notes: standard output is the game's console.
-    if (WritePng(path, ScreenWidth, ScreenHeight, ScreenToRgb(screen.data(), dac.data())))
-        ErrorLine("screenshot %s", path.c_str());
-    else ErrorLine("cannot write %s", path.c_str());
+    if (!path.empty()) ErrorLine("screenshot %s", path.c_str());
+    else ErrorLine("cannot write a screenshot into %s: %s", dir.c_str(), error.c_str());
 }
 
 } // namespace

@@ -17,9 +17,10 @@ namespace {
 constexpr int UsageExitCode = 64;
 constexpr size_t MaxProblemLines = 20; // a screenful, then a count of the rest
 
+// One line of reason and where to read more, as command-line programs answer a slip.
 int Refuse(const std::string& reason) {
     ErrorLine("%s", reason.c_str());
-    std::fputs(UsageText().c_str(), stderr);
+    std::fputs("Try 'pibbets --help' for more information.\n", stderr);
     return UsageExitCode;
 }
 
@@ -71,7 +72,7 @@ int main(int argc, char** argv) {
     if (!prepared.error.empty() && QuitSignalled) return Stopped(prepared.error);
     if (!prepared.error.empty() && prepared.exitCode == UsageExitCode) return Refuse(prepared.error);
     if (options.version) {
-        std::printf("pibbets %s\ndata: %s\n", PIBBETS_VERSION, prepared.plan.settings.dataDir.c_str());
+        std::printf("%s", VersionText(prepared.plan.settings.dataDir.string()).c_str());
         return 0;
     }
     if (!prepared.error.empty()) {

@@ -34,7 +34,29 @@ void Mix(uint64_t& hash, const void* data, size_t size) {
 
 } // namespace
 
+std::vector<fs::path> OriginalDataDirs() {
+    std::vector<fs::path> dirs;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        dirs.push_back(fs::path(xdg) / "pibbets" / "original");
+    else if (const char* home = std::getenv("HOME"); home && *home)
+        dirs.push_back(fs::path(home) / ".local" / "share" / "pibbets" / "original");
+    dirs.emplace_back("/usr/share/games/pibbets");
+    return dirs;
+}
+
+// A folder counts as the game's data when it holds the palette, which every screen needs.
+bool HoldsGameData(const fs::path& dir) {
+    std::error_code ec;
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir, ec))
+        if (Lower(entry.path().filename().string()) == "pibbets.pal" && entry.is_regular_file(ec)) return true;
+    return false;
+}
+
+// The original data where a player or a distribution keeps it, else the built-in content:
+// beside the program in a build folder, or under the prefix it was installed to.
 fs::path DefaultDataDir() {
+    for (const fs::path& dir : OriginalDataDirs())
+        if (HoldsGameData(dir)) return dir;
     std::error_code ec;
     const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     std::vector<fs::path> candidates;
@@ -42,11 +64,21 @@ fs::path DefaultDataDir() {
         candidates.push_back(exe.parent_path() / "data");
         candidates.push_back(exe.parent_path().parent_path() / "share" / "pibbets" / "data");
     }
-    candidates.emplace_back(PIBBETS_BUILD_DATA_DIR);
     candidates.emplace_back(PIBBETS_INSTALL_DATA_DIR);
     for (const fs::path& dir : candidates)
         if (fs::is_directory(dir, ec)) return dir;
     return candidates.front();
+}
+
+fs::path IconFile(int sizePx) {
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) return {};
+    const std::string size = std::to_string(sizePx) + "x" + std::to_string(sizePx);
+    for (const fs::path& dir :
+         {exe.parent_path() / "icons", exe.parent_path().parent_path() / "share" / "icons" / "hicolor"})
+        if (const fs::path file = dir / size / "apps" / "pibbets.png"; fs::is_regular_file(file, ec)) return file;
+    return {};
 }
 
 fs::path DefaultSaveDir() {

@@ -4,9 +4,14 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
+// Where a player or a distribution keeps the original game's files, searched first.
+std::vector<std::filesystem::path> OriginalDataDirs();
 std::filesystem::path DefaultDataDir();
 std::filesystem::path DefaultSaveDir();
+// The program's icon of that size beside it in a build folder or under its prefix; empty when none.
+std::filesystem::path IconFile(int sizePx);
 // A short hash of the data folder's file names and contents.
 std::string DataFingerprint(const std::filesystem::path& dir);
 

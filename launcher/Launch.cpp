@@ -55,7 +55,13 @@ struct CaptureState {
 };
 
 CaptureState Capture;
-RegisteredState CaptureStart{PlainState<Capture>("Capture", StateOwner::Program)};
+// A restored run keeps writing its frames where this run writes them, and records on from
+// the keys it had then.
+StateRestore SaveOfCapture() {
+    return [recorded = Capture.recorded] { Capture.recorded = recorded; };
+}
+RegisteredState CaptureStart{
+    ModuleStateEntry{"Capture", StateOwner::Program, ResetToFresh<Capture>, CopyOfState<Capture>, SaveOfCapture}};
 
 // Said once per output; the exit code tells it too.
 void CannotWrite(const char* what, const std::string& path, int error) {
@@ -201,7 +207,19 @@ void WriteSoundConfig(const MachineSettings& s, bool cardGiven) {
         ErrorLine("cannot write %s", (s.saveDir / "sound.cfg").c_str());
 }
 
+// The game plays on without its files kept, as it does when a write fails; the player is told once.
+void WarnOfSaveFolder(const fs::path& dir) {
+    std::error_code ec;
+    if (fs::create_directories(dir, ec); !ec && fs::is_directory(dir, ec)) return;
+    ErrorLine("cannot make the save folder %s (%s): nothing the game writes will be kept", dir.c_str(),
+              ec ? ec.message().c_str() : "not a folder");
+}
+
 } // namespace
+
+void ForgetRecordedKeysAfter(int64_t timeNs) {
+    std::erase_if(Capture.recorded, [&](const ReplayKey& k) { return k.timeUs * NsPerUs > timeNs; });
+}
 
 std::string RecordingUntil(int64_t endNs) {
     if (!Capture.recording) return {};
@@ -230,6 +248,7 @@ PlanResult PrepareRun(const Options& options, bool interactive) {
     if (s.languageDir.empty() && language == "en")
         ErrorLine("%s holds no English pictures (no en folder); the Dutch ones are shown", s.dataDir.c_str());
     if (options.replayFile.empty()) {
+        WarnOfSaveFolder(s.saveDir);
         plan.skipIntro = options.skipIntro;
         if (!interactive) plan.stopAtNs = HeadlessDefaultNs;
     }

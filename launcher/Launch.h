@@ -46,6 +46,9 @@ PlanResult PrepareRun(const Options& options, bool interactive);
 constexpr int RunAbandoned = -1;
 int RunGame(RunPlan& plan, Host* host);
 // The recording of the run under way (with --record) as it would end at endNs; empty without.
+// A run put back to an earlier moment forgets the keys it recorded after it; they are recorded
+// again as they arrive again.
+void ForgetRecordedKeysAfter(int64_t timeNs);
 std::string RecordingUntil(int64_t endNs);
 
 // Every module's state back to its start values.

@@ -22,6 +22,7 @@ struct OptionEntry {
     bool valueOptional = false;  // the value may be left out (then it is empty)
 
     const char* parameters = nullptr; // shown after a flag that takes the game's parameters as its own
+    const char* shortName = nullptr;  // its one-letter form
 };
 
 std::optional<long> ParseWhole(const std::string& text, long low, long high) {
@@ -31,9 +32,17 @@ std::optional<long> ParseWhole(const std::string& text, long low, long high) {
     return value;
 }
 
+// on or off; yes and no as a settings file's reader may write them.
+std::optional<bool> ParseSwitch(const std::string& value) {
+    if (value == "on" || value == "yes") return true;
+    if (value == "off" || value == "no") return false;
+    return std::nullopt;
+}
+
 std::string SetSwitch(bool Options::*field, const std::string& name, const std::string& value, Options& o) {
-    if (value != "on" && value != "off") return "--" + name + " takes on or off, not '" + value + "'";
-    o.*field = value == "on";
+    const auto on = ParseSwitch(value);
+    if (!on) return "--" + name + " takes on or off, not '" + value + "'";
+    o.*field = *on;
     return {};
 }
 
@@ -189,12 +198,14 @@ const std::vector<OptionEntry>& Entries() {
          [](Options& o, const std::string&) {
              o.help = true;
              return std::string{};
-         }},
+         },
+         false, false, nullptr, "-h"},
         {"version", nullptr, nullptr,
          [](Options& o, const std::string&) {
              o.version = true;
              return std::string{};
-         }},
+         },
+         false, false, nullptr, "-V"},
     };
     return entries;
 }
@@ -256,6 +267,11 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args, Options start
             o.paramsGiven = true;
             break;
         }
+        // The two short forms every command-line program knows; other bare words are the game's.
+        if (arg == "-h" || arg == "-V") {
+            (arg == "-h" ? o.help : o.version) = true;
+            continue;
+        }
         if (arg.rfind("--", 0) != 0) {
             o.params.push_back(arg);
             o.paramsGiven = true;
@@ -285,16 +301,31 @@ std::string ApplySettingsOption(Options& options, const std::string& name, const
         if (error.empty()) options.buttonBindings.push_back(binding);
         return error;
     }
+    if (name == "screenshots") {
+        if (value != "4:3" && value != "320x200") return "screenshots takes 4:3 or 320x200, not '" + value + "'";
+        options.rawScreenshots = value == "320x200";
+        return {};
+    }
     const OptionEntry* entry = FindEntry(name);
     if (!entry || !entry->inSettingsFile) return "'" + name + "' is not an option of the settings file";
     if (!entry->value) {
-        // A flag: alone, or switched with on or off.
-        if (value == "off") return {};
-        if (!value.empty() && value != "on") return name + " takes on, off or nothing, not '" + value + "'";
-        return entry->apply(options, {});
+        // A flag: alone, or switched with on or off (yes or no).
+        const auto on = value.empty() ? std::optional<bool>(true) : ParseSwitch(value);
+        if (!on) return name + " takes on, off or nothing, not '" + value + "'";
+        return *on ? entry->apply(options, {}) : std::string{};
     }
     if (value.empty() && !entry->valueOptional) return name + " needs a value";
     return entry->apply(options, value);
+}
+
+std::string VersionText(const std::string& dataDir) {
+    return std::string("pibbets ") + PIBBETS_VERSION +
+           "\nCopyright (C) 2026 the Pibbets developers\n"
+           "License GPLv3+: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.\n"
+           "This is free software: you are free to change and redistribute it.\n"
+           "There is NO WARRANTY, to the extent permitted by law.\n"
+           "data: " +
+           dataDir + "\n";
 }
 
 std::string UsageText() {
@@ -305,6 +336,7 @@ std::string UsageText() {
         const char* help = entries[i].help;
         for (size_t k = i; k < entries.size() && (k == i || !entries[k].help); i = k++) {
             if (k > i) left += ", ";
+            if (entries[k].shortName) left += std::string(entries[k].shortName) + ", ";
             left += std::string("--") + entries[k].name + (entries[k].value ? std::string(" ") + entries[k].value : "");
             if (entries[k].parameters) left += std::string(" ") + entries[k].parameters;
         }

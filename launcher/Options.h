@@ -33,6 +33,7 @@ struct Options {
     bool aspect = true; // show 320 x 200 in the display's 4:3 shape
     bool vsync = true;
     bool keepRunning = false;      // machine time goes on while the window lacks focus
+    bool rawScreenshots = false;   // F12 writes the 320 x 200 screen, not the 4:3 shape shown
     std::optional<int> level;      // start straight at this level
     std::optional<int> difficulty; // with this difficulty
     bool checkData = false;
@@ -61,6 +62,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args, Options start
 // the settings file takes or its value is bad.
 std::string ApplySettingsOption(Options& options, const std::string& name, const std::string& value);
 std::string UsageText();
+// --version: name and version, copyright and licence, then the data folder in use.
+std::string VersionText(const std::string& dataDir);
 
 // A decimal number of seconds, not negative.
 std::optional<double> ParseSeconds(const std::string& text);

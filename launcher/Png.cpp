@@ -39,11 +39,13 @@ bool WritePngRgba(const std::string& path, int width, int height, const std::vec
     return WritePixels(path, width, height, rgba, 4);
 }
 
-bool ReadPng(const std::string& path, int& width, int& height, std::vector<uint8_t>& rgb) {
+namespace {
+
+bool ReadPngAs(const std::string& path, png_uint_32 format, int& width, int& height, std::vector<uint8_t>& rgb) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-    image.format = PNG_FORMAT_RGB;
+    image.format = format;
     rgb.resize(PNG_IMAGE_SIZE(image));
     if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) {
         png_image_free(&image);
@@ -52,4 +54,14 @@ bool ReadPng(const std::string& path, int& width, int& height, std::vector<uint8
     width = static_cast<int>(image.width);
     height = static_cast<int>(image.height);
     return true;
+}
+
+} // namespace
+
+bool ReadPng(const std::string& path, int& width, int& height, std::vector<uint8_t>& rgb) {
+    return ReadPngAs(path, PNG_FORMAT_RGB, width, height, rgb);
+}
+
+bool ReadPngRgba(const std::string& path, int& width, int& height, std::vector<uint8_t>& rgba) {
+    return ReadPngAs(path, PNG_FORMAT_RGBA, width, height, rgba);
 }

@@ -12,3 +12,4 @@ bool WritePng(const std::string& path, int width, int height, const std::vector<
 bool WritePngRgba(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba);
 // Reads an 8-bit RGB or RGBA PNG as RGB; false when it cannot.
 bool ReadPng(const std::string& path, int& width, int& height, std::vector<uint8_t>& rgb);
+bool ReadPngRgba(const std::string& path, int& width, int& height, std::vector<uint8_t>& rgba);

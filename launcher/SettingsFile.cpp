@@ -29,6 +29,15 @@ std::string WithoutComment(const std::string& line) {
     return line;
 }
 
+// `GAME-KEY = KEY` as `GAME-KEY KEY`; a lone = stays, as the name of its key.
+std::string WithoutEquals(const std::string& binding) {
+    const size_t split = binding.find_first_of(Blanks);
+    if (split == std::string::npos) return binding;
+    const std::string rest = Trimmed(binding.substr(split));
+    if (rest.size() < 2 || rest[0] != '=') return binding;
+    return binding.substr(0, split) + " " + Trimmed(rest.substr(1));
+}
+
 } // namespace
 
 fs::path SettingsFilePath() {
@@ -59,10 +68,13 @@ std::vector<SettingsProblem> ApplySettingsText(const std::string& text, Options&
             problems.push_back({number, "holds a NUL byte; left out"});
             continue;
         }
-        const size_t split = line.find_first_of(Blanks);
+        // `name value`, `name = value` or `name=value`.
+        const size_t split = line.find_first_of(" \t\r=");
         std::string name = line.substr(0, split);
         if (name.rfind("--", 0) == 0) name.erase(0, 2); // as on the command line
-        const std::string value = split == std::string::npos ? std::string{} : Trimmed(line.substr(split));
+        std::string value = split == std::string::npos ? std::string{} : Trimmed(line.substr(split));
+        if (!value.empty() && value[0] == '=') value = Trimmed(value.substr(1));
+        if (name == "key" || name == "button") value = WithoutEquals(value);
         std::string reason;
         if (name == "key") {
             KeyBinding binding;

@@ -52,7 +52,7 @@ void ContinueEventsFrom(int64_t atNs);
 // 0 when every line was written, else the errno of the first failure.
 int CloseEventsFile();
 inline RegisteredState EventsStart{
-    ModuleStateEntry{"Events", StateOwner::Machine, [] { CloseEventsFile(); }, CopyOfState<Events>}};
+    ModuleStateEntry{"Events", StateOwner::Machine, [] { CloseEventsFile(); }, CopyOfState<Events>, NothingToRestore}};
 void WriteEvent(const char* event, std::initializer_list<EventField> fields);
 
 inline void LogEvent(const char* event, std::initializer_list<EventField> fields = {}) {

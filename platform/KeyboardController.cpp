@@ -35,6 +35,15 @@ uint8_t ReadPort(uint16_t) { return KeyboardController.data; }
 
 } // namespace
 
+StateRestore SaveOfKeyboardController() {
+    return [copy = KeyboardController] {
+        KeyboardControllerState restored = copy;
+        restored.arrivalObserver = KeyboardController.arrivalObserver;
+        restored.deliveryFilter = KeyboardController.deliveryFilter;
+        KeyboardController = std::move(restored);
+    };
+}
+
 void AttachKeyboardController() { AttachPorts(KeyboardDataPort, KeyboardDataPort, ReadPort, nullptr); }
 
 void KbcArrive(int64_t timeNs, uint8_t byte) {

@@ -31,8 +31,11 @@ struct KeyboardControllerState {
 };
 
 inline KeyboardControllerState KeyboardController;
+// A restored controller keeps the hooks on it.
+StateRestore SaveOfKeyboardController();
 inline RegisteredState KeyboardControllerStart{
-    PlainState<KeyboardController>("KeyboardController", StateOwner::Machine)};
+    ModuleStateEntry{"KeyboardController", StateOwner::Machine, ResetToFresh<KeyboardController>,
+                     CopyOfState<KeyboardController>, SaveOfKeyboardController}};
 
 void AttachKeyboardController();
 

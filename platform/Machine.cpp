@@ -81,6 +81,18 @@ void ResetMachine(const MachineSettings& settings) {
     Pic.chips[1].mask = 0xFF;
 }
 
+StateRestore SaveOfMachine() {
+    return [copy = Machine] {
+        MachineState restored = copy;
+        restored.settings = Machine.settings; // the run's own folders
+        restored.host = Machine.host;
+        restored.stopAtNs = Machine.stopAtNs;
+        restored.quitFlag = Machine.quitFlag;
+        restored.retraceObserver = Machine.retraceObserver;
+        Machine = std::move(restored);
+    };
+}
+
 int64_t MachineTimeNs() { return Machine.nowNs; }
 
 void Schedule(int64_t timeNs, void (*fire)(uint64_t), uint64_t arg) {

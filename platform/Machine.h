@@ -93,7 +93,10 @@ struct MachineState {
 };
 
 inline MachineState Machine;
-inline RegisteredState MachineStart{PlainState<Machine>("Machine", StateOwner::Machine)};
+// A restored machine keeps the host it is shown on, its stop time and the hooks on it.
+StateRestore SaveOfMachine();
+inline RegisteredState MachineStart{
+    ModuleStateEntry{"Machine", StateOwner::Machine, ResetToFresh<Machine>, CopyOfState<Machine>, SaveOfMachine}};
 
 // A fresh machine: memory cleared, devices reset and attached, BIOS handlers installed.
 void ResetMachine(const MachineSettings& settings = {});

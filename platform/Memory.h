@@ -37,7 +37,9 @@ inline MemoryState* MemoryBlock = nullptr;
 
 void ResetMemory();
 StateCheck CopyOfMemory();
-inline RegisteredState MemoryStart{ModuleStateEntry{"Memory", StateOwner::Machine, ResetMemory, CopyOfMemory}};
+StateRestore SaveOfMemory();
+inline RegisteredState MemoryStart{
+    ModuleStateEntry{"Memory", StateOwner::Machine, ResetMemory, CopyOfMemory, SaveOfMemory}};
 
 inline uint32_t WrapLinear(uint32_t linear) { return linear & (MemorySize - 1); }
 

@@ -151,6 +151,17 @@ void ResetMixer() {
     Mixer = MixerState{};
 }
 
+StateRestore SaveOfMixer() {
+    return [copy = Mixer] {
+        MixerState restored = copy;
+        restored.live = Mixer.live;
+        restored.capture = Mixer.capture;
+        restored.capturedFrames = Mixer.capturedFrames;
+        restored.captureError = Mixer.captureError;
+        Mixer = std::move(restored);
+    };
+}
+
 void AudioSource::Skip(int64_t first, int count) {
     std::vector<int16_t> discarded(static_cast<size_t>(count));
     Render(first, count, discarded.data());

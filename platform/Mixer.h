@@ -99,12 +99,15 @@ inline OutputRing MixerOutput;
 
 // A fresh mixer: no sources, nothing mixed, no capture, not live.
 void ResetMixer();
-inline RegisteredState MixerStart{ModuleStateEntry{"Mixer", StateOwner::Machine, ResetMixer, CopyOfState<Mixer>}};
+// A restored mixer goes on writing the capture and the live output it writes now.
+StateRestore SaveOfMixer();
+inline RegisteredState MixerStart{
+    ModuleStateEntry{"Mixer", StateOwner::Machine, ResetMixer, CopyOfState<Mixer>, SaveOfMixer}};
 // The live ring is not copied: how much it holds and whether it has been primed stand for it.
 void ClearMixerOutput();
 StateCheck CopyOfMixerOutput();
 inline RegisteredState MixerOutputStart{
-    ModuleStateEntry{"MixerOutput", StateOwner::Machine, ClearMixerOutput, CopyOfMixerOutput}};
+    ModuleStateEntry{"MixerOutput", StateOwner::Machine, ClearMixerOutput, CopyOfMixerOutput, NothingToRestore}};
 
 // The DSP's sound: a segment starting now replaces whatever sounded from its start on.
 void MixerPlayPcm(PcmSegment segment);

@@ -128,6 +128,18 @@ void OplSynthesizer::Skip(int64_t, int count) {
     zeroRun = 0;
 }
 
+StateRestore OplSynthesizer::Save() {
+    return [chipCopy = chip->chip, pending = pending, registers = registers, nextIndex = nextIndex, zeroRun = zeroRun,
+            self = this] {
+        OplSynthesizer& s = *self;
+        s.chip->chip = chipCopy;
+        s.pending = pending;
+        s.registers = registers;
+        s.nextIndex = nextIndex;
+        s.zeroRun = zeroRun;
+    };
+}
+
 void ResetOplSynth() { OplSynth.Reset(); }
 
 StateCheck CopyOfOplSynth() {

@@ -33,6 +33,9 @@ class OplSynthesizer final : public AudioSource {
     // Everything the synthesizer holds, chip included, as bytes: two moments compare equal
     // when nothing has changed between them.
     std::vector<uint8_t> StateBytes() const;
+    // Everything it holds; the restore is into this same synthesizer, whose chip keeps pointers
+    // into itself.
+    StateRestore Save();
 
   private:
     struct TimedWrite {
@@ -54,4 +57,6 @@ class OplSynthesizer final : public AudioSource {
 inline OplSynthesizer OplSynth;
 void ResetOplSynth();
 StateCheck CopyOfOplSynth();
-inline RegisteredState OplSynthStart{ModuleStateEntry{"OplSynth", StateOwner::Machine, ResetOplSynth, CopyOfOplSynth}};
+inline StateRestore SaveOfOplSynth() { return OplSynth.Save(); }
+inline RegisteredState OplSynthStart{
+    ModuleStateEntry{"OplSynth", StateOwner::Machine, ResetOplSynth, CopyOfOplSynth, SaveOfOplSynth}};

@@ -16,12 +16,16 @@ enum class StateOwner : uint8_t {
 
 // True while the state still equals the copy taken when it was made.
 using StateCheck = std::function<bool()>;
+// Puts the state back as it was when the copy was taken; empty for a state that is the run's
+// way out (a file being written, the live sound) rather than part of the run.
+using StateRestore = std::function<void()>;
 
 struct ModuleStateEntry {
     const char* name = "";
     StateOwner owner = StateOwner::Program;
     void (*reset)() = nullptr;
     StateCheck (*copy)() = nullptr;
+    StateRestore (*save)() = nullptr;
 };
 
 std::vector<ModuleStateEntry>& ModuleStates();
@@ -37,11 +41,17 @@ template <auto& State> StateCheck CopyOfState() {
     return [copy = State] { return State == copy; };
 }
 
+template <auto& State> StateRestore SaveOfState() {
+    return [copy = State] { State = copy; };
+}
+
+inline StateRestore NothingToRestore() { return {}; }
+
 struct RegisteredState {
     explicit RegisteredState(const ModuleStateEntry& entry) { ModuleStates().push_back(entry); }
 };
 
 // The plain case: a fresh struct is the start state, and == compares two of them.
 template <auto& State> ModuleStateEntry PlainState(const char* name, StateOwner owner) {
-    return ModuleStateEntry{name, owner, ResetToFresh<State>, CopyOfState<State>};
+    return ModuleStateEntry{name, owner, ResetToFresh<State>, CopyOfState<State>, SaveOfState<State>};
 }

@@ -12,9 +12,26 @@ constexpr uint8_t DefaultColours[16][3] = {
     {0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},  {42, 0, 0},   {42, 0, 42},  {42, 21, 0},  {42, 42, 42},
     {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63}, {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}};
 
+// A second read of the status port straight after one that found the retrace is a program
+// waiting for its end, one read a microsecond. When nothing is due before the end, the reads
+// up to the last that still finds the retrace are one step: the same answers at the same
+// moments, without the steps between.
+void SkipRetracePolls(int64_t now) {
+    const int64_t edgeNs = RetraceStartNs(RetraceIndexAt(now)) + RetraceActiveNs;
+    const int64_t lastReadNs = now + (edgeNs - now - 1) / PortAccessNs * PortAccessNs;
+    const MachineState& m = Machine;
+    const bool quiet = (m.events.empty() || m.events.top().timeNs > lastReadNs + PortAccessNs) &&
+                       (m.stopAtNs < 0 || m.stopAtNs > lastReadNs + PortAccessNs);
+    if (quiet && lastReadNs > now) AdvanceTo(lastReadNs);
+}
+
 uint8_t ReadStatus() {
     const int64_t now = MachineTimeNs();
-    if (InRetrace(now)) return 0x09;
+    if (InRetrace(now)) {
+        if (Vga.retraceReadNs == now - PortAccessNs) SkipRetracePolls(now);
+        Vga.retraceReadNs = MachineTimeNs();
+        return 0x09;
+    }
     // Nothing else could change the answer before the next retrace starts.
     AdvanceTo(RetraceStartNs(RetraceIndexAt(now) + 1), true);
     return 0x00;

@@ -25,7 +25,8 @@ struct VgaState {
     uint8_t writeComponent = 0;
     uint8_t readComponent = 0;
     std::array<uint8_t, 3> pendingWrite{};
-    uint64_t dacVersion = 0; // counts changes of the DAC, for presenting
+    uint64_t dacVersion = 0;    // counts changes of the DAC, for presenting
+    int64_t retraceReadNs = -1; // when the status port last answered "in the retrace"
     bool operator==(const VgaState&) const = default;
 };
 

@@ -1,13 +1,19 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building and testing Pibbets needs.
+# Installs the Debian packages that building and testing Pibbets needs; with --game, only
+# what building and playing the game needs.
 set -euo pipefail
+game=(build-essential cmake ninja-build pkg-config libsdl2-dev libadplug-dev libpng-dev)
 packages=(
-  build-essential cmake ninja-build pkg-config dpkg-dev file clang-format
-  libsdl2-dev libadplug-dev libpng-dev libgtest-dev
+  "${game[@]}" dpkg-dev file clang-format libgtest-dev
   libx11-dev libxext-dev xvfb xdotool x11-utils imagemagick ffmpeg adplay
+  lintian appstream desktop-file-utils shellcheck
 )
 # Only the fuzz targets need these; a machine without them still builds and tests the rest.
 optional=(clang libclang-rt-dev) # libclang-rt-dev: the libFuzzer and sanitizer run-times
+if [ "${1:-}" = "--game" ]; then
+  packages=("${game[@]}")
+  optional=()
+fi
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
 missing=()

@@ -143,6 +143,7 @@ TEST_F(RewindTest, RecordingOfARunRewoundThreeTimesReplaysToItsEvents) {
     host.RebuildUntil(0, plan.replay->keys);
     ASSERT_EQ(RunWithRewinds(plan, host, RunGame), 0);
     EXPECT_EQ(Window.next, 3u);
+    EXPECT_GE(host.Snapshots().size(), 3u); // the rebuilds started from them
 
     const ProgramRun replayed =
         RunPibbets({"--headless", "--data", PIBBETS_DATA_DIR, "--replay", (folder / "live.replay").string(), "--events",

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "Fixture.h"
@@ -27,7 +28,7 @@ TEST_F(HeadlessRunTest, RunsToItsEndAndSaysSoInTheEvents) {
     }
 }
 
-TEST_F(HeadlessRunTest, BadOptionOrReplayIsRefusedWithUsage) {
+TEST_F(HeadlessRunTest, BadOptionOrReplayIsRefusedInOneLineAndAPointerToHelp) {
     WriteBytes(folder / "bad.replay", {'p', 'i', 'b', '\n'});
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"--bogus"},
@@ -35,9 +36,25 @@ TEST_F(HeadlessRunTest, BadOptionOrReplayIsRefusedWithUsage) {
         const ProgramRun run = RunPibbets(args);
         EXPECT_EQ(run.exitCode, 64);
         EXPECT_EQ(run.err.rfind("pibbets: ", 0), 0u) << run.err;
-        EXPECT_NE(run.err.find("usage: pibbets"), std::string::npos);
+        const std::string tryHelp = "Try 'pibbets --help' for more information.\n";
+        ASSERT_GT(run.err.size(), tryHelp.size());
+        EXPECT_EQ(run.err.substr(run.err.size() - tryHelp.size()), tryHelp);
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 2) << run.err;
         EXPECT_EQ(run.out, "");
     }
+}
+
+TEST_F(HeadlessRunTest, ShortHelpAndVersionAnswerAsTheLongOnes) {
+    for (const auto& [shortForm, longForm] : {std::pair{"-h", "--help"}, std::pair{"-V", "--version"}}) {
+        const ProgramRun shortRun = RunPibbets({shortForm});
+        const ProgramRun longRun = RunPibbets({longForm});
+        EXPECT_EQ(shortRun.exitCode, 0) << shortForm;
+        EXPECT_EQ(shortRun.out, longRun.out) << shortForm;
+    }
+    const ProgramRun version = RunPibbets({"-V"});
+    EXPECT_EQ(version.out.rfind("pibbets " PIBBETS_VERSION "\nCopyright (C) ", 0), 0u) << version.out;
+    EXPECT_NE(version.out.find("License GPLv3+"), std::string::npos);
+    EXPECT_EQ(RunPibbets({"-h"}).out.rfind("usage: pibbets", 0), 0u);
 }
 
 TEST_F(HeadlessRunTest, DataFolderThatCannotBeReadIsNamedWithTheReason) {
@@ -56,6 +73,15 @@ TEST_F(HeadlessRunTest, DataFolderThatCannotBeReadIsNamedWithTheReason) {
         EXPECT_EQ(run.out, "");
     }
     if (geteuid() != 0) std::filesystem::permissions(folder / "closed", std::filesystem::perms::owner_all);
+}
+
+TEST_F(HeadlessRunTest, SaveFolderThatCannotBeMadeIsNamedAndThePlayGoesOn) {
+    WriteBytes(folder / "file", {1});
+    const std::filesystem::path saves = folder / "file" / "saves";
+    const ProgramRun run = RunPibbets({"--headless", "--run-for", "1", "--save-dir", saves.string()});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err.rfind("pibbets: cannot make the save folder " + saves.string() + " (", 0), 0u) << run.err;
+    EXPECT_NE(run.out.find("Bezig met laden"), std::string::npos);
 }
 
 // A replay that fails at its start files leaves nothing in the system's temporary folder.

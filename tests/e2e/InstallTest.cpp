@@ -25,11 +25,12 @@ TEST_F(InstallTest, InstalledProgramFindsItsDataAndRunsHeadless) {
     const std::string install = std::string(PIBBETS_CMAKE) + " --install " + PIBBETS_BUILD_DIR + " --prefix " +
                                 prefix.string() + " >" + (folder / "install.log").string() + " 2>&1";
     ASSERT_EQ(std::system(install.c_str()), 0);
-    for (const char* file : {"bin/pibbets", "share/applications/pibbets.desktop", "share/man/man6/pibbets.6"})
+    for (const char* file : {"games/pibbets", "share/applications/pibbets.desktop", "share/man/man6/pibbets.6.gz",
+                             "share/man/man5/pibbets.conf.5.gz", "share/metainfo/org.pibbets.Pibbets.metainfo.xml"})
         EXPECT_TRUE(std::filesystem::exists(prefix / file)) << file;
     ExpectInstalled(std::string(PIBBETS_BUILD_DIR) + "/data", prefix / "share" / "pibbets" / "data");
     ExpectInstalled(std::string(PIBBETS_BUILD_DIR) + "/icons", prefix / "share" / "icons" / "hicolor");
-    const std::string program = (prefix / "bin" / "pibbets").string();
+    const std::string program = (prefix / "games" / "pibbets").string();
     // Neither the player's own settings nor saved files.
     setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
     setenv("XDG_DATA_HOME", (folder / "home").c_str(), 1);

@@ -107,9 +107,14 @@ TEST_F(WindowHostTest, WindowShowsTheScreenTakesKeysAndClosesAsQuitting) {
     int pw = 0, ph = 0;
     std::vector<uint8_t> saved;
     ASSERT_TRUE(ReadPng(png, pw, ph, saved)) << png;
-    EXPECT_EQ(pw, 320);
-    EXPECT_EQ(ph, 200);
-    EXPECT_TRUE(saved == shown) << "the window does not show what F12 saved";
+    // The picture has the shape shown, each screen pixel 5 columns by 6 rows.
+    ASSERT_EQ(pw, 1600);
+    ASSERT_EQ(ph, 1200);
+    std::vector<uint8_t> savedScreen;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x)
+            for (int c = 0; c < 3; ++c) savedScreen.push_back(saved[(static_cast<size_t>(y) * 6 * pw + x * 5) * 3 + c]);
+    EXPECT_TRUE(savedScreen == shown) << "the window does not show what F12 saved";
     EXPECT_EQ(std::filesystem::path(png).parent_path(), folder / "save");
 
     x.Tap(window, "a");

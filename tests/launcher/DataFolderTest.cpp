@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "Fixture.h"
 
 namespace {
@@ -19,6 +21,20 @@ TEST_F(DataFolderTest, FingerprintCountsOnlyTheFilesTheGameOpensWhateverTheirCas
     EXPECT_EQ(DataFingerprint(data), first);
     WriteBytes(data / "PIBBETS.PAL", {1, 2, 4});
     EXPECT_NE(DataFingerprint(data), first);
+}
+
+TEST_F(DataFolderTest, OriginalDataInThePlayersDataFolderIsTakenBeforeTheBuiltInContent) {
+    const char* before = std::getenv("XDG_DATA_HOME");
+    const std::string saved = before ? before : "";
+    setenv("XDG_DATA_HOME", folder.c_str(), 1);
+    const auto original = folder / "pibbets" / "original";
+    std::filesystem::create_directories(original);
+    EXPECT_NE(DefaultDataDir(), original) << "a folder without the game's palette is not its data";
+    WriteBytes(original / "PIBBETS.PAL", {1});
+    EXPECT_EQ(DefaultDataDir(), original);
+    EXPECT_EQ(OriginalDataDirs().front(), original);
+    if (before) setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    else unsetenv("XDG_DATA_HOME");
 }
 
 } // namespace

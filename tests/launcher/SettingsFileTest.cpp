@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <fstream>
+
 #include "launcher/Options.h"
 #include "launcher/SettingsFile.h"
 
@@ -57,6 +60,51 @@ TEST(SettingsFileTest, WindowOptionsAndFlagsAloneOrSwitched) {
     EXPECT_FALSE(options.aspect);
     EXPECT_TRUE(options.vsync);
     EXPECT_EQ(options.audioFilter, AudioFilter::Off);
+}
+
+TEST(SettingsFileTest, NameEqualsValueAndYesOrNoReadAsTheirPlainForms) {
+    const struct {
+        const char* line;
+        bool Options::*field;
+        bool expected;
+    } cases[] = {
+        {"fullscreen = yes", &Options::fullscreen, true},  {"fullscreen=no", &Options::fullscreen, false},
+        {"aspect = no", &Options::aspect, false},          {"vsync=off", &Options::vsync, false},
+        {"keep-running yes", &Options::keepRunning, true}, {"skip-intro = on", &Options::skipIntro, true},
+    };
+    for (const auto& c : cases) {
+        Options options;
+        EXPECT_TRUE(ApplySettingsText(std::string(c.line) + "\n", options).empty()) << c.line;
+        EXPECT_EQ(options.*c.field, c.expected) << c.line;
+    }
+    Options options;
+    EXPECT_TRUE(ApplySettingsText("scale = 3\ndata=/games/a b\nmusic-volume =40\n", options).empty());
+    EXPECT_EQ(options.scale, 3);
+    EXPECT_EQ(options.dataDir, "/games/a b");
+    EXPECT_EQ(options.musicVolume, 40);
+    EXPECT_EQ(ApplySettingsText("fullscreen = maybe\n", options).size(), 1u);
+    EXPECT_TRUE(ApplySettingsText("key left = A\nbutton action = y\nscreenshots = 320x200\n", options).empty());
+    EXPECT_TRUE(options.rawScreenshots);
+    ASSERT_EQ(options.keyBindings.size(), 1u);
+    ASSERT_EQ(options.buttonBindings.size(), 1u);
+}
+
+// The example file installed for players: every setting it shows, switched on, reads cleanly.
+TEST(SettingsFileTest, TheExampleFileReadsCleanlyWithEverySettingSwitchedOn) {
+    std::ifstream in(std::string(PIBBETS_SOURCE_DIR) + "/dist/pibbets.conf");
+    ASSERT_TRUE(in);
+    std::string text, line;
+    int settings = 0;
+    while (std::getline(in, line)) {
+        if (line.rfind("# ", 0) == 0 && line.find(" = ") != std::string::npos && std::islower(line[2])) {
+            line.erase(0, 2);
+            ++settings;
+        }
+        text += line + "\n";
+    }
+    EXPECT_GE(settings, 15);
+    Options options;
+    for (const SettingsProblem& p : ApplySettingsText(text, options)) ADD_FAILURE() << p.line << ": " << p.reason;
 }
 
 TEST(SettingsFileTest, TheCommandLineWinsOverTheFile) {

@@ -9,7 +9,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int IconSizes[] = {32, 48, 64, 128, 256};
+constexpr int IconSizes[] = {16, 24, 32, 48, 64, 128, 256};
 
 // The frame scaled by the largest whole factor that fits, centred; colour 0 is clear.
 std::vector<uint8_t> IconPixels(const Image& frame, const PaletteBytes& colours, int size) {

@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "Fixture.h"
+#include "e2e/GameData.h"
+#include "e2e/Program.h"
+#include "platform/Snapshot.h"
+
+namespace {
+
+constexpr int64_t SnapshotEveryNs = NsPerSecond * 5 / 2;
+
+// What the frame boundaries do in the runs below: the first run takes a snapshot every
+// 2.5 s and a copy of every state near its end; each later run restores one snapshot at its
+// first boundary and compares its states with those copies at the same moment.
+struct Boundaries {
+    std::vector<MachineSnapshot> taken;
+    int64_t nextSnapshotNs = 0;
+    int64_t compareAtNs = 0;
+    std::vector<StateCheck> atCompare;
+    const MachineSnapshot* restore = nullptr;
+    bool restored = false;
+    std::vector<std::string> differing;
+    bool compared = false;
+};
+Boundaries At;
+
+// The run's own ways out differ from run to run: the events file, the capture's folder.
+bool ComparedAfterRestore(const char* name) { return std::string(name) != "Events" && std::string(name) != "Capture"; }
+
+void Observe() {
+    const int64_t now = MachineTimeNs();
+    if (At.restore && !At.restored) {
+        RestoreSnapshot(*At.restore);
+        At.restored = true;
+        return;
+    }
+    if (!At.restore && now >= At.nextSnapshotNs) {
+        At.taken.push_back(TakeSnapshot());
+        At.nextSnapshotNs = now + SnapshotEveryNs;
+    }
+    if (now < At.compareAtNs || At.compared) return;
+    At.compared = true;
+    if (!At.restore) {
+        for (const ModuleStateEntry& entry : ModuleStates()) At.atCompare.push_back(entry.copy());
+        return;
+    }
+    for (size_t i = 0; i < At.atCompare.size(); ++i)
+        if (ComparedAfterRestore(ModuleStates()[i].name) && !At.atCompare[i]())
+            At.differing.push_back(ModuleStates()[i].name);
+}
+
+class SnapshotTest : public MachineTest {
+  protected:
+    // A level with music, sound effects and every creature's action.
+    const std::filesystem::path solution = std::filesystem::path(PIBBETS_BUILD_DIR) / "solutions" / "Level07.replay";
+
+    RunPlan Plan(const std::string& name, const std::vector<double>& captureAt) {
+        Options o;
+        o.dataDir = PIBBETS_DATA_DIR;
+        o.headless = true;
+        o.replayFile = solution.string();
+        o.eventsFile = (folder / (name + ".jsonl")).string();
+        o.captureFramesDir = (folder / name).string();
+        o.captureAt = captureAt;
+        o.saveDir = (folder / "replay-saves").string(); // one for every run: the machines' settings alike
+        o.saveDirGiven = true;
+        PlanResult prepared = PrepareRun(o, false);
+        EXPECT_EQ(prepared.error, "");
+        return prepared.plan;
+    }
+
+    std::vector<std::string> EventsAfter(const std::string& name, int64_t afterNs) {
+        std::vector<std::string> kept;
+        for (const std::string& line : ReadLines(folder / (name + ".jsonl")))
+            if (std::llround(std::stod(line.substr(line.find("\"t\":") + 4)) * 1e6) * NsPerUs > afterNs)
+                kept.push_back(line);
+        return kept;
+    }
+
+    void TearDown() override {
+        FrameBoundaryObserver = nullptr;
+        At = {};
+        MachineTest::TearDown();
+    }
+};
+
+TEST_F(SnapshotTest, EveryModuleCanBeSavedForASnapshot) {
+    for (const ModuleStateEntry& entry : ModuleStates()) EXPECT_NE(entry.save, nullptr) << entry.name;
+}
+
+// Restored into a run started afresh, a snapshot goes on as the run it was taken in did: the
+// same events, the same pictures and, near the end, every state the same.
+TEST_F(SnapshotTest, ARestoredSnapshotGoesOnAsTheRunItWasTakenIn) {
+    const std::vector<double> captureAt = {4.1, 9.3, 14.7, 21.2, 27.9};
+    RunPlan original = Plan("original", captureAt);
+    At.compareAtNs = original.replay->endUs * NsPerUs - NsPerSecond;
+    FrameBoundaryObserver = Observe;
+    ASSERT_EQ(RunGame(original, nullptr), 0);
+    ASSERT_TRUE(At.compared);
+    ASSERT_GE(At.taken.size(), 8u);
+    const std::vector<Capture> was = ReadCaptures(folder / "original");
+    ASSERT_EQ(was.size(), captureAt.size());
+
+    const std::vector<MachineSnapshot> taken = std::move(At.taken);
+    for (size_t k = 0; k < taken.size(); ++k) {
+        const std::string name = "restored" + std::to_string(k);
+        RunPlan plan = Plan(name, captureAt);
+        ResetProgramState();
+        At.restore = &taken[k];
+        At.restored = At.compared = false;
+        At.differing.clear();
+        ASSERT_EQ(RunGame(plan, nullptr), 0);
+        const int64_t fromNs = taken[k].timeNs;
+        if (fromNs < At.compareAtNs) { // else its states are compared at another moment
+            EXPECT_TRUE(At.compared) << name;
+            EXPECT_EQ(At.differing, std::vector<std::string>{}) << name;
+        }
+        EXPECT_EQ(EventsAfter(name, fromNs), EventsAfter("original", fromNs)) << name;
+        const std::vector<Capture> is = ReadCaptures(folder / name);
+        for (const Capture& c : was) {
+            if (c.timeUs * NsPerUs <= fromNs) continue;
+            const auto same =
+                std::find_if(is.begin(), is.end(), [&](const Capture& i) { return i.timeUs == c.timeUs; });
+            ASSERT_NE(same, is.end()) << name << " " << c.timeUs;
+            EXPECT_TRUE(same->rgb == c.rgb) << name << " " << c.timeUs;
+        }
+    }
+}
+
+} // namespace
