@@ -175,7 +175,7 @@ void ContinueStreams(int64_t atNs) {
     Mixer.captureStreamed = Kept.audioStreamed;
     Mixer.captureError = Kept.audioError;
     MixerContinueCaptureFrom(atNs);
-    Runtime.consoleShownUntilNs = atNs; // the start-up text was shown once
+    ConsoleShown.untilNs = atNs; // the start-up text was shown once
     Capture.outputFailed = Kept.outputFailed;
     Kept = KeptStreams{};
 }

@@ -61,8 +61,8 @@ const std::vector<OptionEntry>& Entries() {
     static const std::vector<OptionEntry> entries = {
         {"data", "DIR", "data (default: built in); where saves go",
          [](Options& o, const std::string& v) { return SetText(&Options::dataDir, v, o); }, true},
-        {"save-dir", "DIR", nullptr,
-         [](Options& o, const std::string& v) { return SetText(&Options::saveDir, v, o); }, true},
+        {"save-dir", "DIR", nullptr, [](Options& o, const std::string& v) { return SetText(&Options::saveDir, v, o); },
+         true},
         {"headless", nullptr, "no window, sound or pacing; end at machine second S",
          [](Options& o, const std::string&) {
              o.headless = true;

@@ -158,6 +158,8 @@ StateRestore SaveOfMixer() {
         restored.capture = Mixer.capture;
         restored.capturedFrames = Mixer.capturedFrames;
         restored.captureError = Mixer.captureError;
+        restored.captureStreamed = Mixer.captureStreamed;
+        restored.captureFromFrame = Mixer.captureFromFrame;
         Mixer = std::move(restored);
     };
 }

@@ -15,9 +15,8 @@ struct RuntimeState {
     int exitCode = 0;
     bool errorAddressSet = false; // the run ended through a run-time error
     uint32_t randSeed = 0;
-    int pendingScan = -1;             // ReadKey's second byte still to give
-    bool keepConsole = false;         // console text is kept in `console` instead of shown
-    int64_t consoleShownUntilNs = -1; // a rebuilt run's text up to here was shown already
+    int pendingScan = -1;     // ReadKey's second byte still to give
+    bool keepConsole = false; // console text is kept in `console` instead of shown
     std::string console;
     bool lineOpen = false; // console text written since the last line end
     bool operator==(const RuntimeState&) const = default;
@@ -25,6 +24,15 @@ struct RuntimeState {
 
 inline RuntimeState Runtime;
 inline RegisteredState RuntimeStart{PlainState<Runtime>("Runtime", StateOwner::Machine)};
+
+// A rebuilt run's console text up to here was shown already; a snapshot's restore keeps it.
+struct ConsoleShownState {
+    int64_t untilNs = -1;
+    bool operator==(const ConsoleShownState&) const = default;
+};
+inline ConsoleShownState ConsoleShown;
+inline RegisteredState ConsoleShownStart{ModuleStateEntry{
+    "ConsoleShown", StateOwner::Machine, ResetToFresh<ConsoleShown>, CopyOfState<ConsoleShown>, NothingToRestore}};
 
 // Unwinds to RunProgram (thrown by Halt and RunError only).
 struct HaltSignal {};

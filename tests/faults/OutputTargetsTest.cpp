@@ -112,7 +112,7 @@ TEST_F(OutputTargetsTest, FilesAndPipesGetTheSameOutputWithOneHeader) {
 TEST_F(OutputTargetsTest, RecordingAndOplCaptureThatCannotBeWrittenStopTheRunBeforeItStarts) {
     WriteBytes(folder / "plain", {1});
     for (const char* option : {"--record", "--capture-opl"})
-        for (const fs::path target : {folder / "plain" / "run.replay", fs::path("/proc/pibbets-run.replay")}) {
+        for (const fs::path& target : {folder / "plain" / "run.replay", fs::path("/proc/pibbets-run.replay")}) {
             SCOPED_TRACE(std::string(option) + " " + target.string());
             const ProgramRun run = RunPibbets({"--headless", "--run-for", "1", "--data", (folder / "data").string(),
                                                "--save-dir", (folder / "save").string(), "--events",
