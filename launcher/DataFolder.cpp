@@ -4,6 +4,7 @@
 #include "platform/Files.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cassert>
 #include <string_view>
 #include <fcntl.h>
@@ -130,8 +131,9 @@ std::shared_ptr<const TemporaryFolder> TemporaryFolder::Make(const std::string& 
         if (!mkdtemp(pattern.data())) return nullptr;
         auto folder = std::make_shared<TemporaryFolder>(pattern);
         folder->lockFd = open(pattern.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (folder->lockFd >= 0 && flock(folder->lockFd, LOCK_EX | LOCK_NB) == 0 && fs::is_directory(pattern, ec))
-            return folder;
+        // Only a clean-up holding it says it was taken; where locks are not had, none is needed.
+        const bool taken = folder->lockFd >= 0 && flock(folder->lockFd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+        if (!taken && fs::is_directory(pattern, ec)) return folder;
     }
     return nullptr;
 }
