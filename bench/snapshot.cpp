@@ -19,6 +19,7 @@ struct Figures {
     std::vector<MachineSnapshot> kept;
     double takeSeconds = 0, restoreSeconds = 0;
     size_t heldBytes = 0;
+    size_t firstBytes = 0; // memory shares its unchanged pages with the snapshot before
     bool done = false;
 };
 Figures Measured;
@@ -28,7 +29,10 @@ void AtBoundary() {
     using Clock = std::chrono::steady_clock;
     // Large blocks come straight from the system: they count as well.
     const auto held = [] { return mallinfo2().uordblks + mallinfo2().hblkhd; };
-    const size_t before = held();
+    size_t before = held();
+    Measured.kept.push_back(TakeSnapshot());
+    Measured.firstBytes = held() - before;
+    before = held();
     auto start = Clock::now();
     for (int i = 0; i < Snapshots; ++i) Measured.kept.push_back(TakeSnapshot());
     Measured.takeSeconds = std::chrono::duration<double>(Clock::now() - start).count();
@@ -64,7 +68,8 @@ int main(int argc, char** argv) {
                      static_cast<long long>(StartAfterNs / NsPerSecond));
         return 1;
     }
-    std::printf("snapshot-bytes %zu\n", Measured.heldBytes / Snapshots);
+    std::printf("snapshot-bytes-first %zu\n", Measured.firstBytes);
+    std::printf("snapshot-bytes-next %zu\n", Measured.heldBytes / Snapshots);
     std::printf("snapshot-take-us %.1f\n", Measured.takeSeconds / Snapshots * 1e6);
     std::printf("snapshot-restore-us %.1f\n", Measured.restoreSeconds / Snapshots * 1e6);
 }

@@ -106,6 +106,9 @@ void FrameLoop() {
     WaitRetrace();
     if (Game.TestMode && Keyboard.FunctionKeys[1]) CopyPage(TerrainPage(), VgaScreen);
     else CopyPage(WorkPage(), VgaScreen);
+    // F10 is also the give-up key, but only for a frame whose creatures' step sees it down:
+    // one that comes in the retrace wait is let go of here first. The frame's own work takes
+    // no machine time, so after both Shifts it always comes in the wait and the level stays.
     if (Keyboard.KeyLeftShift && Keyboard.KeyRightShift && Keyboard.FunctionKeys[10]) {
         Game.TestMode = Game.TestMode == 0 ? 1 : 0;
         WaitWhile(Keyboard.FunctionKeys[10]);

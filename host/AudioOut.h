@@ -15,7 +15,11 @@
 
 class AudioOut {
   public:
+    AudioOut() = default;
     ~AudioOut();
+    // It owns its SDL handles: one owner each.
+    AudioOut(const AudioOut&) = delete;
+    AudioOut& operator=(const AudioOut&) = delete;
     // False (with one line on standard error) when there is no device: play goes on silent.
     bool Open();
     void Pause(bool paused);

@@ -1,6 +1,7 @@
 #include "host/Display.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "host/GraphicsCard.h"
 #include "launcher/DataFolder.h"
@@ -35,6 +36,12 @@ void SetIcon(SDL_Window* window) {
     if (!icon) return;
     SDL_SetWindowIcon(window, icon);
     SDL_FreeSurface(icon);
+}
+
+bool IsSdlSoftwareRenderer(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    return SDL_GetRendererInfo(renderer, &info) == 0 &&
+           ((info.flags & SDL_RENDERER_SOFTWARE) || std::strcmp(info.name, "software") == 0);
 }
 
 } // namespace
@@ -85,7 +92,9 @@ bool Display::Open(const DisplayOptions& o, std::string& error) {
 bool Display::OpenRenderer(const DisplayOptions& o, Uint32 flags, int w, int h) {
     SDL_Renderer* created =
         SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | (o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
-    if (created && (SDL_GetHint(SDL_HINT_RENDER_DRIVER) || !RendersOpenGlInSoftware(created))) {
+    // SDL's own software renderer scales every frame twice: our scaler does it once.
+    if (created && !IsSdlSoftwareRenderer(created) &&
+        (SDL_GetHint(SDL_HINT_RENDER_DRIVER) || !RendersOpenGlInSoftware(created))) {
         renderer = created;
         ownsRenderer = true;
         return true;
@@ -184,7 +193,15 @@ void Display::DrawOnSurface(const uint8_t* screen, const uint8_t* dac) {
     SDL_Surface* s = window ? SDL_GetWindowSurface(window) : surface;
     if (!s) return;
     const SDL_Rect area = PictureArea(s->w, s->h, aspect);
-    if (!screen || area.w != s->w || area.h != s->h) SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
+    // The border is cleared once for each surface, size and blank; the picture's rows are
+    // drawn where they changed.
+    if (!screen || s != drawnSurface || s->w != drawnW || s->h != drawnH) {
+        SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
+        scaler.Forget();
+        drawnSurface = screen ? s : nullptr;
+        drawnW = s->w;
+        drawnH = s->h;
+    }
     if (screen) {
         Uint32 colours[256];
         ColourTable(dac, s->format, colours);

@@ -25,7 +25,11 @@ int FittingScale(int boundsW, int boundsH, bool aspect);
 
 class Display {
   public:
+    Display() = default;
     ~Display();
+    // It owns its SDL handles: one owner each.
+    Display(const Display&) = delete;
+    Display& operator=(const Display&) = delete;
     // A hidden window; false with a reason when there is none to be had.
     bool Open(const DisplayOptions& options, std::string& error);
     // Draws into any renderer, or scales on the processor into any surface (a test's).
@@ -53,6 +57,8 @@ class Display {
     int sharpW = 0, sharpH = 0;
     SDL_Surface* surface = nullptr; // scaled into on the processor when there is no renderer
     SoftScaler scaler;
+    SDL_Surface* drawnSurface = nullptr; // the surface the scaler's output is kept in
+    int drawnW = 0, drawnH = 0;
     std::vector<uint32_t> converted;
     bool aspect = true;
 };

@@ -27,7 +27,8 @@ struct HostLink {
     bool finished = false;
 
     // From the window.
-    std::vector<uint8_t> keys;
+    std::vector<uint8_t> keys;      // through the player's key map
+    std::vector<uint8_t> typedKeys; // the same strokes off the map, for typed letters
     bool shown = false;
     bool focused = false;
     bool closed = false;

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "launcher/KeyMap.h"
 #include "platform/KeyboardController.h"
 #include "platform/Machine.h"
 #include "platform/Memory.h"
@@ -83,6 +84,7 @@ int64_t PacedHost::PaceWithLink(int64_t nowNs, int64_t targetNs) {
             }
             const std::vector<uint8_t> releases = EndRewind(nowNs);
             link.keys.insert(link.keys.begin(), releases.begin(), releases.end());
+            link.typedKeys.insert(link.typedKeys.begin(), releases.begin(), releases.end());
             if (link.paused && !link.closed) {
                 if (run.stepUntilNs <= nowNs) {
                     run.stepUntilNs = -1;
@@ -113,7 +115,9 @@ int64_t PacedHost::PaceWithLink(int64_t nowNs, int64_t targetNs) {
             if (!step.wait || link.closed) return targetNs;
             link.wake.wait_until(lock, WallPoint(step.untilWallNs));
         }
-        keys.swap(link.keys);
+        keys.swap(KeyMapApplies() ? link.keys : link.typedKeys);
+        link.keys.clear();
+        link.typedKeys.clear();
         link.Changed();
     }
     return Deliver(keys, arrivalNs);

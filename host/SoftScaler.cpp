@@ -40,11 +40,22 @@ void SoftScaler::Resize(int areaWidth, int areaHeight) {
     columns = ScaleAxis(ScreenWidth, width);
     rows = ScaleAxis(ScreenHeight, height);
     widened.assign(static_cast<size_t>(width) * ScreenHeight, 0);
+    outputKept = false;
 }
 
 void SoftScaler::Scale(const uint32_t* source, uint8_t* out, int pitch) {
+    constexpr size_t RowBytes = ScreenWidth * sizeof(uint32_t);
+    if (previous.size() != ScreenBytes) {
+        previous.assign(ScreenBytes, 0);
+        outputKept = false;
+    }
+    bool changed[ScreenHeight];
     for (int y = 0; y < ScreenHeight; ++y) {
         const uint32_t* from = source + y * ScreenWidth;
+        uint32_t* last = previous.data() + y * ScreenWidth;
+        changed[y] = !outputKept || std::memcmp(from, last, RowBytes) != 0;
+        if (!changed[y]) continue;
+        std::memcpy(last, from, RowBytes);
         uint32_t* to = widened.data() + static_cast<size_t>(y) * width;
         for (int x = 0; x < width; ++x) {
             const AxisStep& c = columns[x];
@@ -53,6 +64,7 @@ void SoftScaler::Scale(const uint32_t* source, uint8_t* out, int pitch) {
     }
     for (int y = 0; y < height; ++y) {
         const AxisStep& r = rows[y];
+        if (!changed[r.first] && !changed[r.second]) continue;
         uint32_t* to = reinterpret_cast<uint32_t*>(out + static_cast<std::ptrdiff_t>(y) * pitch);
         const uint32_t* first = widened.data() + static_cast<size_t>(r.first) * width;
         if (r.weight == 0) {
@@ -62,4 +74,5 @@ void SoftScaler::Scale(const uint32_t* source, uint8_t* out, int pitch) {
         const uint32_t* second = widened.data() + static_cast<size_t>(r.second) * width;
         for (int x = 0; x < width; ++x) to[x] = Blend(first[x], second[x], r.weight);
     }
+    outputKept = true;
 }

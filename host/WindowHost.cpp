@@ -58,7 +58,8 @@ class WindowHost {
     bool TimeControl(SDL_Scancode key, bool down);
     void RunMachine(int& exitCode);
     void HandleController(const SDL_Event& e);
-    void Send(const std::vector<uint8_t>& bytes);
+    void Send(const std::vector<uint8_t>& bytes) { Send(bytes, bytes); } // a controller's: no letters
+    void Send(const std::vector<uint8_t>& mapped, const std::vector<uint8_t>& typed);
     void SetFocus(bool hasFocus);
     void Close();
     void PauseSoundWithTime();
@@ -213,8 +214,12 @@ void WindowHost::HandleKey(const SDL_KeyboardEvent& k) {
     if (!down && swallowed.erase(key)) return;
     if (k.repeat && key == SDL_SCANCODE_F7) return; // held, it pauses once
     if (TimeControl(key, down)) return;
-    if (down && !k.repeat && key == SDL_SCANCODE_F12) Screenshot();
-    Send(ScanCodeBytes(keys[key], down, static_cast<SDL_Keymod>(k.keysym.mod)));
+    if (key == SDL_SCANCODE_F12) { // the window's: neither the game nor the recording gets it
+        if (down && !k.repeat) Screenshot();
+        return;
+    }
+    const auto mods = static_cast<SDL_Keymod>(k.keysym.mod);
+    Send(ScanCodeBytes(keys[key], down, mods), ScanCodeBytes(key, down, mods));
 }
 
 // F5 held rewinds, F6 held fast-forwards, F7 pauses and resumes, F8 steps a retrace while
@@ -253,11 +258,13 @@ void WindowHost::HandleController(const SDL_Event& e) {
     }
 }
 
-// A replay brings its own keys; the player's would change what it plays.
-void WindowHost::Send(const std::vector<uint8_t>& bytes) {
-    if (bytes.empty() || !takesKeys) return;
+// A replay brings its own keys; the player's would change what it plays. The machine takes
+// the mapped bytes or the typed ones as the game reads them when they arrive.
+void WindowHost::Send(const std::vector<uint8_t>& mapped, const std::vector<uint8_t>& typed) {
+    if ((mapped.empty() && typed.empty()) || !takesKeys) return;
     std::lock_guard lock(link.mutex);
-    link.keys.insert(link.keys.end(), bytes.begin(), bytes.end());
+    link.keys.insert(link.keys.end(), mapped.begin(), mapped.end());
+    link.typedKeys.insert(link.typedKeys.end(), typed.begin(), typed.end());
     link.Changed();
 }
 

@@ -32,7 +32,7 @@ struct DataFile {
 
 // Every file the game opens from its data folder, in the order it first opens them.
 constexpr DataFile GameFiles[] = {
-    {"sound.cfg", Format::SoundConfig, 0, 0, true}, // written by the program when absent
+    {"sound.cfg", Format::SoundConfig, 0, 0, true}, // described for the run when absent
     {"Pibbets.pal", Format::Palette},
     {"GPibbet.Spr", Format::SpriteSet, 20},
     {"PPibbet.Spr", Format::SpriteSet, 24},

@@ -5,10 +5,13 @@
 #include <map>
 #include <set>
 
+#include "input/Keyboard.h"
+
 namespace {
 
 constexpr KeyCode Extended = 0xE000;
 constexpr KeyCode RightShift = 0x36; // the right shoulder's, not a game key a player moves
+constexpr KeyCode F5 = 0x3F, F8 = 0x42;
 
 struct GameKey {
     const char* name;
@@ -254,6 +257,8 @@ std::string ParseKeyBinding(const std::string& text, KeyBinding& binding) {
     if (!SplitFirst(text, gameKey, keyName)) return "key takes a game key and a key, as in 'key left A'";
     if (!FindGameKey(gameKey)) return "key: no game key '" + gameKey + "' (" + GameKeyList() + ")";
     const std::optional<KeyCode> key = KeyCodeNamed(keyName);
+    // The time controls take F5 to F8 before the game could see them.
+    if (key && *key >= F5 && *key <= F8) return "key: F5 to F8 are the time controls (rewind, fast, pause, step)";
     if (!key) {
         if (Folded(keyName) == "f11" || Folded(keyName) == "f12") return "key: F11 and F12 belong to the window";
         return "key: no key named '" + keyName + "'";
@@ -294,3 +299,5 @@ KeyMap BuildKeyMap(const std::vector<KeyBinding>& keys, const std::vector<Button
     if (!map.buttons.count("rightshoulder")) map.buttons["rightshoulder"] = {RightShift};
     return map;
 }
+
+bool KeyMapApplies() { return Keyboard.KeyboardInstalled; }

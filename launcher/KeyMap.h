@@ -65,3 +65,7 @@ struct KeyMap {
 };
 // Bindings that do not clash (see DropClashes) over the default map.
 KeyMap BuildKeyMap(const std::vector<KeyBinding>& keys, const std::vector<ButtonBinding>& buttons);
+
+// The map moves the game's controls only: while the game's own keyboard handler is away, the
+// BIOS reads typed letters (the quit question's J and N), and keys go as themselves.
+bool KeyMapApplies();

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstring>
 #include <cstdio>
-#include <cstring>
 #include <ctime>
 #include <unistd.h>
 
@@ -14,6 +13,7 @@
 #include "game/GameState.h"
 #include "input/Keyboard.h"
 #include "launcher/DataCheck.h"
+#include "launcher/CardSetUp.h"
 #include "launcher/DataFolder.h"
 #include "launcher/DroCapture.h"
 #include "launcher/ErrorLine.h"
@@ -51,14 +51,18 @@ struct CaptureState {
     std::optional<Replay> recording; // the start state, when the run is recorded
     std::vector<ReplayKey> recorded;
     bool outputFailed = false;
+    size_t writesMade = 0; // by the game, in this run
     bool operator==(const CaptureState&) const = default;
 };
 
 CaptureState Capture;
 // A restored run keeps writing its frames where this run writes them, and records on from
-// the keys it had then.
+// the keys (and counts on from the game's writes) it had then.
 StateRestore SaveOfCapture() {
-    return [recorded = Capture.recorded] { Capture.recorded = recorded; };
+    return [recorded = Capture.recorded, writes = Capture.writesMade] {
+        Capture.recorded = recorded;
+        Capture.writesMade = writes;
+    };
 }
 RegisteredState CaptureStart{
     ModuleStateEntry{"Capture", StateOwner::Program, ResetToFresh<Capture>, CopyOfState<Capture>, SaveOfCapture}};
@@ -186,25 +190,21 @@ void OpenStreams(const Options& o) {
     if (!o.eventsFile.empty() && !OpenEventsFile(o.eventsFile)) CannotWrite("events", o.eventsFile, errno);
 }
 
-// A rebuilt run's writes reach the player's folder once it plays live.
-const RunPlan* Mirrored = nullptr;
+// A rebuilt run writes into a folder of its own. Its writes meet what the run they replay met:
+// up to the moment rewound to, each goes as it went then; from there on, each goes to the
+// player's own folder first and fails, quietly as the game's failures are, where that fails.
+RunPlan* Writing = nullptr;
 
-void MirrorWrite(const std::string& name, const std::vector<uint8_t>& bytes) {
-    if (!Mirrored || MachineTimeNs() < Mirrored->replay->endUs * NsPerUs) return;
-    if (!WriteFileAtomically(Mirrored->mirrorSaveDir / name, bytes))
-        ErrorLine("cannot write %s", (Mirrored->mirrorSaveDir / name).c_str());
-}
-
-// The set-up program's part: sound.cfg describes the virtual card (port code, line, DMA
-// channel; channel 0 for no card). Written when no folder holds one, or when the command
-// line names the card, as running the set-up program again would.
-void WriteSoundConfig(const MachineSettings& s, bool cardGiven) {
-    if (!cardGiven && !ResolveForReading("sound.cfg").empty()) return;
-    const SoundCardSettings& card = s.soundCard;
-    const std::string text = std::to_string((card.basePort - 0x200) / 16) + " " + std::to_string(card.irq) + " " +
-                             std::to_string(card.present ? card.dmaChannel : 0) + "\r\n";
-    if (!WriteFileAtomically(s.saveDir / "sound.cfg", std::vector<uint8_t>(text.begin(), text.end())))
-        ErrorLine("cannot write %s", (s.saveDir / "sound.cfg").c_str());
+bool GameWrite(const std::string& name, const std::vector<uint8_t>& bytes) {
+    RunPlan& plan = *Writing;
+    const size_t index = Capture.writesMade++;
+    if (plan.playsOnAfterReplay && MachineTimeNs() < plan.replay->endUs * NsPerUs)
+        return (index >= plan.writesWent.size() || plan.writesWent[index]) && WriteToSaveFolder(name, bytes);
+    plan.writesWent.resize(index, true);
+    const bool ok = (plan.mirrorSaveDir.empty() || WriteFileAtomically(plan.mirrorSaveDir / name, bytes)) &&
+                    WriteToSaveFolder(name, bytes);
+    plan.writesWent.push_back(ok);
+    return ok;
 }
 
 // The game plays on without its files kept, as it does when a write fails; the player is told once.
@@ -257,6 +257,8 @@ PlanResult PrepareRun(const Options& options, bool interactive) {
         s.soundCard = CardSettings(*options.soundCard);
         plan.describeCard = true;
     }
+    if (plan.describeCard) DescribeCard(s);
+    else if (!plan.replay || !plan.replay->soundCard) CardFromConfig(s);
     if (options.level) plan.startLevel = options.level;
     if (options.difficulty) plan.startDifficulty = options.difficulty;
     if (options.paramsGiven) s.params = options.params;
@@ -278,7 +280,6 @@ int RunGame(RunPlan& plan, Host* host) {
         Frame.StartDifficulty = static_cast<uint8_t>(plan.startDifficulty.value_or(0));
     }
     Frame.SkipIntro = plan.skipIntro;
-    WriteSoundConfig(plan.settings, plan.describeCard);
     if (plan.outputsWrittenUntilNs >= 0 && Kept.held) ContinueStreams(plan.outputsWrittenUntilNs);
     else OpenStreams(o);
     if (!o.captureFramesDir.empty()) {
@@ -298,18 +299,16 @@ int RunGame(RunPlan& plan, Host* host) {
     if (plan.keepStart && !plan.start) plan.start = StartFiles(plan);
     if (plan.replay)
         for (const ReplayKey& k : plan.replay->keys) KbcArrive(k.timeUs * NsPerUs, k.byte);
-    if (!plan.mirrorSaveDir.empty()) {
-        Mirrored = &plan;
-        FileWriteObserver = MirrorWrite;
-    }
+    Writing = &plan;
+    FileWriteHook = GameWrite;
 
     LogEvent("start", {{"params", JoinedParams()}, {"testMode", SpellsAccessCode(JoinedParams())}});
     int exitCode = RunAbandoned;
     try {
         exitCode = RunProgram(GameMain);
     } catch (const AbandonRun&) {}
-    FileWriteObserver = nullptr;
-    Mirrored = nullptr;
+    FileWriteHook = nullptr;
+    Writing = nullptr;
     if (exitCode == RunAbandoned) {
         KeepStreams();
         return exitCode;

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "launcher/DataFolder.h"
 #include "launcher/Options.h"
@@ -21,7 +22,7 @@ struct RunPlan {
     bool skipIntro = false;    // a replay's own say, not the player's settings
     bool quietConsole = false; // the game's console text is kept from standard output
     int64_t stopAtNs = -1;
-    bool describeCard = false;                               // sound.cfg is written for the machine's card
+    bool describeCard = false;                               // the run's sound.cfg describes the card named
     std::shared_ptr<const TemporaryFolder> temporarySaveDir; // a replay's own save folder
 
     // Rewinding. The run's start state is kept when asked for (RunGame fills it in); a
@@ -32,12 +33,13 @@ struct RunPlan {
     bool playsOnAfterReplay = false;
     std::filesystem::path mirrorSaveDir;
     int64_t outputsWrittenUntilNs = -1; // a rebuilt run: the dropped run's streams hold it up to here
+    std::vector<bool> writesWent;       // each of the game's writes so far, in order: whether it went through
 };
 
 struct PlanResult {
     RunPlan plan;
     std::string error; // one line
-    int exitCode = 64; // 64: the command line is wrong, the usage follows; 1: a folder is
+    int exitCode = 64; // 64: the command line is wrong; 1: a folder is missing or unreadable
 };
 
 PlanResult PrepareRun(const Options& options, bool interactive);

@@ -102,7 +102,7 @@ const std::vector<OptionEntry>& Entries() {
          [](Options& o, const std::string& v) { return SetText(&Options::captureAudioFile, v, o); }},
         {"capture-opl", "FILE", nullptr,
          [](Options& o, const std::string& v) { return SetText(&Options::captureOplFile, v, o); }},
-        {"sound-card", "P,I,D|none", "virtual card: base port (hex), line, DMA; or none",
+        {"sound-card", "P,I,D|none", "this run's card: base port (hex), line, DMA; or none",
          [](Options& o, const std::string& v) {
              o.soundCard = ParseSoundCard(v);
              return o.soundCard ? std::string{}

@@ -53,7 +53,7 @@ std::string PrepareReplay(RunPlan& plan) {
     MachineSettings& s = plan.settings;
     s.timeOfDayMs = r.timeOfDayMs;
     if (r.soundCard) s.soundCard = CardSettings(*r.soundCard);
-    // A replay that names its card but carries no sound.cfg of its own gets one that
+    // A replay that names its card but carries no sound.cfg of its own reads one that
     // describes that card, whatever the data folder holds.
     const bool carriesConfig = std::any_of(r.files.begin(), r.files.end(), [](const ReplayFile& f) {
         return f.contents && NamesMatch(f.name, "sound.cfg");
@@ -86,9 +86,11 @@ Replay StartFiles(const RunPlan& plan) {
     r.language = plan.options.language.empty() ? "nl" : plan.options.language;
     for (const char* name : ReplayStartFiles) {
         ReplayFile file{name, std::nullopt};
-        // One the game cannot open is as good as absent to it.
+        // One the game cannot open is as good as absent to it. The card's sound.cfg is kept as
+        // the game reads it, wherever it comes from, so that a replay meets the same card.
         std::vector<uint8_t> bytes;
-        if (ReadBoundedFile(plan.settings.saveDir / name, MaxFileBytes, bytes).empty())
+        if (NamesMatch(name, "sound.cfg") ? ReadAsOpened(name, plan.settings, bytes)
+                                          : ReadBoundedFile(plan.settings.saveDir / name, MaxFileBytes, bytes).empty())
             file.contents = std::move(bytes);
         r.files.push_back(file);
     }

@@ -1,7 +1,7 @@
 // The card's output stage, as the mixer's `card` filter has it: what a listener heard from the
 // card's jack rather than what its converters put out.
 //
-// DSP: the samples are resampled band-limited (a windowed sinc, 0.45 of the DSP's rate at half
+// DSP: the samples are resampled band-limited (a windowed sinc, 0.44 of the DSP's rate at half
 // amplitude, at least 60 dB down from its Nyquist frequency on, so no images of the held
 // samples reach the mix), then pass the card's fixed output low-pass: second order, Butterworth,
 // 3.2 kHz. FM: the chip's converter holds each sample (as the mixer's averaging has it), then an

@@ -126,12 +126,24 @@ bool IsPlainFileName(const std::string& name) {
            name.find('\0') == std::string::npos;
 }
 
-fs::path ResolveForReading(const std::string& name) {
+fs::path ResolveForReading(const std::string& name) { return ResolveForReading(name, Machine.settings); }
+
+fs::path ResolveForReading(const std::string& name, const MachineSettings& settings) {
     if (!IsPlainFileName(name)) return {};
-    fs::path found = FindIn(Machine.settings.saveDir, name);
-    if (found.empty() && !Machine.settings.languageDir.empty()) found = FindIn(Machine.settings.languageDir, name);
-    if (found.empty()) found = FindIn(Machine.settings.dataDir, name);
+    fs::path found = FindIn(settings.saveDir, name);
+    if (found.empty() && !settings.languageDir.empty()) found = FindIn(settings.languageDir, name);
+    if (found.empty()) found = FindIn(settings.dataDir, name);
     return found;
+}
+
+bool ReadAsOpened(const std::string& name, const MachineSettings& settings, std::vector<uint8_t>& bytes) {
+    for (const ProvidedFile& p : settings.providedFiles)
+        if (NamesMatch(p.name, name)) {
+            bytes = p.bytes;
+            return true;
+        }
+    const fs::path path = ResolveForReading(name, settings);
+    return !path.empty() && LoadWhole(path, bytes);
 }
 
 std::string ReadBoundedFile(const fs::path& path, size_t maxBytes, std::vector<uint8_t>& bytes) {
@@ -176,8 +188,7 @@ void Reset(FileVar& f, uint16_t recordSize) {
     f.position = 0;
     f.modified = false;
     f.text = false;
-    const fs::path path = ResolveForReading(f.name);
-    if (path.empty() || !LoadWhole(path, f.contents)) {
+    if (!IsPlainFileName(f.name) || !ReadAsOpened(f.name, Machine.settings, f.contents)) {
         f.contents.clear();
         Fail(FileNotFound);
         return;
@@ -206,12 +217,15 @@ void Rewrite(FileVar& f, uint16_t recordSize) {
     f.modified = true;
 }
 
+bool WriteToSaveFolder(const std::string& name, const std::vector<uint8_t>& bytes) {
+    return WriteFileAtomically(SavePathFor(name), bytes);
+}
+
 void Close(FileVar& f) {
     if (!IsOpen(f)) return;
     const bool write = f.modified && f.mode != FileMode::Input;
     f.mode = FileMode::Closed;
-    if (write && !WriteFileAtomically(SavePathFor(f.name), f.contents)) Fail(DiskWriteError);
-    else if (write && FileWriteObserver) FileWriteObserver(f.name, f.contents);
+    if (write && !(FileWriteHook ? FileWriteHook : WriteToSaveFolder)(f.name, f.contents)) Fail(DiskWriteError);
     f.contents.clear();
     f.modified = false;
 }
@@ -281,11 +295,6 @@ void Seek(FileVar& f, int32_t record) {
 int32_t FileSize(FileVar& f) {
     if (!IsOpen(f)) return 0;
     return static_cast<int32_t>(f.contents.size() / RecordBytes(f));
-}
-
-int32_t FilePos(FileVar& f) {
-    if (!IsOpen(f)) return 0;
-    return static_cast<int32_t>(f.position / RecordBytes(f));
 }
 
 bool Eof(FileVar& f) {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Machine.h"
 #include "platform/Memory.h"
 #include "platform/StartState.h"
 
@@ -42,8 +43,11 @@ struct FilesState {
 inline FilesState Files;
 inline RegisteredState FilesStart{PlainState<Files>("Files", StateOwner::Machine)};
 
-// Told of every file the program created, once it is whole in the save folder.
-inline void (*FileWriteObserver)(const std::string& name, const std::vector<uint8_t>& bytes) = nullptr;
+// The save folder's own write of a file the program created and closed: whole or not at all.
+bool WriteToSaveFolder(const std::string& name, const std::vector<uint8_t>& bytes);
+// Takes that write's place when set: the front end decides where the file goes. False fails
+// the close as a write the disk refused.
+inline bool (*FileWriteHook)(const std::string& name, const std::vector<uint8_t>& bytes) = nullptr;
 
 void SetIoChecking(bool on);
 int IOResult();
@@ -65,7 +69,6 @@ void BlockRead(FileVar& f, void* buffer, uint16_t count, uint16_t* result = null
 void BlockWrite(FileVar& f, const void* buffer, uint16_t count, uint16_t* result = nullptr);
 void Seek(FileVar& f, int32_t record);
 int32_t FileSize(FileVar& f);
-int32_t FilePos(FileVar& f);
 bool Eof(FileVar& f);
 
 // Text files for reading: integers separated by blanks, tabs and line ends.
@@ -74,6 +77,10 @@ int16_t ReadInteger(FileVar& f); // error 106 for a malformed number or the end 
 
 // Where a name resolves for reading (save folder first); empty when it does not exist.
 std::filesystem::path ResolveForReading(const std::string& name);
+std::filesystem::path ResolveForReading(const std::string& name, const MachineSettings& settings);
+// The bytes a run with these settings opens under the name: a file provided for the run, else
+// the one the folders hold. False when there is none or it cannot be read.
+bool ReadAsOpened(const std::string& name, const MachineSettings& settings, std::vector<uint8_t>& bytes);
 // Writes a whole file into the save folder the same way a closed created file appears: under
 // a temporary name of this writer's own, flushed to disk, then renamed into place.
 bool WriteFileAtomically(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);

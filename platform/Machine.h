@@ -33,6 +33,13 @@ struct SoundCardSettings {
     bool operator==(const SoundCardSettings&) const = default;
 };
 
+// A file the run's set-up hands the game for this run alone.
+struct ProvidedFile {
+    std::string name;
+    std::vector<uint8_t> bytes;
+    bool operator==(const ProvidedFile&) const = default;
+};
+
 struct MachineSettings {
     int64_t timeOfDayMs = 12 * 3600 * 1000;       // time of day at power-on
     uint32_t heapKb = (0xA0000 - 0x18000) / 1024; // heap from segment 0x1800 up to 0xA000
@@ -43,6 +50,7 @@ struct MachineSettings {
     // Read before the data folder: the pictures of another language.
     std::filesystem::path languageDir;
     SoundCardSettings soundCard;
+    std::vector<ProvidedFile> providedFiles;     // found before any folder's file of the name
     AudioFilter audioFilter = AudioFilter::Card; // the card's output stage in the mix, or none
     bool operator==(const MachineSettings&) const = default;
 };

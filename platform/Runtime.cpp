@@ -74,8 +74,6 @@ void WriteLn(std::string_view text) {
     Write("\n");
 }
 
-void WriteInt(long value) { Write(std::to_string(value)); }
-
 int ParamCount() { return static_cast<int>(Machine.settings.params.size()); }
 
 std::string ParamStr(int index) {

@@ -50,7 +50,6 @@ void Randomize();
 
 void Write(std::string_view text);
 void WriteLn(std::string_view text = {});
-void WriteInt(long value);
 // Ends a console line left open, before the text screen goes or the program ends, so the
 // terminal's next text starts on a line of its own.
 void EndConsoleLine();

@@ -84,10 +84,6 @@ void CopyPage(PageHandle source, PageHandle destination) {
 
 void FillPage(uint8_t colour, PageHandle page) { FillMemory(PageAddress(page), colour, PageBytes); }
 
-void MoveBytes(FarPtr source, FarPtr destination, uint16_t count) {
-    MoveMemory(source.Linear(), destination.Linear(), count);
-}
-
 void SetClipRect(int16_t left, int16_t top, int16_t right, int16_t bottom) {
     Video.ClipRect = ClipRectangle{left, right, top, bottom};
 }

@@ -48,7 +48,6 @@ uint32_t PageAddress(PageHandle page);
 
 void CopyPage(PageHandle source, PageHandle destination);
 void FillPage(uint8_t colour, PageHandle page);
-void MoveBytes(FarPtr source, FarPtr destination, uint16_t count);
 
 void SetClipRect(int16_t left, int16_t top, int16_t right, int16_t bottom);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "host/Display.h"
+#include "host/SoftScaler.h"
 #include "launcher/Png.h"
 
 namespace {
@@ -89,6 +90,30 @@ TEST(DisplayTest, EverySourcePixelShowsInItsOwnColourAtAnySize) {
             if (renderer) SDL_DestroyRenderer(renderer);
             SDL_FreeSurface(surface);
         }
+    }
+}
+
+// Frame after frame, only the rows that changed are drawn again; what shows is what a
+// first drawing of the frame shows.
+TEST(DisplayTest, FramesDrawnOneAfterAnotherShowWhatAFreshDrawingShows) {
+    std::vector<uint32_t> first(64000), second(64000);
+    for (int i = 0; i < 64000; ++i) first[i] = second[i] = 0xFF000000u | static_cast<uint32_t>(i * 2654435761u >> 8);
+    for (int x = 0; x < 320; ++x) second[117 * 320 + x] = 0xFF123456u; // one row changed
+    second[0] = 0xFFFFFFFFu;                                           // and the first pixel
+    for (const auto& [w, h] : {std::pair{960, 720}, std::pair{1000, 700}, std::pair{640, 400}}) {
+        const int pitch = w * 4;
+        std::vector<uint8_t> kept(static_cast<size_t>(pitch) * h), fresh(kept.size());
+        SoftScaler again, once;
+        again.Resize(w, h);
+        once.Resize(w, h);
+        again.Scale(first.data(), kept.data(), pitch);
+        again.Scale(second.data(), kept.data(), pitch);
+        once.Scale(second.data(), fresh.data(), pitch);
+        EXPECT_TRUE(kept == fresh) << w << "x" << h;
+        std::fill(kept.begin(), kept.end(), 0);
+        again.Forget(); // a cleared output is drawn whole
+        again.Scale(second.data(), kept.data(), pitch);
+        EXPECT_TRUE(kept == fresh) << w << "x" << h;
     }
 }
 

@@ -4,6 +4,7 @@
 #include "host/AudioOut.h"
 #include "host/HostLink.h"
 #include "host/PacedHost.h"
+#include "input/Keyboard.h"
 #include "host/Pacer.h"
 #include "platform/KeyboardController.h"
 #include "platform/Mixer.h"
@@ -70,8 +71,9 @@ class PacedHostTest : public MachineTest {
     HostLink link;
     PacedHost host{link, Ticking};
 
-    void Press(std::vector<uint8_t> bytes) {
+    void Press(std::vector<uint8_t> bytes, std::vector<uint8_t> typed = {}) {
         std::lock_guard lock(link.mutex);
+        link.typedKeys = typed.empty() ? bytes : std::move(typed);
         link.keys = std::move(bytes);
         link.Changed();
     }
@@ -109,6 +111,22 @@ TEST_F(PacedHostTest, KeysArriveAtTheTimePaceReturns) {
     EXPECT_EQ(KeyboardController.queue[0], (KeyboardArrival{3'001'000, 0x1C}));
     EXPECT_FALSE(link.attention);
     EXPECT_EQ(host.Pace(3'000'500, 4'000'000), 4'000'000);
+}
+
+// The key map's bytes while the game reads its own keys; the keys themselves while the BIOS
+// reads typed letters (the quit question): `key left J` leaves J its letter.
+TEST_F(PacedHostTest, TypedLettersGoOffTheMap) {
+    Machine.host = &host;
+    for (const bool installed : {true, false}) {
+        Keyboard.KeyboardInstalled = installed;
+        KeyboardController.queue.clear();
+        Press({0xE0, 0x4B}, {0x24});
+        host.Pace(MachineTimeNs(), MachineTimeNs() + 10 * Ms);
+        std::vector<uint8_t> arrived;
+        for (const KeyboardArrival& a : KeyboardController.queue) arrived.push_back(a.byte);
+        EXPECT_EQ(arrived, installed ? (std::vector<uint8_t>{0xE0, 0x4B}) : (std::vector<uint8_t>{0x24})) << installed;
+        EXPECT_TRUE(link.typedKeys.empty() && link.keys.empty());
+    }
 }
 
 // A closed window ends the run at the next whole microsecond, as a replay stopped there

@@ -64,11 +64,11 @@ class RewindTest : public MachineTest {
         Window = ScriptedWindow{&link};
     }
 
-    RunPlan Plan(const std::string& name, std::vector<double> captureAt = {}) {
+    RunPlan Plan(const std::string& name, std::vector<double> captureAt = {}, std::filesystem::path replay = {}) {
         Options o;
         o.dataDir = PIBBETS_DATA_DIR;
         o.headless = true;
-        o.replayFile = solution.string();
+        o.replayFile = (replay.empty() ? solution : replay).string();
         o.eventsFile = (folder / (name + ".jsonl")).string();
         o.recordFile = (folder / (name + ".replay")).string();
         o.captureFramesDir = (folder / name).string();
@@ -129,6 +129,51 @@ TEST_F(RewindTest, RebuiltRunMatchesTheOriginalFromTheMomentItStopsAt) {
     const std::filesystem::path rebuiltIn = plan.temporarySaveDir->path;
     plan.temporarySaveDir.reset();
     EXPECT_FALSE(std::filesystem::exists(rebuiltIn));
+}
+
+// A save into a folder that refuses it shows nothing, plays nothing and says nothing, after a
+// rewind as without one; and a rebuild meets the failures of the run it replays.
+TEST_F(RewindTest, WritesTheFolderRefusesFailInTheRebuiltRunAsInTheRunItself) {
+    const std::filesystem::path saves = std::filesystem::path(PIBBETS_SOURCE_DIR) / "tests/golden/save-and-load.replay";
+    const std::filesystem::path refusing = folder / "refusing"; // a file where the folder should be
+    WriteBytes(refusing, {0});
+    RunPlan refused = Plan("refused", {}, saves), fine = Plan("fine", {}, saves);
+    refused.settings.saveDir = refusing;
+    for (RunPlan* p : {&refused, &fine}) {
+        p->keepStart = true;
+        ASSERT_EQ(RunGame(*p, nullptr), 0);
+    }
+    const std::vector<std::string> failed = EventsFrom("refused", 0);
+    ASSERT_EQ(EventsOf(failed, "save").size(), 1u);
+    EXPECT_NE(EventsOf(failed, "save")[0].find("\"ok\":false"), std::string::npos);
+    for (const std::string& e : EventsOf(failed, "sample")) EXPECT_EQ(e.find("Yahoo"), std::string::npos);
+
+    struct Case {
+        RunPlan* ran;
+        double at; // the save comes at 8.56 s
+    };
+    for (const Case& c : {Case{&fine, 7.0}, Case{&refused, 9.5}}) {
+        SCOPED_TRACE(c.at);
+        const auto atNs = static_cast<int64_t>(c.at * NsPerSecond);
+        std::vector<ReplayKey> before, after;
+        for (const ReplayKey& k : c.ran->replay->keys) (k.timeUs * NsPerUs <= atNs ? before : after).push_back(k);
+        RunPlan live = *c.ran;
+        live.replay.reset();
+        live.settings.saveDir = refusing;
+        PlanResult rebuilt = RebuildPlan(live, before, atNs);
+        ASSERT_EQ(rebuilt.error, "");
+        RunPlan& plan = rebuilt.plan;
+        plan.replay->keys.insert(plan.replay->keys.end(), after.begin(), after.end());
+        const std::string name = "rebuilt" + std::to_string(atNs);
+        plan.options.eventsFile = (folder / (name + ".jsonl")).string();
+        plan.options.recordFile.clear();
+        plan.stopAtNs = c.ran->stopAtNs;
+        host.RebuildUntil(atNs, plan.replay->keys);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(RunGame(plan, &host), 0);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(EventsFrom(name, c.at), EventsFrom("refused", c.at));
+    }
 }
 
 // A live run rewound three times, recorded: its recording replays to the events it ended with.

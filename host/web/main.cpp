@@ -16,6 +16,7 @@
 #include "host/PadKeyboard.h"
 #include "host/Rewinds.h"
 #include "launcher/DataCheck.h"
+#include "launcher/KeyMap.h"
 #include "launcher/Launch.h"
 #include "launcher/Options.h"
 #include "platform/Host.h"
@@ -216,8 +217,9 @@ extern "C" {
 // turns SDL's scancodes into scan code set 1.
 // The key map moves keys here as well.
 EMSCRIPTEN_KEEPALIVE void pibbets_key(int usage, int down, int ctrl, int alt) {
-    if (TimeControl(usage, down != 0) || !Page.takesKeys) return;
-    if (const auto move = Page.keyMap.keys.find(CodeOfUsage(usage)); move != Page.keyMap.keys.end())
+    constexpr int F11 = 68, F12 = 69; // the page's, as they are the window's: never the game's
+    if (usage == F11 || usage == F12 || TimeControl(usage, down != 0) || !Page.takesKeys) return;
+    if (const auto move = Page.keyMap.keys.find(CodeOfUsage(usage)); KeyMapApplies() && move != Page.keyMap.keys.end())
         if (const int to = UsageAtCode(move->second); to != 0) usage = to;
     Take(SetOneBytes(usage, down != 0, KeyMods{ctrl != 0, alt != 0}));
 }

@@ -108,6 +108,43 @@ TEST_F(LevelPlayTest, VerifyJudgesEachReplayByItsFirstLevelAndFailsWhenOneFails)
     EXPECT_EQ(RunPibbets({"--data", data, "--verify", (folder / "short.replay").string()}).exitCode, 1);
 }
 
+// Both Shifts and then F10: the toggle at the end of the frame waits for F10's release, so
+// the creatures' step of the next frame never sees it. F10 alone gives up in the next frame.
+TEST_F(LevelPlayTest, ShiftsThenF10ToggleTestModeWithoutGivingUp) {
+    WriteTwoLevels(folder / "data");
+    struct Case {
+        const char* keys;
+        const char* levelEnd;
+        double endsBy;
+    };
+    const Case cases[] = {
+        // F2 wins a level only in test mode.
+        {"k 1500000 2a\nk 1550000 36\nk 1600000 44\nk 1700000 c4\nk 1800000 aa\nk 1850000 b6\n"
+         "k 2000000 3c\nk 2100000 bc\n",
+         "\"event\":\"level-end\",\"level\":2,\"saved\":2,\"atStart\":2,\"passed\":true,\"reason\":\"done\"}", 2.2},
+        {"k 1600000 44\nk 1700000 c4\n",
+         "\"event\":\"level-end\",\"level\":2,\"saved\":0,\"atStart\":2,\"passed\":false,\"reason\":\"gave-up\"}",
+         1.6 + 2 / 70.0}, // in the frame after F10 arrives
+    };
+    for (const Case& c : cases) {
+        const std::string replay = std::string("pibbets-replay 1\ntime-of-day 10:00:00\nsound-card none\nparams\n"
+                                               "file Settings.Set 0000\nlevel 2 2\n") +
+                                   c.keys + "end 2200000\n";
+        WriteBytes(folder / "run.replay", std::vector<uint8_t>(replay.begin(), replay.end()));
+        const auto events = folder / "ev.jsonl";
+        const ProgramRun run =
+            RunPibbets({"--headless", "--replay", (folder / "run.replay").string(), "--data",
+                        (folder / "data").string(), "--events", events.string(), "--run-for", "2.3"});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const auto starts = EventsOf(ReadLines(events), "level-start"), ends = EventsOf(ReadLines(events), "level-end");
+        ASSERT_FALSE(starts.empty());
+        ASSERT_LT(TimeOf(starts[0]), 1.5);
+        ASSERT_FALSE(ends.empty()) << c.levelEnd;
+        EXPECT_EQ(Body(ends[0]), c.levelEnd);
+        EXPECT_LT(TimeOf(ends[0]), c.endsBy);
+    }
+}
+
 TEST_F(LevelPlayTest, CommandLineStartLevelOverridesTheReplaysAndBadValuesAreRefused) {
     WriteTwoLevels(folder / "data");
     const std::string replay = "pibbets-replay 1\ntime-of-day 10:00:00\nsound-card none\nparams\nlevel 1 2\nend 1000\n";

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "Fixture.h"
+#include "e2e/GameData.h"
 #include "e2e/Program.h"
 
 namespace {
@@ -12,35 +15,86 @@ std::string Text(const std::filesystem::path& path) {
     return std::string(bytes.begin(), bytes.end());
 }
 
-TEST_F(SoundRunTest, LauncherWritesSoundCfgForTheVirtualCardOnlyWhenNoneIsThere) {
-    const auto save = folder / "save";
-    const std::vector<std::string> common{"--headless", "--run-for",  "1", "--data", (folder / "data").string(),
-                                          "--save-dir", save.string()};
+// The intro's pictures, and a second of sound for each of its samples: with the card where
+// the game looks for it, both play through; elsewhere the first never ends.
+class CardRunTest : public MachineTest {
+  protected:
+    void SetUp() override {
+        MachineTest::SetUp();
+        WriteMenuData(data);
+        for (const char* name : {"Rozu.gld", "Intro.gld"}) WriteBytes(data / name, GldBytes(10000, 156));
+    }
+
+    ProgramRun Run(const std::vector<std::string>& extra) {
+        std::vector<std::string> args{"--headless", "--run-for",   "6",        "--data",       data.string(),
+                                      "--save-dir", save.string(), "--events", events.string()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return RunPibbets(args);
+    }
+    size_t SamplesPlayed() const { return EventsOf(ReadLines(events), "sample").size(); }
+
+    const std::filesystem::path data = folder / "data", save = folder / "save", events = folder / "ev.jsonl";
+};
+
+TEST_F(CardRunTest, TheCardIsWhereTheSoundCfgTheGameReadsSaysAndNoneIsWritten) {
     struct Case {
+        const char* dataConfig; // nullptr: none
+        const char* saveConfig;
         std::vector<std::string> extra;
-        const char* written;
         const char* report; // in what the game prints
+        size_t samples;
     };
     const Case cases[] = {
-        {{}, "2 5 1\r\n", "IRQ = 5    Base IO = $0220    DMA Channel = 1"},
-        {{"--sound-card", "none"}, "2 5 0\r\n", "Geen Geluid"},
-        {{"--sound-card", "260,10,3"}, "6 10 3\r\n", "Geluidskaart gevonden!"},
+        {"2 7 1", nullptr, {}, "IRQ = 7    Base IO = $0220    DMA Channel = 1", 2},
+        {"2 5 1", "4 10 3\r\n", {}, "IRQ = 10    Base IO = $0240    DMA Channel = 3", 2},
+        {nullptr, nullptr, {}, "IRQ = 5    Base IO = $0220    DMA Channel = 1", 2},
+        {"2 5 0", nullptr, {}, "Geen Geluid", 0},
+        {"2 7 1", "4 10 3", {"--sound-card", "260,10,3"}, "IRQ = 10    Base IO = $0260    DMA Channel = 3", 2},
+        {"2 7 1", nullptr, {"--sound-card", "none"}, "Geen Geluid", 0},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.report);
+        std::filesystem::remove(data / "sound.cfg");
         std::filesystem::remove(save / "sound.cfg");
-        std::vector<std::string> args = common;
-        args.insert(args.end(), c.extra.begin(), c.extra.end());
-        const ProgramRun run = RunPibbets(args);
+        if (c.dataConfig)
+            WriteBytes(data / "sound.cfg", std::vector<uint8_t>(c.dataConfig, c.dataConfig + strlen(c.dataConfig)));
+        if (c.saveConfig)
+            WriteBytes(save / "sound.cfg", std::vector<uint8_t>(c.saveConfig, c.saveConfig + strlen(c.saveConfig)));
+        const ProgramRun run = Run(c.extra);
         EXPECT_EQ(run.exitCode, 0) << run.err;
-        EXPECT_EQ(Text(save / "sound.cfg"), c.written);
         EXPECT_NE(run.out.find(c.report), std::string::npos) << run.out;
+        EXPECT_EQ(run.out.find("Fout bij detectie"), std::string::npos) << run.out;
+        EXPECT_EQ(SamplesPlayed(), c.samples);
+        EXPECT_EQ(std::filesystem::exists(data / "sound.cfg"), c.dataConfig != nullptr);
+        EXPECT_EQ(std::filesystem::exists(save / "sound.cfg"), c.saveConfig != nullptr);
+        if (c.saveConfig) { EXPECT_EQ(Text(save / "sound.cfg"), c.saveConfig); }
     }
-    // One in the data folder is the player's own: the launcher leaves it be.
-    std::filesystem::remove(save / "sound.cfg");
-    WriteBytes(folder / "data" / "SOUND.CFG", {'4', ' ', '7', ' ', '1'});
-    const ProgramRun run = RunPibbets(common);
+}
+
+// A card named for one run is that run's: the next plain run finds the card its sound.cfg
+// describes, and a recording of the first replays with the card it had.
+TEST_F(CardRunTest, ACardNamedForOneRunStaysInThatRun) {
+    const std::string recording = (folder / "named.replay").string();
+    const ProgramRun named = Run({"--sound-card", "240,7,1", "--record", recording});
+    EXPECT_EQ(named.exitCode, 0) << named.err;
+    EXPECT_NE(named.out.find("IRQ = 7    Base IO = $0240    DMA Channel = 1"), std::string::npos) << named.out;
+    EXPECT_EQ(SamplesPlayed(), 2u);
+    const std::vector<std::string> namedEvents = ReadLines(events);
     EXPECT_FALSE(std::filesystem::exists(save / "sound.cfg"));
-    EXPECT_NE(run.out.find("Fout bij detectie van de geluidskaart!"), std::string::npos) << run.out;
+
+    const ProgramRun plain = Run({});
+    EXPECT_EQ(plain.exitCode, 0) << plain.err;
+    EXPECT_NE(plain.out.find("IRQ = 5    Base IO = $0220    DMA Channel = 1"), std::string::npos) << plain.out;
+    EXPECT_NE(plain.out.find("Geluidskaart gevonden!"), std::string::npos) << plain.out;
+    EXPECT_EQ(SamplesPlayed(), 2u);
+    EXPECT_EQ(ReadBytes(save / "Settings.Set"), (std::vector<uint8_t>{1, 1}));
+
+    const ProgramRun replayed = RunPibbets(
+        {"--headless", "--replay", recording, "--data", data.string(), "--events", events.string(), "--run-for", "6"});
+    EXPECT_EQ(replayed.exitCode, 0) << replayed.err;
+    EXPECT_NE(replayed.out.find("Base IO = $0240"), std::string::npos) << replayed.out;
+    EXPECT_EQ(ReadLines(events), namedEvents);
+    EXPECT_FALSE(std::filesystem::exists(save / "sound.cfg"));
 }
 
 // The replay's card wins over a data folder that describes another one.

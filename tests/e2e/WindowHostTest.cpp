@@ -127,7 +127,8 @@ TEST_F(WindowHostTest, WindowShowsTheScreenTakesKeysAndClosesAsQuitting) {
     EXPECT_TRUE(std::filesystem::exists(folder / "save" / "Settings.Set"));
     EXPECT_EQ(EventsOf(ReadLines(events), "settings-written").size(), 1u);
 
-    EXPECT_EQ(RecordedBytes(recording), (std::vector<uint8_t>{0x58, 0xD8, 0x1E, 0x9E, 0xE0, 0x48, 0xE0, 0xC8}));
+    // F12 was the window's alone.
+    EXPECT_EQ(RecordedBytes(recording), (std::vector<uint8_t>{0x1E, 0x9E, 0xE0, 0x48, 0xE0, 0xC8}));
     ExpectReplaysAlike(recording, events, (folder / "data").string());
 }
 
@@ -164,34 +165,6 @@ TEST_F(WindowHostTest, SignalEndsAWindowWithoutFocus) {
     }
 }
 
-// The player's key map works in the window: the game, and so the recording, gets its own key.
-TEST_F(WindowHostTest, KeyMapHandsTheGameItsOwnKeys) {
-    VirtualScreen screen(ScreenW, ScreenH);
-    if (!screen.Running()) GTEST_SKIP() << "no Xvfb";
-    XClient x(screen.Name());
-    ASSERT_TRUE(x.Connected()) << screen.Name();
-    x.AnnounceWindowManager();
-    std::filesystem::create_directories(folder / "config" / "pibbets");
-    const std::string settings = "key action A\nkey pause Tab\n";
-    WriteBytes(folder / "config" / "pibbets" / "pibbets.conf", std::vector<uint8_t>(settings.begin(), settings.end()));
-    setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
-    const std::string recording = (folder / "live.replay").string(), events = (folder / "live.jsonl").string();
-    const StartedRun run = StartPibbets(Args(recording, events), screen.Name());
-    unsetenv("XDG_CONFIG_HOME");
-    const unsigned long window = x.FindWindow("Pibbets", 20'000);
-    if (!window) kill(run.pid, SIGKILL);
-    ASSERT_NE(window, 0u) << ErrorsSoFar(run);
-    x.Tap(window, "a");
-    x.Tap(window, "Tab");
-    x.Tap(window, "Left");
-    x.Close(window);
-    const ProgramRun done = FinishPibbets(run);
-    EXPECT_EQ(done.exitCode, 0) << done.err;
-
-    EXPECT_EQ(RecordedBytes(recording), (std::vector<uint8_t>{0x1D, 0x9D, 0x19, 0x99, 0xE0, 0x4B, 0xE0, 0xCB}));
-    ExpectReplaysAlike(recording, events, (folder / "data").string());
-}
-
 // Waits for an event line holding `text`; false after the time is up.
 bool AwaitEvent(const std::string& events, const std::string& text, int timeoutMs) {
     for (int waited = 0; waited < timeoutMs; waited += 20) {
@@ -206,6 +179,80 @@ void Hold(XClient& x, unsigned long window, const char* key, int ms) {
     x.Key(window, key, true);
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
     x.Key(window, key, false);
+}
+
+// The player's key map works in the window: the game, and so the recording, gets its own key.
+TEST_F(WindowHostTest, KeyMapHandsTheGameItsOwnKeys) {
+    VirtualScreen screen(ScreenW, ScreenH);
+    if (!screen.Running()) GTEST_SKIP() << "no Xvfb";
+    XClient x(screen.Name());
+    ASSERT_TRUE(x.Connected()) << screen.Name();
+    x.AnnounceWindowManager();
+    std::filesystem::create_directories(folder / "config" / "pibbets");
+    const std::string settings = "key action A\nkey pause Tab\n";
+    WriteBytes(folder / "config" / "pibbets" / "pibbets.conf", std::vector<uint8_t>(settings.begin(), settings.end()));
+    setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
+    const std::string recording = (folder / "live.replay").string(), events = (folder / "live.jsonl").string();
+    // In a level, where the game reads its own keys.
+    const StartedRun run =
+        StartPibbets({"--data", PIBBETS_DATA_DIR, "--save-dir", (folder / "save").string(), "--record", recording,
+                      "--events", events, "--keep-running", "--level", "1", "--difficulty", "0"},
+                     screen.Name());
+    unsetenv("XDG_CONFIG_HOME");
+    const unsigned long window = x.FindWindow("Pibbets", 20'000);
+    if (!window) kill(run.pid, SIGKILL);
+    ASSERT_NE(window, 0u) << ErrorsSoFar(run);
+    EXPECT_TRUE(AwaitEvent(events, "level-start", 20'000)) << ErrorsSoFar(run);
+    x.Tap(window, "a");
+    x.Tap(window, "Tab");
+    x.Tap(window, "Left");
+    x.Close(window);
+    const ProgramRun done = FinishPibbets(run);
+    EXPECT_EQ(done.exitCode, 0) << done.err;
+
+    EXPECT_EQ(RecordedBytes(recording), (std::vector<uint8_t>{0x1D, 0x9D, 0x19, 0x99, 0xE0, 0x4B, 0xE0, 0xCB}));
+    ExpectReplaysAlike(recording, events, PIBBETS_DATA_DIR);
+}
+
+// The map moves the game's controls, not the letters the quit question reads: J still says
+// yes with `key left J`.
+TEST_F(WindowHostTest, KeyMapLeavesTheQuitQuestionItsLetters) {
+    VirtualScreen screen(ScreenW, ScreenH);
+    if (!screen.Running()) GTEST_SKIP() << "no Xvfb";
+    XClient x(screen.Name());
+    ASSERT_TRUE(x.Connected()) << screen.Name();
+    std::filesystem::create_directories(folder / "config" / "pibbets");
+    const std::string settings = "key left J\n";
+    WriteBytes(folder / "config" / "pibbets" / "pibbets.conf", std::vector<uint8_t>(settings.begin(), settings.end()));
+    setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
+    const std::string recording = (folder / "live.replay").string(), events = (folder / "live.jsonl").string();
+    const StartedRun run =
+        StartPibbets({"--data", PIBBETS_DATA_DIR, "--save-dir", (folder / "save").string(), "--record", recording,
+                      "--events", events, "--keep-running", "--level", "1", "--difficulty", "0"},
+                     screen.Name());
+    unsetenv("XDG_CONFIG_HOME");
+    const unsigned long window = x.FindWindow("Pibbets", 20'000);
+    if (!window) kill(run.pid, SIGKILL);
+    ASSERT_NE(window, 0u) << ErrorsSoFar(run);
+    EXPECT_TRUE(AwaitEvent(events, "level-start", 20'000)) << ErrorsSoFar(run);
+    Hold(x, window, "j", 300); // the map's left in the level
+    Hold(x, window, "Escape", 100);
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    Hold(x, window, "Up", 100); // entry 1 up to 7, quit
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    Hold(x, window, "Return", 100);
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    Hold(x, window, "j", 100);
+    const bool quit = AwaitEvent(events, "\"choice\":7", 10'000);
+    if (!quit) x.Close(window);
+    const ProgramRun done = FinishPibbets(run);
+    EXPECT_TRUE(quit) << "J did not answer the quit question";
+    EXPECT_EQ(done.exitCode, 0) << done.err;
+    const std::vector<uint8_t> keys = RecordedBytes(recording);
+    ASSERT_GE(keys.size(), 4u);
+    EXPECT_EQ(std::vector<uint8_t>(keys.begin(), keys.begin() + 4), (std::vector<uint8_t>{0xE0, 0x4B, 0xE0, 0xCB}));
+    EXPECT_EQ(std::count(keys.begin(), keys.end(), 0x24), 1); // J itself, once the question reads letters
+    ExpectReplaysAlike(recording, events, PIBBETS_DATA_DIR);
 }
 
 // The first level given up, rewound to before that, then passed: the run's events and its

@@ -45,6 +45,9 @@ TEST(KeyMapTest, KeysMoveAndSwapAndAClashIsOneLineNamingBoth) {
          "key: no game key 'jump' (left right up down choose action next shift pause menu give-up)"},
         {"key left Hyper\n", {}, 1, "key: no key named 'Hyper'"},
         {"key pause F11\n", {}, 1, "key: F11 and F12 belong to the window"},
+        {"key action F6\n", {}, 1, "key: F5 to F8 are the time controls (rewind, fast, pause, step)"},
+        {"key give-up f8\n", {}, 1, "key: F5 to F8 are the time controls (rewind, fast, pause, step)"},
+        {"key give-up F9\n", {{0x43, 0x44}}, 0, ""},
         {"key left\n", {}, 1, "key takes a game key and a key, as in 'key left A'"},
     };
     for (const Case& c : cases) {

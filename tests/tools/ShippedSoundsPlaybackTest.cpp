@@ -23,15 +23,17 @@ class ShippedSoundsPlayback : public SampleRig {
         settings.audioFilter = AudioFilter::Off;
         Start(settings);
     }
-    LevelFigures Capture(const std::string& file) {
+    // A sound that repeats without end is heard for as long as its preview lasts.
+    LevelFigures Capture(const std::string& file, bool endless, double previewS) {
         SoundSample sample;
         LoadSample(file, sample);
         EXPECT_EQ(sample.length, std::filesystem::file_size(Data / file) - voc::HeaderBytes) << file;
         const auto wav = folder / (file + ".wav");
         EXPECT_TRUE(MixerStartCapture(wav.string()));
         PlaySample(sample);
-        PlayOut(30'000);
-        EXPECT_EQ(SamplePlayback.SamplePlaying, 0) << file;
+        PlayOut(endless ? int64_t(previewS * 1000) : 30'000);
+        EXPECT_EQ(SamplePlayback.SamplePlaying, endless ? 1 : 0) << file;
+        StopSample();
         MixerFinishCapture(MachineTimeNs());
         FreeSample(sample);
         double rateHz = 0;
@@ -47,7 +49,8 @@ TEST_F(ShippedSoundsPlayback, EachPlaysAsLongAndAsLoudAsItsPreview) {
         std::vector<uint8_t> bytes = ReadBytes(Data / file);
         PlayedSound preview = PlayBlocks(std::span<const uint8_t>(bytes).subspan(voc::HeaderBytes));
         LevelFigures meant = MeasureLevels(FromUnsigned8(preview.samples), preview.rateHz);
-        LevelFigures heard = Capture(file);
+        const bool endless = std::string(file) == "Intro.gld";
+        LevelFigures heard = Capture(file, endless, meant.seconds);
         EXPECT_NEAR(heard.seconds, meant.seconds, 0.01) << file;
         EXPECT_NEAR(heard.loudestWindowDb, meant.loudestWindowDb, 1.0) << file;
         EXPECT_NEAR(heard.peakDb, meant.peakDb, 1.0) << file;

@@ -30,7 +30,8 @@ const std::vector<Effect> Effects = {
     {"Splat1.gld", 0.6},  {"Splash4.gld", 1.0}, {"Yahoo.gld", 1.0}, {"Land1.gld", 0.4}, {"Boom.gld", 1.6},
     {"Bridge1.gld", 0.5}, {"auw.gld", 0.8},     {"Space.gld", 0.6}, {"Tick.gld", 0.1},
 };
-const std::vector<Effect> IntroSounds = {{"Rozu.gld", 3.0}, {"Intro.gld", 20.0}};
+// The ride's last phrase repeats until a key ends the animation; its preview plays it twice.
+const std::vector<Effect> IntroSounds = {{"Rozu.gld", 3.0}, {"Intro.gld", 30.0}};
 
 PlayedSound Play(const char* file) {
     std::vector<uint8_t> bytes = ReadBytes(Data / file);

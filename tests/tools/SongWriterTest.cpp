@@ -112,6 +112,35 @@ order A A loop 1
     EXPECT_EQ(s.order, (std::vector<uint8_t>{0, 0, 0x81}));
 }
 
+// A breathing instrument lets go of a note on its last line when the next note follows at
+// once (held notes counted whole); before a rest, for a one-line note and on other
+// instruments nothing changes.
+TEST(Notation, ABreathingInstrumentLetsGoBeforeTheNextNote) {
+    std::istringstream in(R"(instrument 1 lead 01 02 03 04 05 06 07 08 09 0A 0B breathes
+instrument 2 bass 01 02 03 04 05 06 07 08 09 0A 0B
+pattern A
+  0 lead: C5/4 D5/2 ~/2 E5/2 -/2 F5/1 G5/1 A5/4
+  1 bass: C3/4 D3/4
+  2-4 lead chords 4: C/8 F/8
+order A
+)");
+    const song::Pattern p = song::ParseNotation(in).patterns.at(0);
+    const song::Cell off{song::KeyOffNote};
+    EXPECT_EQ(p[3][0], off);
+    EXPECT_EQ(p[5][0], song::Cell{}); // inside the held note
+    EXPECT_EQ(p[7][0], off);
+    EXPECT_EQ(p[8][0], (song::Cell{4, 5, 1}));
+    EXPECT_EQ(p[9][0], song::Cell{}); // a rest follows
+    EXPECT_EQ(p[10][0], off);
+    EXPECT_EQ(p[12][0], (song::Cell{5, 5, 1})); // F5, one line: played to its end
+    EXPECT_EQ(p[13][0], (song::Cell{7, 5, 1}));
+    EXPECT_EQ(p[17][0], song::Cell{}); // the last note
+    EXPECT_EQ(p[3][1], song::Cell{});  // the bass does not breathe
+    for (size_t ch = 2; ch <= 4; ++ch) EXPECT_EQ(p[7][ch], off) << ch;
+    std::istringstream wrong("instrument 1 lead 01 02 03 04 05 06 07 08 09 0A 0B loud\n");
+    EXPECT_THROW(song::ParseNotation(wrong), std::runtime_error);
+}
+
 TEST(Notation, MistakesNameTheirLine) {
     const std::vector<std::pair<const char*, const char*>> cases = {
         {"instrument 1 a 0 0 0 0 0 0 0 0 0 0 0\npattern P\n 0 a: C5/60 D5/8\n", "line 3: channel runs past line 63"},

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
+#include "tests/tools/ExitDoorway.h"
 #include "tools/content/Level.h"
 #include "tools/content/Source.h"
 #include "tools/content/Terrain.h"
@@ -40,13 +41,46 @@ TEST(TerrainPaint, GroundIsOpaqueAndAirAndMarkersStayClearInEveryArrangement) {
     for (int y = 0; y < 200; ++y)
         for (int x = 0; x < 320; ++x) {
             const uint8_t c = map.At(x, y), p = picture.At(x, y);
-            const bool clear = c == TerrainAir || (c >= TerrainFirstMarker && c < TerrainFirstMarker + 6);
+            const auto at = [&](int px, int py) { return map.Inside(px, py) ? map.At(px, py) : uint8_t(0); };
+            const bool clear = IsClearAir(c) && !OverExit(at, x, y);
             if ((Solid(c) && p == 0) || (clear && p != 0)) {
                 if (++wrong <= 5)
                     ADD_FAILURE() << "kind " << int{c} << " at " << x << "," << y << " painted " << int{p};
             }
         }
     EXPECT_EQ(wrong, 0);
+}
+
+// The doorway stands in the air over the exit and nowhere else: not over the ground beside
+// it, not through a ceiling, and not at all where the ceiling leaves too little room.
+TEST(TerrainPaint, AnExitGetsADoorwayInTheAirAboveItWhereThereIsRoom) {
+    const GamePaletteSource palette =
+        ReadPaletteSource(std::filesystem::path(PIBBETS_SOURCE_DIR) / "content/palette.txt");
+    Image map(320, 200);
+    Fill(map, 0, 150, 320, 10, TerrainRock);
+    Fill(map, 20, 146, 14, 4, TerrainExit); // open sky above
+    Fill(map, 80, 146, 14, 4, TerrainExit); // a ceiling 12 rows up: a door without its sign
+    Fill(map, 70, 130, 40, 4, TerrainRock);
+    Fill(map, 140, 146, 14, 4, TerrainExit); // a ceiling 5 rows up: no room for a door
+    Fill(map, 130, 137, 40, 4, TerrainRock);
+    Fill(map, 200, 146, 32, 4, TerrainExit); // wide: two doors
+    const Image picture = PaintTerrain(map, palette, 5);
+    const auto painted = [&](int x0, int x1, int y) {
+        int n = 0;
+        for (int x = x0; x <= x1; ++x) n += picture.At(x, y) != 0;
+        return n;
+    };
+    EXPECT_EQ(painted(20, 33, 145), 14); // posts and the light between them
+    EXPECT_EQ(painted(20, 33, 132), 14); // the lintel, 14 rows up
+    EXPECT_EQ(painted(20, 33, 128), 10); // the sign over it
+    EXPECT_EQ(painted(0, 19, 140), 0);   // nothing beside the exit
+    EXPECT_EQ(painted(34, 60, 140), 0);
+    EXPECT_EQ(painted(20, 33, 125), 0);                              // nor above the sign
+    EXPECT_EQ(painted(80, 93, 140), 14);                             // under the ceiling the door is lower
+    EXPECT_EQ(painted(80, 93, 134), 14);                             // right up to it
+    EXPECT_EQ(painted(140, 153, 143), 0);                            // too low for any door
+    EXPECT_EQ(picture.At(200 + 15, 140), palette.Colour("outline")); // where the two doors meet
+    EXPECT_EQ(picture.At(200 + 16, 140), palette.Colour("outline"));
 }
 
 TEST(TerrainPaint, TheLegendsBridgeIsPaintedAsTheGameLaysOne) {

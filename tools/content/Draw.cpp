@@ -56,12 +56,6 @@ void VerticalGradient(Image& image, const Rect& r, const ColourRange& range, dou
     }
 }
 
-void FillDisc(Image& image, int cx, int cy, int radius, uint8_t colour) {
-    for (int y = -radius; y <= radius; ++y)
-        for (int x = -radius; x <= radius; ++x)
-            if (x * x + y * y <= radius * radius + radius) image.Put(cx + x, cy + y, colour);
-}
-
 void ShadedDisc(Image& image, int cx, int cy, int radius, const ColourRange& range) {
     for (int y = -radius; y <= radius; ++y)
         for (int x = -radius; x <= radius; ++x) {

@@ -24,7 +24,6 @@ struct Rect {
 void FillRect(Image& image, const Rect& r, uint8_t colour);
 // Top (from) to bottom (to) of a range, dithered.
 void VerticalGradient(Image& image, const Rect& r, const ColourRange& range, double from, double to);
-void FillDisc(Image& image, int cx, int cy, int radius, uint8_t colour);
 // A disc lit from the top left through a range.
 void ShadedDisc(Image& image, int cx, int cy, int radius, const ColourRange& range);
 

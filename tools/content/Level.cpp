@@ -233,6 +233,16 @@ std::string LevelBackground(int number) {
     return "BGround1.gfx";
 }
 
+std::map<int, std::string> ReadDutchTitles(const std::filesystem::path& path) {
+    std::map<int, std::string> titles;
+    for (const SourceLine& line : ReadSource(path)) {
+        if (line.words.empty()) continue;
+        if (line.words.size() != 2) line.Fail("a line holds a level number and its title in quotes");
+        if (!titles.emplace(line.Int(0), line.Word(1)).second) line.Fail("level " + line.Word(0) + " twice");
+    }
+    return titles;
+}
+
 int TerrainKindNamed(const std::string& name) {
     const auto kind = Kinds.find(name);
     return kind == Kinds.end() ? -1 : kind->second;

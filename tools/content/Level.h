@@ -40,7 +40,8 @@ struct SolutionKey {
 
 struct LevelSource {
     int number = 0;
-    std::string title;
+    std::string title;      // English, from the level file
+    std::string dutchTitle; // from the table of Dutch titles
     int seconds = 0;
     Image terrain{320, 200};
     std::vector<SolutionKey> keys;
@@ -50,8 +51,11 @@ struct LevelSource {
 };
 
 LevelSource ReadLevel(const std::filesystem::path& path);
-// The scenery over the level's background, colour 0 where the background shows.
+// The scenery over the level's background, colour 0 where the background shows; its status
+// bar in Dutch, or in English when library.texts is set.
 Image PaintLevel(const LevelSource& level, const ContentLibrary& library);
+// The Dutch titles by level number: lines of `N "title"`.
+std::map<int, std::string> ReadDutchTitles(const std::filesystem::path& path);
 // The replay that plays the solution from the level's first frame, by default at difficulty 2.
 std::string SolutionReplay(const LevelSource& level, int difficulty = 2);
 // The solution's keys with its key creature left idle: while that creature is selected its
@@ -66,9 +70,10 @@ std::string LevelBackground(int number);
 
 using Backgrounds = std::map<std::string, Image>;
 
-// Writes LevelNN.gfx and BlevelNN.gfx into data, the replays into solutions, and the sheet.
+// Writes LevelNN.gfx and BlevelNN.gfx into data, the English LevelNN.gfx into data/en, the
+// replays into solutions, and the sheet.
 void CompileLevels(const std::filesystem::path& content, const std::filesystem::path& data,
-                   const std::filesystem::path& solutions, const std::string& sheet, const ContentLibrary& library,
-                   const Backgrounds& backgrounds);
+                   const std::filesystem::path& solutions, const std::string& sheet, ContentLibrary& library,
+                   const Backgrounds& backgrounds, const std::map<std::string, std::string>& english);
 void WriteLevelSheet(const std::string& path, const std::vector<LevelSource>& levels,
                      const std::vector<Image>& pictures, const Backgrounds& backgrounds, const PaletteBytes& palette);

@@ -2,9 +2,18 @@
 // creatures feel: one surface per kind of ground, lit from the top left.
 #include "tools/content/Level.h"
 #include "tools/content/Scenery.h"
+#include "tools/content/Source.h"
 #include "tools/content/Terrain.h"
 
 namespace {
+
+// The status bar's words: Dutch, or what the English set says for them.
+std::string Say(const ContentLibrary& library, const std::string& dutch) {
+    if (!library.texts) return dutch;
+    const auto found = library.texts->find(dutch);
+    if (found == library.texts->end()) throw ContentError("no English for \"" + dutch + "\" in content/english.txt");
+    return found->second;
+}
 
 void StatusBar(Image& picture, const LevelSource& level, const ContentLibrary& library) {
     const GamePaletteSource& p = library.palette;
@@ -25,9 +34,18 @@ void StatusBar(Image& picture, const LevelSource& level, const ContentLibrary& l
     for (const int x : {34, 104})
         picture.Put(x, 6, uint8_t(p.Colour("metal.15"))), picture.Put(x + 1, 7, uint8_t(p.Colour("metal.3")));
     DrawText(picture, library.font, 70 - nameWidth / 2, 3, "PIBBETS", name);
-    DrawText(picture, library.font, 140 - TextWidth(library.font, "LEVEL", style), 3, "LEVEL", style);
-    DrawText(picture, library.font, 212 - TextWidth(library.font, "TIME", style), 3, "TIME", style);
-    DrawText(picture, library.font, 236, 3, level.title, style);
+    const std::string levelWord = Say(library, "LEVEL"), timeWord = Say(library, "TIJD");
+    const std::string& title = library.texts ? level.title : level.dutchTitle;
+    const char* language = library.texts ? "English" : "Dutch";
+    if (title.empty()) throw ContentError("level " + std::to_string(level.number) + " has no " + language + " title");
+    // the words stay clear of the separator at 104 and of the clock's and the portrait's insets
+    if (TextWidth(library.font, title, style) > 318 - 236 || TextWidth(library.font, levelWord, style) > 140 - 107 ||
+        TextWidth(library.font, timeWord, style) > 212 - 168)
+        throw ContentError("level " + std::to_string(level.number) + ": the " + language +
+                           " status bar's words do not fit: \"" + title + "\"");
+    DrawText(picture, library.font, 140 - TextWidth(library.font, levelWord, style), 3, levelWord, style);
+    DrawText(picture, library.font, 212 - TextWidth(library.font, timeWord, style), 3, timeWord, style);
+    DrawText(picture, library.font, 236, 3, title, style);
 }
 
 } // namespace

@@ -54,8 +54,9 @@ void WriteLevelSheet(const std::string& path, const std::vector<LevelSource>& le
 }
 
 void CompileLevels(const std::filesystem::path& content, const std::filesystem::path& data,
-                   const std::filesystem::path& solutions, const std::string& sheet, const ContentLibrary& library,
-                   const Backgrounds& backgrounds) {
+                   const std::filesystem::path& solutions, const std::string& sheet, ContentLibrary& library,
+                   const Backgrounds& backgrounds, const std::map<std::string, std::string>& english) {
+    const std::map<int, std::string> dutch = ReadDutchTitles(content / "levels" / "titles.nl");
     std::vector<LevelSource> levels;
     std::vector<Image> pictures;
     std::filesystem::remove_all(solutions); // no solution of a level that is gone
@@ -65,11 +66,18 @@ void CompileLevels(const std::filesystem::path& content, const std::filesystem::
         if (entry.path().extension() == ".txt") sources[entry.path().filename().string()] = entry.path();
     for (const auto& [name, source] : sources) {
         levels.push_back(ReadLevel(source));
+        if (const auto title = dutch.find(levels.back().number); title != dutch.end())
+            levels.back().dutchTitle = title->second;
         pictures.push_back(PaintLevel(levels.back(), library));
         char nn[3];
         std::snprintf(nn, sizeof nn, "%02d", levels.back().number);
         WriteFileBytes((data / ("Level" + std::string(nn) + ".gfx")).string(),
                        EncodePcx(pictures.back(), library.palette.colours));
+        library.texts = &english;
+        const Image inEnglish = PaintLevel(levels.back(), library);
+        library.texts = nullptr;
+        WriteFileBytes((data / "en" / ("Level" + std::string(nn) + ".gfx")).string(),
+                       EncodePcx(inEnglish, library.palette.colours));
         WriteFileBytes((data / ("Blevel" + std::string(nn) + ".gfx")).string(),
                        EncodePcx(levels.back().terrain, library.palette.colours));
         const std::string replay = SolutionReplay(levels.back());

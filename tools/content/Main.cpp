@@ -63,10 +63,9 @@ void WritePictures(const std::map<std::string, Image>& pictures, const fs::path&
 
 // The English set: the same recipes with the English texts. Only the pictures that differ
 // are written: the game finds the rest in the data folder itself.
-void CompileEnglish(const fs::path& content, const fs::path& data, const fs::path& sheet,
+void CompileEnglish(const std::map<std::string, std::string>& texts, const fs::path& data, const fs::path& sheet,
                     const std::map<std::string, fs::path>& recipes, const std::map<std::string, Image>& dutch,
                     ContentLibrary& library) {
-    const std::map<std::string, std::string> texts = ReadTexts(content / "english.txt");
     const fs::path folder = data / "en";
     fs::remove_all(folder);
     fs::create_directories(folder);
@@ -102,10 +101,11 @@ int main(int argc, char** argv) {
         std::map<std::string, Image> pictures;
         PaintPictures(recipes, library, pictures);
         WritePictures(pictures, data, library);
-        CompileEnglish(content, data, argv[3], recipes, pictures, library);
+        const std::map<std::string, std::string> english = ReadTexts(content / "english.txt");
+        CompileEnglish(english, data, argv[3], recipes, pictures, library);
         PaintPictures(recipes, library, pictures); // the levels are painted over the Dutch set
         WriteContactSheet(argv[3], pictures, library);
-        CompileLevels(content, data, argv[4], argv[5], library, pictures);
+        CompileLevels(content, data, argv[4], argv[5], library, pictures, english);
     } catch (const std::exception& e) {
         std::cerr << "pibbets_content: " << e.what() << "\n";
         return 1;

@@ -72,7 +72,7 @@ std::vector<Cell> Cells(const Image& t) {
 }
 
 struct Ramps {
-    ColourRange earth, rock, grey, wood, brick, grass, water, lava, dusk, sky, haze, metal, gold;
+    ColourRange earth, rock, grey, wood, brick, grass, water, lava, dusk, sky, haze, metal, gold, violet;
     int outline, white;
 };
 
@@ -218,19 +218,18 @@ Tone LiftShaft(const Ramps& r, int, const Cell& c) {
 }
 
 Tone Mist(const Ramps& r, int seed, const Cell& c) {
-    // a soft bank of mist: lumpy round the rim, lit lumps inside, a thin rim let through
+    // thin drifting wisps, pale and see-through, thinning out towards the edges of the bank:
+    // nothing of it shades like something solid, so it never reads as a boulder
     const int edge = std::min({c.up, c.down, c.left, c.right});
-    const double puff = Fractal(seed + 2, c.x / 7.0, c.y / 5.0, 2) * 5.0;
-    if (edge < puff - 1.5) return Clear();
-    if (edge < puff - 0.5) return (c.x + c.y) % 2 ? Clear() : T(r.haze, 0.8);
-    const double lump = Fractal(seed + 1, c.x / 9.0, c.y / 6.0, 3);
-    const double lit = lump - Fractal(seed + 1, (c.x + 2) / 9.0, (c.y + 2) / 6.0, 3);
-    double v = 0.66 + (lump - 0.5) * 0.2 - lit * 1.1;
-    v += std::fmax(0.0, 0.2 - c.up * 0.04) - std::fmax(0.0, 0.2 - c.down * 0.05);
-    // a shaded rim below and to the right lifts the bank off the sky behind it
-    if (edge < puff + 1.5) v += c.down < c.up || c.right < c.left ? -0.3 : 0.15;
-    if (Hash(seed + 9, c.x, c.y) > 0.985) v += 0.3; // motes
-    return T(r.haze, v);
+    const double fade = std::fmin(1.0, (edge + 1) / 6.0);
+    const double wisp = Fractal(seed + 2, c.x / 18.0, c.y / 2.5, 3);
+    const double density = fade * (0.25 + wisp * 0.85);
+    static constexpr double Order[4] = {0.15, 0.55, 0.75, 0.35}; // 2 x 2 ordered dither
+    if (density < Order[(c.x & 1) + 2 * (c.y & 1)]) return Clear();
+    if (Hash(seed + 9, c.x, c.y) > 0.985) return Fixed(r.white); // glints
+    // a lilac sheen among the pale grey keeps it apart from stone and from the beads
+    const ColourRange& tint = (c.x + 2 * c.y) % 3 == 0 ? r.violet : r.haze;
+    return T(tint, 0.82 + (wisp - 0.5) * 0.3 + (c.y % 3 == 0 ? 0.08 : 0.0));
 }
 
 using Material = Tone (*)(const Ramps&, int seed, const Cell&);
@@ -268,13 +267,75 @@ Tone Edges(Tone tone, const Cell& c, uint8_t kind, const Ramps& r) {
     return tone;
 }
 
+// The exit's doorway, drawn in the air above the exit pixels (the map is not changed): wooden
+// posts and lintel round a warm light, a door swung open inside, and over it a green sign
+// with a white arrow, so that it reads as the way out at 1x against any background. A wide
+// exit gets a row of doors, as its floor has; under a low ceiling the sign goes first, and
+// with fewer than 8 free rows there is no door.
+constexpr int DoorHeight = 20, SignRows = 6, LowestDoor = 8;
+
+void Doorframe(Image& picture, const Image& terrain, const Ramps& r, int left, int right, int floor) {
+    int height = DoorHeight;
+    for (int x = left; x <= right; ++x)
+        for (int h = 1; h <= height; ++h)
+            if (KindAt(terrain, x, floor - h) != TerrainAir || floor - h < 13) height = h - 1;
+    const int w = right - left + 1;
+    if (height < LowestDoor || w < 8) return;
+    const bool sign = height >= DoorHeight;
+    const int lintel = floor - (sign ? height - SignRows : height); // the lintel's top row
+    const auto put = [&](int x, int y, uint8_t c) { picture.Put(x, y, c); };
+    const uint8_t outline = uint8_t(r.outline);
+    for (int y = lintel; y < floor; ++y)
+        for (int x = left; x <= right; ++x) {
+            const int side = x - left, across = y - lintel;
+            if (side == 0 || side == w - 1 || across == 0) put(x, y, outline);
+            else if (across <= 2) put(x, y, Dither(r.wood, across == 1 ? 0.85 : 0.45, x, y));        // the lintel
+            else if (side == 1) put(x, y, Dither(r.wood, 0.8, x, y));                                // lit post
+            else if (side == w - 2) put(x, y, Dither(r.wood, 0.3, x, y));                            // shaded post
+            else if (side >= w - 5) put(x, y, side == w - 5 ? outline : Dither(r.wood, 0.15, x, y)); // the door
+            else
+                put(x, y,
+                    across == 3      ? Dither(r.gold, 0.7, x, y)
+                    : floor - y <= 3 ? uint8_t(r.white)
+                                     : Dither(r.gold, 0.92, x, y));
+        }
+    if (!sign) return;
+    const int sw = std::min(w - 2, 10), sx = left + (w - sw) / 2, sy = lintel - SignRows;
+    for (int y = sy; y < lintel; ++y)
+        for (int x = sx; x < sx + sw; ++x) {
+            const bool rim = y == sy || x == sx || x == sx + sw - 1;
+            put(x, y, rim ? outline : Dither(r.grass, 0.75, x, y));
+        }
+    // the arrow, pointing the way in
+    const int ax = sx + sw / 2, ay = sy + 3;
+    for (int dx = -3; dx <= 2; ++dx) put(ax + dx, ay, uint8_t(r.white));
+    for (const int dy : {-1, 1}) put(ax, ay + dy, uint8_t(r.white)), put(ax + 1, ay + dy, uint8_t(r.white));
+    for (const int dy : {-2, 2}) put(ax, ay + dy, uint8_t(r.white));
+}
+
+void Doorways(Image& picture, const Image& terrain, const Ramps& r) {
+    for (int y = 1; y < terrain.height; ++y)
+        for (int x = 0; x < terrain.width; ++x) {
+            const auto top = [&](int px) {
+                return KindAt(terrain, px, y) == TerrainExit && KindAt(terrain, px, y - 1) == TerrainAir;
+            };
+            if (!top(x) || (x > 0 && top(x - 1))) continue;
+            int end = x;
+            while (end + 1 < terrain.width && top(end + 1)) ++end;
+            // the same doors side by side as the floor of the exit shows
+            const int whole = end - x + 1, doors = std::max(1, (whole + 6) / 16), across = whole / doors;
+            for (int d = 0; d < doors; ++d)
+                Doorframe(picture, terrain, r, x + d * across, d == doors - 1 ? end : x + (d + 1) * across - 1, y);
+        }
+}
+
 } // namespace
 
 Image PaintTerrain(const Image& terrain, const GamePaletteSource& palette, int seed, int firstRow) {
-    const Ramps r{palette.Range("earth"), palette.Range("rock"),     palette.Range("grey"),  palette.Range("wood"),
-                  palette.Range("brick"), palette.Range("grass"),    palette.Range("water"), palette.Range("lava"),
-                  palette.Range("dusk"),  palette.Range("sky"),      palette.Range("haze"),  palette.Range("metal"),
-                  palette.Range("gold"),  palette.Colour("outline"), palette.Colour("white")};
+    const Ramps r{palette.Range("earth"), palette.Range("rock"),   palette.Range("grey"),     palette.Range("wood"),
+                  palette.Range("brick"), palette.Range("grass"),  palette.Range("water"),    palette.Range("lava"),
+                  palette.Range("dusk"),  palette.Range("sky"),    palette.Range("haze"),     palette.Range("metal"),
+                  palette.Range("gold"),  palette.Range("violet"), palette.Colour("outline"), palette.Colour("white")};
     const std::vector<Cell> cells = Cells(terrain);
     Image picture(terrain.width, terrain.height);
     for (int y = firstRow; y < terrain.height; ++y)
@@ -288,5 +349,6 @@ Image PaintTerrain(const Image& terrain, const GamePaletteSource& palette, int s
             // solid ground is never left see-through
             picture.Put(x, y, colour == 0 && Solid(kind) ? uint8_t(r.outline) : colour);
         }
+    Doorways(picture, terrain, r);
     return picture;
 }

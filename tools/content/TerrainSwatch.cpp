@@ -25,9 +25,9 @@ Image TerrainSwatch(const std::string& kind, int w, int h, const GamePaletteSour
         break;
     case TerrainWall: fill(0, h - 3, w, h, TerrainRock), fill(5, 0, w - 5, h - 3, code); break;
     case TerrainWallSwitch:
-    case TerrainBridgeSwitch:
-    case TerrainExit:
-        fill(0, h - 5, w, h, TerrainRock), fill(3, h - (code == TerrainExit ? 11 : 8), w - 3, h - 5, code);
+    case TerrainBridgeSwitch: fill(0, h - 5, w, h, TerrainRock), fill(3, h - 8, w - 3, h - 5, code); break;
+    case TerrainExit: // low in the floor, with room above for its doorway
+        fill(0, h - 4, w, h, TerrainRock), fill(3, h - 6, w - 3, h - 4, code);
         break;
     case TerrainLift: fill(0, h - 3, w, h, TerrainRock), fill(w / 2 - 6, 0, w / 2 + 6, h - 3, code); break;
     case TerrainBridgeAir: // over a gap between two ledges

@@ -25,6 +25,7 @@ struct KitDrum {
 struct Reader {
     Song song;
     std::map<std::string, uint8_t> instruments;
+    std::map<uint8_t, bool> breathes; // by instrument number
     std::map<std::string, KitDrum> kit;
     Phrases phrases;
     std::map<std::string, uint8_t> patternNumbers;
@@ -85,9 +86,29 @@ void ChannelLine(Reader& r, const std::string& head, const std::string& body) {
     int last = dash == std::string::npos ? first : std::stoi(channels.substr(dash + 1));
     if (first < 0 || last >= Channels || (chords == "chords") != (last == first + 2))
         throw std::runtime_error("bad channels " + channels);
+    std::vector<Token> tokens;
+    for (const std::string& text : Expand(body, r.phrases)) tokens.push_back(SplitToken(text));
+    // A note that runs straight into the next one on a breathing instrument is let go on its
+    // last line: the chip restarts a note's wave at its key-on, and a note that is still
+    // sounding then clicks.
+    std::vector<int> breathAt(tokens.size(), -1);
+    if (r.breathes[instrument])
+        for (size_t k = 0; k < tokens.size(); ++k) {
+            if (tokens[k].name == "-" || tokens[k].name == "~") continue;
+            size_t next = k + 1;
+            int length = tokens[k].lines;
+            while (next < tokens.size() && tokens[next].name == "~") length += tokens[next++].lines;
+            if (next < tokens.size() && tokens[next].name != "-" && length >= 2) breathAt[k] = length - 1;
+        }
     int line = 0;
-    for (const std::string& text : Expand(body, r.phrases)) {
-        Token t = SplitToken(text);
+    for (size_t k = 0; k < tokens.size(); ++k) {
+        const Token& t = tokens[k];
+        if (breathAt[k] >= 0)
+            for (int i = 0; i <= last - first; ++i) {
+                Cell off;
+                off.note = KeyOffNote;
+                Place(pattern, line + breathAt[k], first + i, off);
+            }
         for (int i = 0; i <= last - first; ++i) {
             Cell c;
             if (t.name == "-") c.note = KeyOffNote;
@@ -114,6 +135,10 @@ void Instrument(Reader& r, std::istringstream& words) {
         b = static_cast<uint8_t>(std::stoul(hex, nullptr, 16));
     }
     i.number = static_cast<uint8_t>(number);
+    if (std::string option; words >> option) {
+        if (option != "breathes") throw std::runtime_error("an instrument ends with its bytes or 'breathes'");
+        r.breathes[i.number] = true;
+    }
     r.instruments[name] = i.number;
     r.song.instruments.push_back(i);
 }

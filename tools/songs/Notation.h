@@ -2,7 +2,9 @@
 //
 //   title TEXT                       the module's description
 //   speed N | rate fast|standard     ticks per line; 50 or about 18.2 ticks a second
-//   instrument N NAME B0 .. B10      the 11 register bytes of an instrument, in hex
+//   instrument N NAME B0 .. B10 [breathes]   the 11 register bytes of an instrument, in hex;
+//                                    a breathing one lets go of a note (2 lines or longer)
+//                                    on its last line when the next note follows at once
 //   kit TOKEN INSTRUMENT NOTE [EFFECT PARAMETER]   a drum: a token that plays a fixed note
 //   phrase NAME: TOKENS              tokens to use as $NAME
 //   pattern NAME                     then channel lines, each filling up to 64 lines:
