@@ -23,7 +23,9 @@ DISPLAY=":$number" "$build/pibbets" --data "$build/data" --keep-running --save-d
 game=$!
 mkfifo "$work/events.pipe" "$work/audio.pipe"
 cat "$work/events.pipe" >"$work/events-piped.jsonl" &
+readers=$!
 cat "$work/audio.pipe" >"$work/audio-piped.wav" &
+readers="$readers $!"
 DISPLAY=":$number" "$build/pibbets" --data "$build/data" --keep-running --save-dir "$work/save2" --record "$work/run2.replay" \
     --events "$work/events.pipe" --capture-audio "$work/audio.pipe" >/dev/null 2>"$work/err2.txt" &
 game2=$!
@@ -52,7 +54,7 @@ wait $game
 code1=$?
 wait $game2
 code2=$?
-wait
+wait $readers
 echo "key actions: $actions; exit statuses $code1 and $code2 (128 + 15 for the signal that ended them)"
 
 for n in "" 2; do

@@ -85,8 +85,16 @@ TEST_F(SignalTest, EverySignalAtAnyMomentWritesEveryOutputWholeAndExitsWithTheSi
         EXPECT_LT(std::stod(lines.back().substr(lines.back().find("\"t\":") + 4)), 1000000.0)
             << "the signal ended the run";
         const std::vector<uint8_t> text = ReadBytes(recording);
-        EXPECT_EQ(ParseReplay(std::string(text.begin(), text.end())).error, "");
+        const ReplayParse parsed = ParseReplay(std::string(text.begin(), text.end()));
+        EXPECT_EQ(parsed.error, "");
         ExpectWholeWav(wav);
+        // The recording stops where the signal stopped the run: its replay ends the same.
+        const fs::path replayed = folder / ("replayed" + name + ".jsonl");
+        const ProgramRun again =
+            RunPibbets({"--headless", "--replay", recording.string(), "--data", (folder / "data").string(), "--events",
+                        replayed.string(), "--run-for", std::to_string(parsed.replay.endUs / 1e6)});
+        EXPECT_EQ(again.exitCode, 0) << again.err;
+        EXPECT_EQ(ReadLines(replayed), lines);
     }
 }
 
