@@ -19,7 +19,7 @@ int FramesToPull(int deviceFrames, int64_t queued) {
     return std::max(1, static_cast<int>(deviceFrames * (1.0 + change) + 0.5));
 }
 
-void PullLiveMix(int16_t* out, int frames, const Volume& volume, std::vector<LiveFrame>& scratch) {
+int PullLiveMix(int16_t* out, int frames, const Volume& volume, std::vector<LiveFrame>& scratch) {
     const int take = FramesToPull(frames, static_cast<int64_t>(MixerQueuedFrames()));
     if (scratch.size() < static_cast<size_t>(take)) scratch.resize(static_cast<size_t>(take));
     MixerPull(scratch.data(), static_cast<size_t>(take));
@@ -31,4 +31,5 @@ void PullLiveMix(int16_t* out, int frames, const Volume& volume, std::vector<Liv
         out[i] = static_cast<int16_t>(AtVolume(scratch[first], volume) * (1.0 - weight) +
                                       AtVolume(scratch[second], volume) * weight);
     }
+    return take;
 }

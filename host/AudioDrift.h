@@ -21,5 +21,6 @@ int16_t AtVolume(const LiveFrame& frame, const Volume& volume);
 // How many mixer frames to take for `deviceFrames` of output with `queued` frames waiting.
 int FramesToPull(int deviceFrames, int64_t queued);
 
-// Fills `out` with `frames` of the live mix at `volume`, stretched from what FramesToPull took.
-void PullLiveMix(int16_t* out, int frames, const Volume& volume, std::vector<LiveFrame>& scratch);
+// Fills `out` with `frames` of the live mix at `volume`, stretched from what FramesToPull took
+// (left at the front of `scratch`); how many that was.
+int PullLiveMix(int16_t* out, int frames, const Volume& volume, std::vector<LiveFrame>& scratch);

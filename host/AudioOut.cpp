@@ -10,6 +10,7 @@
 namespace {
 
 constexpr int DeviceBufferFrames = 512;
+constexpr int PreviewFrames = static_cast<int>(MixerRateHz) * 3 / 4;
 
 } // namespace
 
@@ -32,6 +33,7 @@ bool AudioOut::Open() {
     }
     wanted = true;
     pulled.resize(static_cast<size_t>(DeviceBufferFrames) * 2);
+    recent.assign(static_cast<size_t>(PreviewFrames), LiveFrame{});
     return true;
 }
 
@@ -51,9 +53,28 @@ bool AudioOut::OpenDevice() {
     return true;
 }
 
+void AudioOut::SetVolume(const Volume& levels) {
+    if (device) SDL_LockAudioDevice(device);
+    volume = levels;
+    if (device) SDL_UnlockAudioDevice(device);
+}
+
 void AudioOut::Pause(bool pause) {
+    if (device) SDL_LockAudioDevice(device);
     paused = pause;
-    if (device) SDL_PauseAudioDevice(device, paused ? 1 : 0);
+    if (!paused) previewLeft = 0;
+    const bool still = paused && previewLeft == 0;
+    if (device) SDL_UnlockAudioDevice(device);
+    if (device) SDL_PauseAudioDevice(device, still ? 1 : 0);
+}
+
+void AudioOut::Preview() {
+    if (!device || !paused || recent.empty()) return;
+    SDL_LockAudioDevice(device);
+    previewLeft = PreviewFrames;
+    previewAt = recentAt;
+    SDL_UnlockAudioDevice(device);
+    SDL_PauseAudioDevice(device, 0);
 }
 
 void AudioOut::Handle(const SDL_AudioDeviceEvent& e) {
@@ -73,4 +94,15 @@ void AudioOut::Fill(void* self, Uint8* stream, int bytes) {
     out.Render(reinterpret_cast<int16_t*>(stream), bytes / static_cast<int>(sizeof(int16_t)));
 }
 
-void AudioOut::Render(int16_t* device, int frames) { PullLiveMix(device, frames, volume, pulled); }
+void AudioOut::Render(int16_t* out, int frames) {
+    if (paused && device) { // a preview, then silence until the device is paused again
+        for (int i = 0; i < frames; ++i, --previewLeft)
+            out[i] = previewLeft > 0 ? AtVolume(recent[previewAt++ % recent.size()], volume) : 0;
+        previewLeft = std::max(previewLeft, 0);
+        return;
+    }
+    const int took = PullLiveMix(out, frames, volume, pulled);
+    for (int i = 0; i < took && !recent.empty(); ++i)
+        recent[recentAt++ % recent.size()] = pulled[static_cast<size_t>(i)];
+    recentAt %= std::max<size_t>(recent.size(), 1);
+}

@@ -23,7 +23,10 @@ class AudioOut {
     // False (with one line on standard error) when there is no device: play goes on silent.
     bool Open();
     void Pause(bool paused);
-    void SetVolume(const Volume& levels) { volume = levels; } // before Open: the audio thread reads it
+    void SetVolume(const Volume& levels); // the audio thread reads it
+    // While machine time stands still: the last moments of the live mix again at the levels
+    // set now, so that a level is heard while it is changed.
+    void Preview();
     // SDL's news of an audio device added or removed.
     void Handle(const SDL_AudioDeviceEvent& e);
     SDL_AudioDeviceID Device() const { return device; } // 0: none
@@ -39,4 +42,8 @@ class AudioOut {
     bool paused = true;
     std::vector<LiveFrame> pulled;
     Volume volume;
+    std::vector<LiveFrame> recent; // the latest live frames, a ring
+    size_t recentAt = 0;
+    size_t previewAt = 0;
+    int previewLeft = 0; // frames of the preview still to play
 };

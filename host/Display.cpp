@@ -17,15 +17,6 @@ constexpr int AspectHeight = ScreenHeight * 6 / 5;
 
 int ShapeH(bool aspect) { return aspect ? AspectHeight : ScreenHeight; }
 
-void ColourTable(const uint8_t* dac, const SDL_PixelFormat* format, Uint32 (&colours)[256]) {
-    for (int i = 0; i < 256; ++i) {
-        const auto widen = [&](int c) {
-            return static_cast<Uint8>(((dac[i * 3 + c] & 0x3F) << 2) | ((dac[i * 3 + c] & 0x3F) >> 4));
-        };
-        colours[i] = SDL_MapRGBA(format, widen(0), widen(1), widen(2), 255);
-    }
-}
-
 // The desktop's own icon for the window, where the program's icon files are found.
 void SetIcon(SDL_Window* window) {
     int w = 0, h = 0;
@@ -130,7 +121,7 @@ void Display::ToggleFullscreen() {
     SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
-void Display::Upload(const uint8_t* screen, const uint8_t* dac) {
+void Display::Convert(const uint8_t* screen, const uint8_t* dac) {
     Uint32 colours[256];
     for (int i = 0; i < 256; ++i) {
         Uint32 argb = 0xFF000000u;
@@ -140,14 +131,15 @@ void Display::Upload(const uint8_t* screen, const uint8_t* dac) {
         }
         colours[i] = argb;
     }
+    for (int i = 0; i < ScreenWidth * ScreenHeight; ++i) converted[i] = colours[screen[i]];
+}
+
+void Display::Upload(const uint32_t* argb) {
     void* pixels = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(source, nullptr, &pixels, &pitch) != 0) return;
-    for (int y = 0; y < ScreenHeight; ++y) {
-        Uint32* row = reinterpret_cast<Uint32*>(static_cast<uint8_t*>(pixels) + y * pitch);
-        const uint8_t* from = screen + y * ScreenWidth;
-        for (int x = 0; x < ScreenWidth; ++x) row[x] = colours[from[x]];
-    }
+    for (int y = 0; y < ScreenHeight; ++y)
+        std::memcpy(static_cast<uint8_t*>(pixels) + y * pitch, argb + y * ScreenWidth, ScreenWidth * 4);
     SDL_UnlockTexture(source);
 }
 
@@ -162,15 +154,39 @@ bool Display::EnsureSharp(int factorX, int factorY) {
 }
 
 void Display::Draw(const uint8_t* screen, const uint8_t* dac) {
-    if (renderer) DrawWithRenderer(screen, dac);
-    else DrawOnSurface(screen, dac);
+    if (screen) Convert(screen, dac);
+    const uint32_t* argb = screen ? converted.data() : nullptr;
+    if (renderer) DrawWithRenderer(argb);
+    else DrawOnSurface(argb);
 }
 
-void Display::DrawWithRenderer(const uint8_t* screen, const uint8_t* dac) {
+void Display::DrawPixels(const uint32_t* rgb) {
+    for (int i = 0; i < ScreenWidth * ScreenHeight; ++i) converted[i] = 0xFF000000u | rgb[i];
+    if (renderer) DrawWithRenderer(converted.data());
+    else DrawOnSurface(converted.data());
+}
+
+void Display::SetSize(int scale, bool fullscreen) {
+    const bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (full != fullscreen) SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (fullscreen) return;
+    SDL_Rect bounds{0, 0, 1024, 768};
+    SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(window), &bounds);
+    const int factor = scale > 0 ? scale : FittingScale(bounds.w, bounds.h, aspect);
+    SDL_SetWindowSize(window, ScreenWidth * factor, ShapeH(aspect) * factor);
+}
+
+void Display::SetAspect(bool keepAspect) {
+    aspect = keepAspect;
+    drawnSurface = nullptr; // the border moves
+    SDL_SetWindowMinimumSize(window, ScreenWidth, ShapeH(aspect));
+}
+
+void Display::DrawWithRenderer(const uint32_t* argb) {
     SDL_Texture* picture = nullptr;
     SDL_Rect area{};
-    if (screen) {
-        Upload(screen, dac);
+    if (argb) {
+        Upload(argb);
         int outW = 0, outH = 0;
         SDL_GetRendererOutputSize(renderer, &outW, &outH);
         area = PictureArea(outW, outH, aspect);
@@ -189,23 +205,23 @@ void Display::DrawWithRenderer(const uint8_t* screen, const uint8_t* dac) {
     SDL_RenderPresent(renderer);
 }
 
-void Display::DrawOnSurface(const uint8_t* screen, const uint8_t* dac) {
+void Display::DrawOnSurface(const uint32_t* argb) {
     SDL_Surface* s = window ? SDL_GetWindowSurface(window) : surface;
     if (!s) return;
     const SDL_Rect area = PictureArea(s->w, s->h, aspect);
     // The border is cleared once for each surface, size and blank; the picture's rows are
     // drawn where they changed.
-    if (!screen || s != drawnSurface || s->w != drawnW || s->h != drawnH) {
+    if (!argb || s != drawnSurface || s->w != drawnW || s->h != drawnH) {
         SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
         scaler.Forget();
-        drawnSurface = screen ? s : nullptr;
+        drawnSurface = argb ? s : nullptr;
         drawnW = s->w;
         drawnH = s->h;
     }
-    if (screen) {
-        Uint32 colours[256];
-        ColourTable(dac, s->format, colours);
-        for (int i = 0; i < ScreenWidth * ScreenHeight; ++i) converted[i] = colours[screen[i]];
+    if (argb) {
+        if (s->format->format != SDL_PIXELFORMAT_ARGB8888 && s->format->format != SDL_PIXELFORMAT_RGB888)
+            for (int i = 0; i < ScreenWidth * ScreenHeight; ++i)
+                converted[i] = SDL_MapRGB(s->format, argb[i] >> 16 & 0xFF, argb[i] >> 8 & 0xFF, argb[i] & 0xFF);
         if (s->format->BytesPerPixel == 4 && SDL_LockSurface(s) == 0) {
             scaler.Resize(area.w, area.h);
             scaler.Scale(converted.data(), static_cast<uint8_t*>(s->pixels) + area.y * s->pitch + area.x * 4, s->pitch);

@@ -40,14 +40,21 @@ class Display {
     void ToggleFullscreen();
     // The screen through the DAC; without a screen (text mode) the window is black.
     void Draw(const uint8_t* screen, const uint8_t* dac);
+    // 320 x 200 pixels of 0xRRGGBB: the screen with what the host draws over it.
+    void DrawPixels(const uint32_t* rgb);
+    // The menu's size: a whole factor of the picture's shape, 0 for the largest that fits,
+    // or full screen; and the shape.
+    void SetSize(int scale, bool fullscreen);
+    void SetAspect(bool keepAspect);
     SDL_Window* Window() const { return window; }
 
   private:
     bool OpenRenderer(const DisplayOptions& o, Uint32 flags, int w, int h);
-    void Upload(const uint8_t* screen, const uint8_t* dac);
+    void Upload(const uint32_t* argb);
+    void Convert(const uint8_t* screen, const uint8_t* dac);
     bool EnsureSharp(int factorX, int factorY);
-    void DrawWithRenderer(const uint8_t* screen, const uint8_t* dac);
-    void DrawOnSurface(const uint8_t* screen, const uint8_t* dac);
+    void DrawWithRenderer(const uint32_t* argb);
+    void DrawOnSurface(const uint32_t* argb);
 
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
@@ -59,6 +66,6 @@ class Display {
     SoftScaler scaler;
     SDL_Surface* drawnSurface = nullptr; // the surface the scaler's output is kept in
     int drawnW = 0, drawnH = 0;
-    std::vector<uint32_t> converted;
+    std::vector<uint32_t> converted = std::vector<uint32_t>(320 * 200); // ARGB
     bool aspect = true;
 };

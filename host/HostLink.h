@@ -6,10 +6,14 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <vector>
 
+#include "host/menu/MenuFiles.h"
+#include "launcher/Launch.h"
 #include "platform/Vga.h"
 
 struct HostLink {
@@ -25,6 +29,7 @@ struct HostLink {
     bool screenFresh = false;
     uint8_t mode = 0x03;
     bool finished = false;
+    std::vector<LevelNews> news; // the game's level starts and ends, for the menu's progress
 
     // From the window.
     std::vector<uint8_t> keys;      // through the player's key map
@@ -41,11 +46,20 @@ struct HostLink {
     bool paused = false;                  // the host's pause, apart from the game's own
     int steps = 0;                        // retraces asked for while paused
 
+    // The port's menu: the machine is held while it is open, and serves what it asks for.
+    bool held = false;
+    std::optional<RunPlan> freshRun;        // a run to start in place of this one
+    std::filesystem::path saveReplayAs;     // the run so far is to be saved as this replay
+    std::optional<bool> replaySaved;        // and whether it was
+    std::optional<AudioFilter> audioFilter; // for the run under way and its rebuilds
+    bool Paused() const { return paused || held; }
+    bool Asked() const { return freshRun || !saveReplayAs.empty() || audioFilter; }
+
     // Machine time stands still while the shown window lacks focus.
     bool StandingStill() const { return shown && !focused && !keepRunning && !closed; }
     // Called with the lock held after any change from the window.
     void Changed() {
-        attention = !keys.empty() || closed || StandingStill() || rewinding || paused;
+        attention = !keys.empty() || closed || StandingStill() || rewinding || Paused() || Asked();
         wake.notify_all();
     }
 };

@@ -75,6 +75,7 @@ int64_t PacedHost::PaceWithLink(int64_t nowNs, int64_t targetNs) {
     {
         std::unique_lock lock(link.mutex);
         while (arrivalNs < 0) {
+            if (link.Asked()) Serve(nowNs);
             if (link.closed && link.keys.empty()) return EndRun(nowNs, targetNs);
             if (link.rewinding && !link.closed) {
                 StepBackWhenDue(nowNs, wallClockNs());
@@ -85,7 +86,7 @@ int64_t PacedHost::PaceWithLink(int64_t nowNs, int64_t targetNs) {
             const std::vector<uint8_t> releases = EndRewind(nowNs);
             link.keys.insert(link.keys.begin(), releases.begin(), releases.end());
             link.typedKeys.insert(link.typedKeys.begin(), releases.begin(), releases.end());
-            if (link.paused && !link.closed) {
+            if (link.Paused() && !link.closed) {
                 if (run.stepUntilNs <= nowNs) {
                     run.stepUntilNs = -1;
                     if (link.steps == 0) {
@@ -121,6 +122,22 @@ int64_t PacedHost::PaceWithLink(int64_t nowNs, int64_t targetNs) {
         link.Changed();
     }
     return Deliver(keys, arrivalNs);
+}
+
+// What the window's menu asks for, with the lock held; a fresh run drops this one.
+void PacedHost::Serve(int64_t nowNs) {
+    if (!link.saveReplayAs.empty()) {
+        link.replaySaved = SaveRunSoFar(nowNs, link.saveReplayAs);
+        link.saveReplayAs.clear();
+        if (link.notify) link.notify();
+    }
+    if (link.audioFilter) SetAudioFilter(*link.audioFilter);
+    link.audioFilter.reset();
+    if (link.freshRun) {
+        std::optional<RunPlan> next = std::move(link.freshRun);
+        link.freshRun.reset();
+        StartAfresh(std::move(*next));
+    }
 }
 
 int64_t PacedHost::Deliver(std::vector<uint8_t>& keys, int64_t arrivalNs) {

@@ -28,6 +28,7 @@ class PacedHost : public RewindingHost {
     void FinishRebuild();
     void FollowSpeed(int64_t nowNs);
     int64_t Deliver(std::vector<uint8_t>& keys, int64_t arrivalNs);
+    void Serve(int64_t nowNs);
 
     HostLink& link;
     int64_t (*wallClockNs)();

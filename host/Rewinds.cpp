@@ -4,9 +4,11 @@
 #include <array>
 #include <cstdio>
 
-#include "platform/KeyboardController.h"
-
+#include "launcher/DataFolder.h"
 #include "launcher/ReplayRun.h"
+#include "platform/Files.h"
+#include "platform/KeyboardController.h"
+#include "platform/Mixer.h"
 
 namespace {
 
@@ -105,6 +107,40 @@ std::vector<uint8_t> RewindingHost::EndRewind(int64_t nowNs) {
     return ReleasesOf(KeysUntil(nowNs));
 }
 
+bool RewindingHost::SaveRunSoFar(int64_t nowNs, const std::filesystem::path& path) const {
+    if (!running || !running->start) return false;
+    Replay r = *running->start;
+    r.dataFingerprint = DataFingerprint(running->settings.dataDir);
+    r.keys = KeysUntil(nowNs);
+    r.endUs = nowNs / NsPerUs;
+    const std::string text = FormatReplay(r);
+    std::error_code ec;
+    std::filesystem::create_directories(path.parent_path(), ec);
+    return WriteFileAtomically(path, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+void RewindingHost::SetAudioFilter(AudioFilter filter) {
+    Mixer.filter = filter;
+    if (running) running->settings.audioFilter = filter;
+}
+
+void RewindingHost::StartAfresh(RunPlan next) {
+    fresh = std::move(next);
+    throw AbandonRun{};
+}
+
+std::optional<RunPlan> RewindingHost::TakeFreshPlan() {
+    std::optional<RunPlan> next = std::move(fresh);
+    fresh.reset();
+    if (!next) return next;
+    taken.clear();
+    snapshots.clear(); // of the dropped run
+    restorePending = false;
+    rebuildUntilNs = rewindToNs = changedAtNs = shownSinceWallNs = -1;
+    run = PacedRun{};
+    return next;
+}
+
 std::vector<uint8_t> ReleasesOf(const std::vector<ReplayKey>& keys) {
     constexpr uint8_t Extended = 0xE0, Break = 0x80;
     std::array<bool, 256> down{};    // plain keys
@@ -136,7 +172,12 @@ int RunWithRewinds(RunPlan& plan, RewindingHost& host, RunOnHost run) {
     RunPlan* running = &plan;
     RunPlan rebuilt;
     int exitCode;
-    while ((exitCode = run(*running, &host)) == RunAbandoned) {
+    while ((host.running = running, exitCode = run(*running, &host)) == RunAbandoned) {
+        if (std::optional<RunPlan> next = host.TakeFreshPlan()) {
+            rebuilt = std::move(*next);
+            running = &rebuilt;
+            continue;
+        }
         const int64_t atNs = host.RewindTargetNs();
         PlanResult next = RebuildPlan(*running, host.KeysUntil(atNs), atNs);
         if (!next.error.empty()) {

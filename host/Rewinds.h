@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "host/Pacer.h"
@@ -52,6 +54,14 @@ class RewindingHost : public Host {
     int64_t RewindTargetNs() const { return rewindToNs; }
     std::vector<ReplayKey> KeysUntil(int64_t atNs) const;
 
+    // The port's menu: the run so far saved as a replay; the card's filter changed for this
+    // run and its rebuilds; this run dropped (AbandonRun) for a fresh one.
+    bool SaveRunSoFar(int64_t nowNs, const std::filesystem::path& path) const;
+    void SetAudioFilter(AudioFilter filter);
+    [[noreturn]] void StartAfresh(RunPlan next);
+    std::optional<RunPlan> TakeFreshPlan();
+    RunPlan* running = nullptr; // the plan of the run under way
+
   protected:
     void Took(int64_t atNs, uint8_t byte) { taken.push_back(ReplayKey{atNs / NsPerUs, byte}); }
     void PictureChanged(); // at the machine's present time
@@ -78,6 +88,7 @@ class RewindingHost : public Host {
     bool restorePending = false;            // the rebuild has not yet reached its snapshot
     int64_t rewindToNs = -1;                // the dropped run's target
     int64_t changedAtNs = -1;               // when the picture shown last changed; -1: not since a rebuild
+    std::optional<RunPlan> fresh;           // asked for in place of the dropped run
 };
 
 // The keys that undo what `keys` holds down: a break code for each key still pressed.

@@ -15,6 +15,13 @@
 #include "host/PacedHost.h"
 #include "host/PadKeyboard.h"
 #include "host/ScanCodes.h"
+#include "host/KeyPositions.h"
+#include "host/menu/MenuFiles.h"
+#include "host/menu/MenuPicture.h"
+#include "host/menu/MenuRuns.h"
+#include "host/menu/MenuTexts.h"
+#include "game/GameState.h"
+#include "launcher/SettingsFile.h"
 #include "launcher/DataFolder.h"
 #include "launcher/ErrorLine.h"
 #include "launcher/Launch.h"
@@ -29,6 +36,48 @@ namespace {
 constexpr uint8_t GraphicsMode = 0x13;
 constexpr int FocusLookMs = 50;
 constexpr int SignalLookMs = 100; // a quit signal wakes no SDL wait: it is looked for this often
+constexpr Uint32 HintShownMs = 6000;
+constexpr int StickDeadZone = 8000;
+
+// The game's level events reach the window's menu from the machine's thread.
+HostLink* Listener = nullptr;
+
+void HearEvent(const char* event, std::initializer_list<EventField> fields) {
+    const std::optional<LevelNews> news = LevelNewsOf(event, fields, Game.Difficulty, Game.TimeLeft);
+    if (!news || !Listener) return;
+    {
+        std::lock_guard lock(Listener->mutex);
+        Listener->news.push_back(*news);
+    }
+    if (Listener->notify) Listener->notify();
+}
+
+std::optional<MenuKey> MenuKeyOf(SDL_Scancode key) {
+    switch (key) {
+    case SDL_SCANCODE_UP: return MenuKey::Up;
+    case SDL_SCANCODE_DOWN: return MenuKey::Down;
+    case SDL_SCANCODE_LEFT: return MenuKey::Left;
+    case SDL_SCANCODE_RIGHT: return MenuKey::Right;
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_KP_ENTER:
+    case SDL_SCANCODE_SPACE: return MenuKey::Choose;
+    case SDL_SCANCODE_ESCAPE:
+    case SDL_SCANCODE_BACKSPACE: return MenuKey::Back;
+    default: return std::nullopt;
+    }
+}
+
+std::optional<MenuKey> MenuKeyOfButton(int button) {
+    switch (button) {
+    case PadDpadUp: return MenuKey::Up;
+    case PadDpadDown: return MenuKey::Down;
+    case PadDpadLeft: return MenuKey::Left;
+    case PadDpadRight: return MenuKey::Right;
+    case PadA: return MenuKey::Choose;
+    case PadB: return MenuKey::Back;
+    default: return std::nullopt;
+    }
+}
 
 // SDL's controller events go to the pad keyboard as they come.
 constexpr bool SameButton(SDL_GameControllerButton sdl, PadButton pad) {
@@ -64,7 +113,18 @@ class WindowHost {
     void Close();
     void PauseSoundWithTime();
     bool TakeFromMachine();
-    void Screenshot() const;
+    void Screenshot();
+    // The port's menu.
+    void StartMenu();
+    void OpenMenu(bool open);
+    void MenuPress(std::optional<MenuKey> key);
+    void Carry(const MenuAction& action);
+    void ApplySetting(MenuItem setting);
+    void StartAfresh(PlanResult next, bool watch);
+    void Hear(const std::vector<LevelNews>& news);
+    bool Overlaid() const;
+    void Draw();
+    void Compose();
 
     RunPlan& plan;
     RunOnHost run;
@@ -87,6 +147,14 @@ class WindowHost {
     bool redraw = false;
     std::set<SDL_Scancode> swallowed; // keys the host took: their release is the host's too
     bool takesKeys = true;            // a replay brings its own keys
+    std::set<SDL_Scancode> gameHolds; // keys down as the game was told: their release goes to it
+    Menu menu;
+    bool menuOpen = false;
+    bool hostPaused = false; // F7
+    Uint32 hintUntilMs = 0;  // the first start's hint naming F1
+    bool firstStart = false;
+    std::filesystem::path settingsFile, progressFile;
+    Canvas canvas;
 };
 
 // Only drivers that show something: without a display SDL would make do with an invisible
@@ -119,7 +187,21 @@ bool WindowHost::Open() {
     link.liveSound = sound.Open();
     sound.Pause(false);
     link.notify = [this] { Wake(); };
+    StartMenu();
     return true;
+}
+
+void WindowHost::StartMenu() {
+    const Options& o = plan.options;
+    settingsFile = SettingsFilePath();
+    std::error_code ec;
+    firstStart = !settingsFile.empty() && !std::filesystem::exists(settingsFile, ec);
+    menu.settings = MenuSettingsOf(o);
+    progressFile = ProgressPath(PlayerSaveDir(o), DataFingerprint(plan.settings.dataDir));
+    menu.progress = ReadProgress(progressFile);
+    menu.situation.replaySaved = !LastReplay(ReplayFolder(o)).empty();
+    Listener = &link;
+    EventListener = HearEvent;
 }
 
 // Called from the machine's thread; one wake-up event at a time is enough.
@@ -136,14 +218,21 @@ int WindowHost::Run() {
     while (true) {
         SDL_Event e;
         // SDL tells of a focus change a moment after it happened, and only when it looks.
-        if (SDL_WaitEventTimeout(&e, shown && !focused ? FocusLookMs : SignalLookMs)) {
+        // While the machine is held no wake-ups come, and SDL does not always wake for a key
+        // that came in with the one before: the menu looks again soon.
+        int waitMs = (shown && !focused) || menuOpen || hostPaused ? FocusLookMs : SignalLookMs;
+        if (hintUntilMs)
+            waitMs = static_cast<int>(std::min<Uint32>(waitMs < 0 ? HintShownMs : waitMs,
+                                                       hintUntilMs - std::min(hintUntilMs, SDL_GetTicks()) + 1));
+        if (SDL_WaitEventTimeout(&e, waitMs)) {
             Handle(e);
             while (SDL_PollEvent(&e)) Handle(e);
         }
         // The machine's thread may be standing still with the window: a quit signal closes it.
         if (QuitSignalled) Close();
         if (TakeFromMachine()) break;
-        if (redraw && shown && !closed) display.Draw(mode == GraphicsMode ? screen.data() : nullptr, dac.data());
+        if (hintUntilMs && SDL_GetTicks() >= hintUntilMs) hintUntilMs = 0, redraw = true;
+        if (redraw && shown && !closed) Draw();
         redraw = false;
     }
     machine.join();
@@ -152,6 +241,7 @@ int WindowHost::Run() {
 
 void WindowHost::RunMachine(int& exitCode) {
     exitCode = RunWithRewinds(plan, machineSide, run);
+    EventListener = nullptr;
     std::lock_guard lock(link.mutex);
     link.finished = true;
     Wake();
@@ -169,12 +259,23 @@ bool WindowHost::TakeFromMachine() {
         link.screenFresh = false;
         redraw = true;
     }
+    if (!link.news.empty()) {
+        Hear(link.news);
+        link.news.clear();
+    }
+    if (link.replaySaved) {
+        menu.message = Say(*link.replaySaved ? Text::ReplaySaved : Text::ReplayNotSaved, menu.settings.language);
+        menu.situation.replaySaved |= *link.replaySaved;
+        link.replaySaved.reset();
+        redraw = true;
+    }
     if (mode == GraphicsMode && !shown && !closed) {
         display.Show();
         shown = link.shown = true;
         focused = link.focused = SDL_GetWindowFlags(display.Window()) & SDL_WINDOW_INPUT_FOCUS;
         link.Changed();
         PauseSoundWithTime();
+        if (firstStart) hintUntilMs = SDL_GetTicks() + HintShownMs;
     }
     return link.finished;
 }
@@ -212,13 +313,31 @@ void WindowHost::HandleKey(const SDL_KeyboardEvent& k) {
         return;
     }
     if (!down && swallowed.erase(key)) return;
+    if (down && key == SDL_SCANCODE_F1) {
+        if (k.repeat) return;
+        swallowed.insert(key);
+        if (menuOpen && menu.Listening()) MenuPress(MenuKey::Back);
+        else OpenMenu(!menuOpen);
+        return;
+    }
     if (k.repeat && key == SDL_SCANCODE_F7) return; // held, it pauses once
-    if (TimeControl(key, down)) return;
-    if (key == SDL_SCANCODE_F12) { // the window's: neither the game nor the recording gets it
+    if (key == SDL_SCANCODE_F12) {                  // the window's: neither the game nor the recording gets it
         if (down && !k.repeat) Screenshot();
         return;
     }
     const auto mods = static_cast<SDL_Keymod>(k.keysym.mod);
+    if (menuOpen) {
+        if (!down) { // only keys the game was told of are let go for it
+            if (gameHolds.erase(key)) Send(ScanCodeBytes(keys[key], false, mods), ScanCodeBytes(key, false, mods));
+            return;
+        }
+        if (menu.Listening()) Carry(menu.PressKey(static_cast<KeyCode>(CodeOfUsage(key))));
+        else MenuPress(MenuKeyOf(key));
+        if (!gameHolds.count(key)) swallowed.insert(key); // its release is the menu's too
+        return;
+    }
+    if (TimeControl(key, down)) return;
+    if (takesKeys) down ? (void)gameHolds.insert(key) : (void)gameHolds.erase(key);
     Send(ScanCodeBytes(keys[key], down, mods), ScanCodeBytes(key, down, mods));
 }
 
@@ -231,6 +350,8 @@ bool WindowHost::TimeControl(SDL_Scancode key, bool down) {
     case SDL_SCANCODE_F6: link.fastForward = down; break;
     case SDL_SCANCODE_F7:
         if (down) link.paused = !link.paused, link.steps = 0;
+        hostPaused = link.paused;
+        redraw = true;
         break;
     case SDL_SCANCODE_F8:
         if (down && link.paused) ++link.steps;
@@ -250,10 +371,25 @@ void WindowHost::HandleController(const SDL_Event& e) {
         if (SDL_GameController* pad = SDL_GameControllerFromInstanceID(e.cdevice.which)) SDL_GameControllerClose(pad);
         break;
     case SDL_CONTROLLERBUTTONDOWN:
-    case SDL_CONTROLLERBUTTONUP:
-        Send(pads.Button(e.cbutton.which, e.cbutton.button, e.type == SDL_CONTROLLERBUTTONDOWN));
+    case SDL_CONTROLLERBUTTONUP: {
+        const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
+        const int button = e.cbutton.button;
+        if (button == PadBack) {
+            if (down && menuOpen && menu.Listening()) MenuPress(MenuKey::Back);
+            else if (down) OpenMenu(!menuOpen);
+        } else if (menuOpen && down) {
+            if (menu.Listening() && button < PadButtonCount)
+                Carry(menu.PressButton(PadButtonNames[static_cast<size_t>(button)]));
+            else MenuPress(MenuKeyOfButton(button));
+        } else {
+            Send(pads.Button(e.cbutton.which, button, down)); // a release always: the game may hold it
+        }
         break;
-    case SDL_CONTROLLERAXISMOTION: Send(pads.Axis(e.caxis.which, e.caxis.axis, e.caxis.value)); break;
+    }
+    case SDL_CONTROLLERAXISMOTION:
+        if (!menuOpen || std::abs(e.caxis.value) < StickDeadZone)
+            Send(pads.Axis(e.caxis.which, e.caxis.axis, e.caxis.value));
+        break;
     default: break;
     }
 }
@@ -277,7 +413,7 @@ void WindowHost::SetFocus(bool hasFocus) {
 }
 
 // Called with the lock held: the sound stands still with machine time.
-void WindowHost::PauseSoundWithTime() { sound.Pause(link.StandingStill() || link.paused || link.rewinding); }
+void WindowHost::PauseSoundWithTime() { sound.Pause(link.StandingStill() || link.Paused() || link.rewinding); }
 
 // The game ends as quitting does; the rest of its way out is not shown.
 void WindowHost::Close() {
@@ -290,15 +426,131 @@ void WindowHost::Close() {
     link.Changed();
 }
 
-void WindowHost::Screenshot() const {
+void WindowHost::Screenshot() {
     if (mode != GraphicsMode) return;
     const std::filesystem::path dir = !plan.temporarySaveDir ? plan.settings.saveDir : DefaultSaveDir();
     std::string error;
+    std::vector<uint8_t> rgb = ScreenToRgb(screen.data(), dac.data());
+    if (Overlaid()) { // what the window shows
+        Compose();
+        for (size_t i = 0; i < canvas.pixels.size(); ++i)
+            for (size_t c = 0; c < 3; ++c) rgb[i * 3 + c] = static_cast<uint8_t>(canvas.pixels[i] >> (16 - 8 * c));
+    }
     const std::filesystem::path path =
-        WriteScreenshot(dir, screen.data(), dac.data(), !plan.options.rawScreenshots, std::time(nullptr), error);
+        WriteScreenshotRgb(dir, rgb, !plan.options.rawScreenshots, std::time(nullptr), error);
     // On standard error, as the host's other notes: standard output is the game's console.
     if (!path.empty()) ErrorLine("screenshot %s", path.c_str());
     else ErrorLine("cannot write a screenshot into %s: %s", dir.c_str(), error.c_str());
+}
+
+bool WindowHost::Overlaid() const { return mode == GraphicsMode && (menuOpen || hostPaused || hintUntilMs); }
+
+void WindowHost::Draw() {
+    if (!Overlaid()) return display.Draw(mode == GraphicsMode ? screen.data() : nullptr, dac.data());
+    Compose();
+    display.DrawPixels(canvas.pixels.data());
+}
+
+// The screen with the menu, the pause mark or the hint over it.
+void WindowHost::Compose() {
+    PaintScreen(canvas, screen.data(), dac.data());
+    if (menuOpen) DrawMenu(canvas, menu);
+    else if (hostPaused) DrawPauseMark(canvas);
+    if (!menuOpen && hintUntilMs) DrawMenuHint(canvas, menu.settings.language);
+}
+
+// The machine is held while the menu is open, as F7 holds it.
+void WindowHost::OpenMenu(bool open) {
+    if (open) menu.Open();
+    menuOpen = open;
+    hintUntilMs = 0;
+    redraw = true;
+    std::lock_guard lock(link.mutex);
+    link.held = open;
+    link.Changed();
+    PauseSoundWithTime();
+}
+
+void WindowHost::MenuPress(std::optional<MenuKey> key) {
+    if (key) Carry(menu.Press(*key));
+}
+
+void WindowHost::Carry(const MenuAction& action) {
+    using Kind = MenuAction::Kind;
+    redraw = true;
+    switch (action.kind) {
+    case Kind::None: break;
+    case Kind::Resume: OpenMenu(false); break;
+    case Kind::StartLevel:
+    case Kind::RestartLevel: StartAfresh(LevelRun(plan.options, action.level, action.difficulty), false); break;
+    case Kind::WatchReplay: StartAfresh(WatchRun(plan.options, LastReplay(ReplayFolder(plan.options))), true); break;
+    case Kind::SaveReplay: {
+        std::lock_guard lock(link.mutex);
+        link.saveReplayAs = NewReplayPath(ReplayFolder(plan.options), static_cast<long long>(std::time(nullptr)));
+        link.Changed();
+        break;
+    }
+    case Kind::Quit: Close(); break;
+    case Kind::Changed: ApplySetting(action.setting); break;
+    }
+}
+
+// A new run in place of the one under way; the menu closes on it.
+void WindowHost::StartAfresh(PlanResult next, bool watch) {
+    if (!next.error.empty()) {
+        menu.message = next.error;
+        return;
+    }
+    takesKeys = !watch;
+    gameHolds.clear();
+    menu.situation.level = 0;
+    {
+        std::lock_guard lock(link.mutex);
+        link.freshRun = std::move(next.plan);
+        link.keys.clear();
+        link.typedKeys.clear();
+    }
+    OpenMenu(false);
+}
+
+// Each change at once, and into the settings file; the run's own options follow, so that a
+// level started from the menu keeps them.
+void WindowHost::ApplySetting(MenuItem setting) {
+    const MenuSettings& s = menu.settings;
+    ApplyMenuSetting(s, setting, plan.options);
+    switch (setting) {
+    case MenuItem::MasterVolume:
+    case MenuItem::MusicVolume:
+    case MenuItem::EffectsVolume:
+        sound.SetVolume({s.musicVolume, s.effectsVolume, s.masterVolume});
+        sound.Preview();
+        break;
+    case MenuItem::AudioFilter: {
+        std::lock_guard lock(link.mutex);
+        link.audioFilter = s.audioFilter ? AudioFilter::Card : AudioFilter::Off;
+        link.Changed();
+        break;
+    }
+    case MenuItem::Size: display.SetSize(std::max(s.size, 0), s.size == SizeFullScreen); break;
+    case MenuItem::Aspect:
+        display.SetAspect(s.aspect);
+        display.SetSize(std::max(s.size, 0), s.size == SizeFullScreen);
+        break;
+    case MenuItem::Keys:
+        keyMap = BuildKeyMap(s.keys, s.buttons);
+        keys = RemapKeys(keyMap.keys);
+        pads = PadKeyboard(keyMap);
+        break;
+    case MenuItem::Language: menu.message = Say(Text::NextStart, s.language); break;
+    default: break;
+    }
+    if (!SaveMenuSetting(settingsFile, s, setting)) menu.message = "cannot write " + settingsFile.string();
+}
+
+void WindowHost::Hear(const std::vector<LevelNews>& news) {
+    bool changed = false;
+    for (const LevelNews& n : news) changed |= ::Hear(menu, n);
+    if (changed && !WriteProgress(progressFile, menu.progress)) ErrorLine("cannot write %s", progressFile.c_str());
 }
 
 } // namespace

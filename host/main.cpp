@@ -1,8 +1,11 @@
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "host/WindowHost.h"
+#include "host/menu/MenuTexts.h"
 #include "launcher/DataCheck.h"
 #include "launcher/DataFolder.h"
 #include "launcher/ErrorLine.h"
@@ -34,6 +37,15 @@ int Stopped(const std::string& reason) {
 // be able to tell. The game's own failure still wins.
 int Finished(int exitCode) { return exitCode == 0 && QuitSignalled ? 128 + QuitSignalled : exitCode; }
 
+// Without a settings file, nor a language on the command line, the window speaks the
+// desktop's language; a headless run keeps the game's own.
+void FirstStartLanguage(Options& options) {
+    const auto path = SettingsFilePath();
+    std::error_code ec;
+    if (options.headless || !options.language.empty() || path.empty() || std::filesystem::exists(path, ec)) return;
+    options.language = LanguageOfLocale(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));
+}
+
 // The settings file first; the command line over it.
 Options StartOptions() {
     Options options;
@@ -54,8 +66,9 @@ Options StartOptions() {
 int main(int argc, char** argv) {
     InstallQuitSignals();
     const std::vector<std::string> args(argv + 1, argv + argc);
-    const ParseResult parsed = ParseCommandLine(args, StartOptions());
+    ParseResult parsed = ParseCommandLine(args, StartOptions());
     if (!parsed.error.empty()) return Refuse(parsed.error);
+    FirstStartLanguage(parsed.options);
     const Options& options = parsed.options;
     if (options.help) {
         std::fputs(UsageText().c_str(), stdout);

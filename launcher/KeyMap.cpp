@@ -131,6 +131,14 @@ std::string GameKeyList() {
     return list;
 }
 
+// The key each game key is on, with the bindings over the defaults.
+std::map<std::string, KeyCode> KeysInForce(const std::vector<KeyBinding>& bindings) {
+    std::map<std::string, KeyCode> on;
+    for (const GameKey& k : GameKeys()) on[k.name] = k.key;
+    for (const KeyBinding& b : bindings) on[b.gameKey] = b.key;
+    return on;
+}
+
 // The game keys each button stands for, with the bindings over the defaults.
 std::map<std::string, std::set<std::string>> ButtonsInForce(const std::vector<ButtonBinding>& bindings) {
     std::map<std::string, std::set<std::string>> on;
@@ -301,3 +309,35 @@ KeyMap BuildKeyMap(const std::vector<KeyBinding>& keys, const std::vector<Button
 }
 
 bool KeyMapApplies() { return Keyboard.KeyboardInstalled; }
+
+std::vector<std::string> GameKeyNames() {
+    std::vector<std::string> names;
+    for (const GameKey& k : GameKeys()) names.push_back(k.name);
+    return names;
+}
+
+KeyCode KeyOfGameKey(const std::vector<KeyBinding>& keys, const std::string& gameKey) {
+    std::vector<KeyBinding> k = keys;
+    std::vector<ButtonBinding> none;
+    DropClashes(k, none);
+    const auto on = KeysInForce(k);
+    const auto found = on.find(gameKey);
+    return found == on.end() ? 0 : found->second;
+}
+
+std::vector<std::string> ButtonsOfGameKey(const std::vector<ButtonBinding>& buttons, const std::string& gameKey) {
+    std::vector<KeyBinding> none;
+    std::vector<ButtonBinding> b = buttons;
+    DropClashes(none, b);
+    std::vector<std::string> standing;
+    for (const auto& [button, gameKeys] : ButtonsInForce(b))
+        if (gameKeys.count(gameKey)) standing.push_back(button);
+    return standing;
+}
+
+// The first name of the key in the names' order: "ctrl" before "leftctrl", "esc" before "escape".
+std::string KeyNameOf(KeyCode key) {
+    for (const auto& [name, code] : KeyNames())
+        if (code == key) return name;
+    return {};
+}

@@ -69,3 +69,12 @@ KeyMap BuildKeyMap(const std::vector<KeyBinding>& keys, const std::vector<Button
 // The map moves the game's controls only: while the game's own keyboard handler is away, the
 // BIOS reads typed letters (the quit question's J and N), and keys go as themselves.
 bool KeyMapApplies();
+
+// The game keys in the game's order, as key map lines name them.
+std::vector<std::string> GameKeyNames();
+// The key a game key is on, and the buttons that stand for it, with the bindings over the
+// defaults (clashing bindings left out first).
+KeyCode KeyOfGameKey(const std::vector<KeyBinding>& keys, const std::string& gameKey);
+std::vector<std::string> ButtonsOfGameKey(const std::vector<ButtonBinding>& buttons, const std::string& gameKey);
+// A name KeyCodeNamed reads back; empty for a key without one.
+std::string KeyNameOf(KeyCode key);

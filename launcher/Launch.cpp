@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <cstdio>
+#include <map>
 #include <ctime>
 #include <unistd.h>
 
@@ -51,17 +52,21 @@ struct CaptureState {
     std::optional<Replay> recording; // the start state, when the run is recorded
     std::vector<ReplayKey> recorded;
     bool outputFailed = false;
-    size_t writesMade = 0; // by the game, in this run
+    size_t writesMade = 0;                               // by the game, in this run
+    std::map<std::string, std::vector<uint8_t>> written; // what those writes left in the save folder
     bool operator==(const CaptureState&) const = default;
 };
 
 CaptureState Capture;
 // A restored run keeps writing its frames where this run writes them, and records on from
-// the keys (and counts on from the game's writes) it had then.
+// the keys (and counts on from the game's writes) it had then. Its save folder gets back the
+// files the game had written by then, as a game loading one then finds it.
 StateRestore SaveOfCapture() {
-    return [recorded = Capture.recorded, writes = Capture.writesMade] {
+    return [recorded = Capture.recorded, writes = Capture.writesMade, written = Capture.written] {
         Capture.recorded = recorded;
         Capture.writesMade = writes;
+        Capture.written = written;
+        for (const auto& [name, bytes] : written) WriteToSaveFolder(name, bytes);
     };
 }
 RegisteredState CaptureStart{
@@ -198,12 +203,16 @@ RunPlan* Writing = nullptr;
 bool GameWrite(const std::string& name, const std::vector<uint8_t>& bytes) {
     RunPlan& plan = *Writing;
     const size_t index = Capture.writesMade++;
-    if (plan.playsOnAfterReplay && MachineTimeNs() < plan.replay->endUs * NsPerUs)
-        return (index >= plan.writesWent.size() || plan.writesWent[index]) && WriteToSaveFolder(name, bytes);
-    plan.writesWent.resize(index, true);
-    const bool ok = (plan.mirrorSaveDir.empty() || WriteFileAtomically(plan.mirrorSaveDir / name, bytes)) &&
-                    WriteToSaveFolder(name, bytes);
-    plan.writesWent.push_back(ok);
+    bool ok;
+    if (plan.playsOnAfterReplay && MachineTimeNs() < plan.replay->endUs * NsPerUs) {
+        ok = (index >= plan.writesWent.size() || plan.writesWent[index]) && WriteToSaveFolder(name, bytes);
+    } else {
+        plan.writesWent.resize(index, true);
+        ok = (plan.mirrorSaveDir.empty() || WriteFileAtomically(plan.mirrorSaveDir / name, bytes)) &&
+             WriteToSaveFolder(name, bytes);
+        plan.writesWent.push_back(ok);
+    }
+    if (ok) Capture.written[name] = bytes;
     return ok;
 }
 

@@ -39,6 +39,11 @@ bool TakeName(const fs::path& path) {
 
 fs::path WriteScreenshot(const fs::path& dir, const uint8_t* screen, const uint8_t* dac, bool shownShape,
                          std::time_t when, std::string& error) {
+    return WriteScreenshotRgb(dir, ScreenToRgb(screen, dac), shownShape, when, error);
+}
+
+fs::path WriteScreenshotRgb(const fs::path& dir, const std::vector<uint8_t>& rgb, bool shownShape, std::time_t when,
+                            std::string& error) {
     std::error_code ec;
     fs::create_directories(dir, ec);
     std::tm local{};
@@ -56,7 +61,6 @@ fs::path WriteScreenshot(const fs::path& dir, const uint8_t* screen, const uint8
         error = errno == EEXIST ? "no free name left for today" : std::strerror(errno);
         return {};
     }
-    const std::vector<uint8_t> rgb = ScreenToRgb(screen, dac);
     const bool written = shownShape ? WritePng(path, ShownScreenshotWidth, ShownScreenshotHeight, ShownShape(rgb))
                                     : WritePng(path, ScreenWidth, ScreenHeight, rgb);
     if (written) return path;

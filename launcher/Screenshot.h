@@ -5,6 +5,7 @@
 #include <ctime>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 // Sharp 4:3: every pixel 5 columns wide and 6 rows high, so 320 x 200 shows as 1600 x 1200.
 constexpr int ShownScreenshotWidth = 1600, ShownScreenshotHeight = 1200;
@@ -14,3 +15,6 @@ constexpr int ShownScreenshotWidth = 1600, ShownScreenshotHeight = 1200;
 // picture. The file's path, or empty with `error` set.
 std::filesystem::path WriteScreenshot(const std::filesystem::path& dir, const uint8_t* screen, const uint8_t* dac,
                                       bool shownShape, std::time_t when, std::string& error);
+// The same of 320 x 200 RGB pixels: the screen with what a host draws over it.
+std::filesystem::path WriteScreenshotRgb(const std::filesystem::path& dir, const std::vector<uint8_t>& rgb,
+                                         bool shownShape, std::time_t when, std::string& error);

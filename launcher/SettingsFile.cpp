@@ -113,3 +113,52 @@ std::vector<SettingsProblem> ApplySettingsFile(const fs::path& path, Options& op
     if (!file.error.empty()) return {{0, "not read: " + file.error}};
     return ApplySettingsText(file.text, options);
 }
+
+namespace {
+
+std::string OnOff(bool on) { return on ? "on" : "off"; }
+
+} // namespace
+
+std::string SettingsText(const Options& o) {
+    std::ostringstream out;
+    const auto line = [&](const char* comment, const std::string& option) {
+        out << "\n# " << comment << "\n" << option << "\n";
+    };
+    out << "# Pibbets settings, written by the game's menu (F1). One option a line, as on the command\n"
+           "# line without its dashes; # starts a comment. The command line wins for one run.\n";
+    line("Language of the menu and the game's pictures: nl (Dutch) or en (English).",
+         "language " + (o.language.empty() ? std::string("nl") : o.language));
+    line("Loudness of everything, of the music and of the effects: 0 to 100.",
+         "volume " + std::to_string(o.masterVolume));
+    out << "music-volume " << o.musicVolume << "\neffects-volume " << o.effectsVolume << "\n";
+    line("The sound card's output filter in the sound: card, or off for the unfiltered mix.",
+         std::string("audio-filter ") + (o.audioFilter == AudioFilter::Card ? "card" : "off"));
+    line("The window: N times 320 x 240 (no line: the largest that fits), full screen on or off,\n"
+         "# and the 4:3 shape of the old display (off: square pixels).",
+         o.scale ? "scale " + std::to_string(*o.scale) : std::string("# scale 3"));
+    out << "fullscreen " << OnOff(o.fullscreen) << "\naspect " << OnOff(o.aspect) << "\n";
+    if (!o.vsync) out << "vsync off\n";
+    if (o.rawScreenshots)
+        line("F12 writes the 320 x 200 screen itself, not the 4:3 shape shown.", "screenshots 320x200");
+    if (o.keepRunning) line("Machine time goes on while the window has lost focus.", "keep-running");
+    if (o.skipIntro) line("No notice, logo or animation at the start.", "skip-intro");
+    if (!o.dataDir.empty()) line("The data folder.", "data " + o.dataDir);
+    if (!o.saveDir.empty()) line("Where the game's own files are written.", "save-dir " + o.saveDir);
+    if (o.soundCard)
+        line("The virtual sound card: base port, line, DMA channel; or none.",
+             "sound-card " + FormatSoundCard(*o.soundCard));
+    out << "\n# The key map: 'key GAME-KEY KEY' puts a game key (left right up down choose action next\n"
+           "# shift pause menu give-up) on another key; 'button GAME-KEY BUTTON' on a controller's button.\n";
+    for (const KeyBinding& b : o.keyBindings) out << "key " << b.gameKey << " " << b.keyName << "\n";
+    for (const ButtonBinding& b : o.buttonBindings) out << "button " << b.gameKey << " " << b.button << "\n";
+    return out.str();
+}
+
+bool WriteSettingsFile(const fs::path& path, const Options& options) {
+    if (path.empty()) return false;
+    const std::string text = SettingsText(options);
+    std::error_code ec;
+    fs::create_directories(path.parent_path(), ec);
+    return WriteFileAtomically(path, std::vector<uint8_t>(text.begin(), text.end()));
+}

@@ -20,3 +20,9 @@ struct SettingsProblem {
 std::vector<SettingsProblem> ApplySettingsText(const std::string& text, Options& options);
 // The same on a file; a file that does not exist is no problem, one that cannot be read is.
 std::vector<SettingsProblem> ApplySettingsFile(const std::filesystem::path& path, Options& options);
+
+// The settings file's options of `options` as a file that explains itself: every option the
+// menu sets, with a comment, and the others where they differ from the default.
+std::string SettingsText(const Options& options);
+// Written atomically, the folder made when missing.
+bool WriteSettingsFile(const std::filesystem::path& path, const Options& options);

@@ -55,6 +55,10 @@ inline RegisteredState EventsStart{
     ModuleStateEntry{"Events", StateOwner::Machine, [] { CloseEventsFile(); }, CopyOfState<Events>, NothingToRestore}};
 void WriteEvent(const char* event, std::initializer_list<EventField> fields);
 
+// A host that keeps its own record of the game (the window's progress) hears every event.
+inline void (*EventListener)(const char* event, std::initializer_list<EventField> fields) = nullptr;
+
 inline void LogEvent(const char* event, std::initializer_list<EventField> fields = {}) {
     if (Events.file) WriteEvent(event, fields);
+    if (EventListener) EventListener(event, fields);
 }

@@ -1,7 +1,7 @@
 // The browser's front end. The machine runs on the page's thread: its waits become yields to
 // the browser (the build's Asyncify turns emscripten_sleep into one), so the game's own code
 // is the native build's. The page (pibbets.js) hands keys, visibility and sound requests in
-// through the functions exported here; screens go out to its canvas.
+// through the functions exported here, and takes the newest screen at each display frame.
 #include <emscripten.h>
 
 #include <algorithm>
@@ -15,6 +15,7 @@
 #include "host/Pacer.h"
 #include "host/PadKeyboard.h"
 #include "host/Rewinds.h"
+#include "host/web/PageMenu.h"
 #include "launcher/DataCheck.h"
 #include "launcher/KeyMap.h"
 #include "launcher/Launch.h"
@@ -30,10 +31,9 @@ namespace {
 
 constexpr int64_t YieldEveryNs = 8'000'000;          // the page stays responsive while the machine catches up
 constexpr int64_t UnpacedYieldEveryNs = 100'000'000; // at full speed: each yield costs a 4 ms timer
-constexpr int64_t DisplayFrameNs = 16'000'000;
-constexpr int64_t UnpacedLookEveryNs = 10'000'000; // at full speed: machine time between looks at the wall clock
-constexpr int HiddenLookMs = 100;                  // how often a hidden tab looks whether it is back
-constexpr int MaxSleepMs = 4;                      // keys that come during a wait arrive soon after
+constexpr int64_t UnpacedLookEveryNs = 10'000'000;   // at full speed: machine time between looks at the wall clock
+constexpr int HiddenLookMs = 100;                    // how often a hidden tab looks whether it is back
+constexpr int MaxSleepMs = 4;                        // keys that come during a wait arrive soon after
 
 struct PageInput {
     std::vector<uint8_t> keys;
@@ -54,11 +54,12 @@ struct PageInput {
     bool pauseKeyDown = false, stepKeyDown = false; // a held key's repeats count once
 };
 PageInput Page;
+class PageHost;
+PageHost* Shown = nullptr;
 
-EM_JS(void, ShowScreen, (const uint8_t* rgba, int width, int height, double machineSeconds),
-      { Pibbets.showScreen(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height, machineSeconds); });
 EM_JS(void, ShowMode, (int mode), { Pibbets.showMode(mode); });
 EM_JS(void, RunEnded, (int exitCode), { Pibbets.runEnded(exitCode); });
+EM_JS(void, StartFailed, (const char* why), { Pibbets.startFailed(UTF8ToString(why)); });
 EM_JS(void, DataRefused, (), { Pibbets.dataRefused(); });
 
 void Take(const std::vector<uint8_t>& bytes) { Page.keys.insert(Page.keys.end(), bytes.begin(), bytes.end()); }
@@ -71,16 +72,28 @@ class PageHost : public RewindingHost {
   public:
     void VideoModeChanged(uint8_t mode) override { ShowMode(mode); }
 
+    // Kept for the page's next display frame, which paints the newest one (pibbets_frame).
     void Present(const uint8_t* screen, const uint8_t* dac) override {
-        if (std::memcmp(shownScreen.data(), screen, shownScreen.size()) != 0 ||
-            std::memcmp(shownDac.data(), dac, shownDac.size()) != 0) {
-            PictureChanged();
-            std::memcpy(shownScreen.data(), screen, shownScreen.size());
-            std::memcpy(shownDac.data(), dac, shownDac.size());
+        if (std::memcmp(shownScreen.data(), screen, shownScreen.size()) == 0 &&
+            std::memcmp(shownDac.data(), dac, shownDac.size()) == 0)
+            return;
+        PictureChanged();
+        Keep(screen, dac);
+    }
+
+    // The newest screen as RGBA, or null when the page already has it.
+    const uint8_t* Frame(double& machineSeconds) {
+        if (!fresh) return nullptr;
+        fresh = false;
+        machineSeconds = freshSeconds;
+        if (PageMenuDraw(shownScreen.data(), shownDac.data(), rgba.data())) return rgba.data();
+        for (int i = 0; i < ScreenPixels; ++i) {
+            const uint8_t* c = shownDac.data() + shownScreen[i] * 3;
+            for (int k = 0; k < 3; ++k)
+                rgba[i * 4 + k] = static_cast<uint8_t>(((c[k] & 0x3F) << 2) | ((c[k] & 0x3F) >> 4));
+            rgba[i * 4 + 3] = 0xFF;
         }
-        // At full speed the display's refresh is the most worth drawing.
-        if (Page.unpaced && WallNs() - lastDrawNs < DisplayFrameNs) return;
-        Draw(screen, dac);
+        return rgba.data();
     }
 
     int64_t Pace(int64_t nowNs, int64_t targetNs) override {
@@ -98,7 +111,8 @@ class PageHost : public RewindingHost {
             if (!Page.unpaced) MixerStartLiveOutput();
         }
         while (true) {
-            if (!Page.visible) { // machine time stands still with the hidden tab
+            if (std::optional<RunPlan> next = PageMenuFreshRun()) StartAfresh(std::move(*next));
+            if (!Page.visible || PageMenuOpen()) { // machine time stands still with the hidden tab or the menu
                 emscripten_sleep(HiddenLookMs);
                 run.pacer.anchored = false;
                 continue;
@@ -141,24 +155,23 @@ class PageHost : public RewindingHost {
         }
     }
 
-  private:
     static constexpr int ScreenPixels = ScreenWidth * ScreenHeight;
 
-    void Draw(const uint8_t* screen, const uint8_t* dac) {
-        lastDrawNs = WallNs();
-        for (int i = 0; i < ScreenPixels; ++i) {
-            const uint8_t* c = dac + screen[i] * 3;
-            for (int k = 0; k < 3; ++k)
-                rgba[i * 4 + k] = static_cast<uint8_t>(((c[k] & 0x3F) << 2) | ((c[k] & 0x3F) >> 4));
-            rgba[i * 4 + 3] = 0xFF;
-        }
-        ShowScreen(rgba.data(), ScreenWidth, ScreenHeight, static_cast<double>(MachineTimeNs()) / NsPerSecond);
+    // The menu changed: the page paints the screen again, with it.
+    void Redraw() { fresh = true; }
+
+  private:
+    void Keep(const uint8_t* screen, const uint8_t* dac) {
+        std::memcpy(shownScreen.data(), screen, shownScreen.size());
+        std::memcpy(shownDac.data(), dac, shownDac.size());
+        fresh = true;
+        freshSeconds = static_cast<double>(MachineTimeNs()) / NsPerSecond;
     }
 
     // The rebuilt moment is shown at once, whatever the game draws next.
     void FinishRebuild() {
         RebuildReached(WallNs());
-        Draw(MemoryAt(VgaWindowLinear), Vga.dac.data());
+        Keep(MemoryAt(VgaWindowLinear), Vga.dac.data());
     }
 
     // Fast-forward paces at a multiple of the wall clock; its sound is skipped, not sped up.
@@ -185,7 +198,8 @@ class PageHost : public RewindingHost {
     }
 
     int64_t lastYieldNs = 0;
-    int64_t lastDrawNs = 0;
+    bool fresh = false;
+    double freshSeconds = 0;
     std::vector<uint8_t> rgba = std::vector<uint8_t>(ScreenPixels * 4);
     std::vector<uint8_t> shownScreen = std::vector<uint8_t>(ScreenPixels);
     std::vector<uint8_t> shownDac = std::vector<uint8_t>(768);
@@ -213,12 +227,20 @@ bool TimeControl(int usage, bool down) {
 
 extern "C" {
 
+// The newest screen (320 x 200 RGBA) for the display frame, or null if it is already shown;
+// pibbets_frame_seconds then says at what machine second it was made.
+double FrameSeconds = 0;
+EMSCRIPTEN_KEEPALIVE const uint8_t* pibbets_frame() { return Shown ? Shown->Frame(FrameSeconds) : nullptr; }
+EMSCRIPTEN_KEEPALIVE double pibbets_frame_seconds() { return FrameSeconds; }
+
 // A key by its USB HID usage (the page maps KeyboardEvent.code to it), as the window host
 // turns SDL's scancodes into scan code set 1.
 // The key map moves keys here as well.
 EMSCRIPTEN_KEEPALIVE void pibbets_key(int usage, int down, int ctrl, int alt) {
     constexpr int F11 = 68, F12 = 69; // the page's, as they are the window's: never the game's
-    if (usage == F11 || usage == F12 || TimeControl(usage, down != 0) || !Page.takesKeys) return;
+    if (PageMenuKey(usage, down != 0) || usage == F11 || usage == F12 || TimeControl(usage, down != 0) ||
+        !Page.takesKeys)
+        return;
     if (const auto move = Page.keyMap.keys.find(CodeOfUsage(usage)); KeyMapApplies() && move != Page.keyMap.keys.end())
         if (const int to = UsageAtCode(move->second); to != 0) usage = to;
     Take(SetOneBytes(usage, down != 0, KeyMods{ctrl != 0, alt != 0}));
@@ -227,6 +249,7 @@ EMSCRIPTEN_KEEPALIVE void pibbets_key(int usage, int down, int ctrl, int alt) {
 // A controller's button by its index in the browser's standard layout, as the window host
 // takes SDL's controller buttons.
 EMSCRIPTEN_KEEPALIVE void pibbets_pad_button(int pad, int index, int down) {
+    if (PageMenuButton(PadButtonOfStandard(index), down != 0)) return;
     if (Page.takesKeys) Take(Page.pads.Button(pad, PadButtonOfStandard(index), down != 0));
 }
 
@@ -238,6 +261,10 @@ EMSCRIPTEN_KEEPALIVE void pibbets_pad_axis(int pad, int axis, int value) {
 EMSCRIPTEN_KEEPALIVE void pibbets_pad_removed(int pad) {
     if (Page.takesKeys) Take(Page.pads.Removed(pad));
 }
+
+// The page's menu button, and a click or tap on the picture (in its 320 x 200 pixels).
+EMSCRIPTEN_KEEPALIVE void pibbets_menu_toggle() { PageMenuToggle(); }
+EMSCRIPTEN_KEEPALIVE void pibbets_menu_touch(int x, int y) { PageMenuTouch(x, y); }
 
 EMSCRIPTEN_KEEPALIVE void pibbets_visible(int visible) { Page.visible = visible != 0; }
 
@@ -269,7 +296,7 @@ int main(int argc, char** argv) {
     const ParseResult parsed = ParseCommandLine(gameArgs);
     if (!parsed.error.empty()) {
         std::fprintf(stderr, "pibbets: %s\n", parsed.error.c_str());
-        RunEnded(64);
+        StartFailed(parsed.error.c_str());
         return 64;
     }
     // A data folder of the player's own is checked first: the table says what is missing.
@@ -282,8 +309,8 @@ int main(int argc, char** argv) {
     PlanResult prepared = PrepareRun(parsed.options, parsed.options.replayFile.empty());
     if (!prepared.error.empty()) {
         std::fprintf(stderr, "pibbets: %s\n", prepared.error.c_str());
-        RunEnded(64);
-        return 64;
+        StartFailed(prepared.error.c_str());
+        return prepared.exitCode;
     }
     Page.takesKeys = !prepared.plan.replay;
     const Options& o = prepared.plan.options;
@@ -291,6 +318,13 @@ int main(int argc, char** argv) {
     Page.pads = PadKeyboard(Page.keyMap);
     Page.volume = {o.musicVolume, o.effectsVolume, o.masterVolume};
     PageHost host;
+    Shown = &host;
+    StartPageMenu(prepared.plan, {[](const MenuSettings& s, MenuItem) {
+                                      Page.volume = {s.musicVolume, s.effectsVolume, s.masterVolume};
+                                      Page.keyMap = BuildKeyMap(s.keys, s.buttons);
+                                      Page.pads = PadKeyboard(Page.keyMap);
+                                  },
+                                  [&host] { host.Redraw(); }});
     const int exitCode = RunWithRewinds(prepared.plan, host, RunGame);
     std::fflush(stdout);
     RunEnded(exitCode);

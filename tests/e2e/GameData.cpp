@@ -138,3 +138,15 @@ std::vector<Capture> ReadCaptures(const fs::path& dir) {
     }
     return captures;
 }
+
+void WriteGoldenData(const std::filesystem::path& dir) {
+    WriteMenuData(dir);
+    WriteLevel(dir, 1, 5);
+    WriteLevel(dir, 2, 5);
+    std::vector<uint8_t> terrain(320 * 200, 0);
+    for (size_t i = 150 * 320; i < terrain.size(); ++i) terrain[i] = 9; // rock
+    for (size_t x = 130; x < 140; ++x) terrain[150 * 320 + x] = 1;      // the exit
+    terrain[0] = 5;
+    terrain[140 * 320 + 100] = 15; // the Leader's start
+    WriteBytes(dir / "Blevel01.gfx", PcxBytes({}, terrain));
+}

@@ -62,3 +62,7 @@ struct Capture {
 };
 // Every capture of a folder, in time order.
 std::vector<Capture> ReadCaptures(const std::filesystem::path& dir);
+
+// The data of the golden replays: the menu data and two levels; on the first an exit lies a
+// little to the Leader's right.
+void WriteGoldenData(const std::filesystem::path& dir);

@@ -15,19 +15,6 @@ namespace fs = std::filesystem;
 
 const fs::path Golden = fs::path(PIBBETS_SOURCE_DIR) / "tests" / "golden";
 
-// The menu data and two levels: on the first an exit lies a little to the Leader's right.
-void WriteGoldenData(const fs::path& dir) {
-    WriteMenuData(dir);
-    WriteLevel(dir, 1, 5);
-    WriteLevel(dir, 2, 5);
-    std::vector<uint8_t> terrain(320 * 200, 0);
-    for (size_t i = 150 * 320; i < terrain.size(); ++i) terrain[i] = 9; // rock
-    for (size_t x = 130; x < 140; ++x) terrain[150 * 320 + x] = 1;      // the exit
-    terrain[0] = 5;
-    terrain[140 * 320 + 100] = 15; // the Leader's start
-    WriteBytes(dir / "Blevel01.gfx", PcxBytes({}, terrain));
-}
-
 class GoldenEventsTest : public MachineTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(GoldenEventsTest, ReplayWritesTheKeptEvents) {

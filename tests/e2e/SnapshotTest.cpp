@@ -130,4 +130,43 @@ TEST_F(SnapshotTest, ARestoredSnapshotGoesOnAsTheRunItWasTakenIn) {
     }
 }
 
+// The game's files are part of where a run stands: a snapshot taken after a save, restored
+// into a run whose folder never saw that save, finds the saved game when it loads.
+TEST_F(SnapshotTest, ARunRestoredAfterASaveLoadsWhatWasSaved) {
+    WriteGoldenData(folder / "data");
+    Options o;
+    o.dataDir = (folder / "data").string();
+    o.headless = true;
+    o.replayFile = (std::filesystem::path(PIBBETS_SOURCE_DIR) / "tests/golden/save-and-load.replay").string();
+    // Saves at 8.56 s and loads at 10.06 s; then, in the level again: Esc, the second entry, Enter.
+    const std::vector<ReplayKey> loadAgain = {{16'000'000, 0x01}, {16'060'000, 0x81}, {16'500'000, 0x50},
+                                              {16'560'000, 0xD0}, {17'000'000, 0x1C}, {17'060'000, 0x9C}};
+    std::vector<MachineSnapshot> taken;
+    for (const std::string name : {"saved", "restored"}) {
+        o.eventsFile = (folder / (name + ".jsonl")).string();
+        PlanResult prepared = PrepareRun(o, false);
+        ASSERT_EQ(prepared.error, "");
+        RunPlan& plan = prepared.plan;
+        plan.replay->keys.insert(plan.replay->keys.end(), loadAgain.begin(), loadAgain.end());
+        plan.stopAtNs = 20 * NsPerSecond;
+        ResetProgramState();
+        At = {};
+        if (taken.empty()) {
+            At.nextSnapshotNs = 11 * NsPerSecond; // in the level after the load, long after the save
+            At.compareAtNs = INT64_MAX;
+        } else {
+            At.restore = &taken.front();
+        }
+        FrameBoundaryObserver = Observe;
+        ASSERT_EQ(RunGame(plan, nullptr), 0);
+        if (taken.empty()) taken = std::move(At.taken);
+        ASSERT_FALSE(taken.empty());
+    }
+    EXPECT_GT(taken.front().timeNs, 11 * NsPerSecond);
+    const std::vector<std::string> loads = EventsOf(EventsAfter("restored", taken.front().timeNs), "load");
+    ASSERT_EQ(loads.size(), 1u);
+    EXPECT_NE(loads[0].find("\"level\":1,\"ok\":true"), std::string::npos) << loads[0];
+    EXPECT_EQ(EventsAfter("restored", taken.front().timeNs), EventsAfter("saved", taken.front().timeNs));
+}
+
 } // namespace

@@ -96,6 +96,20 @@ TEST_F(LevelSourceTest, WithoutTheKeyCreatureItsKeysAreHeldUpWhileItIsSelected) 
     }
 }
 
+TEST_F(LevelSourceTest, NeedsNameACreaturesActionWithItsColumnsAndRowsOrAPlate) {
+    const LevelSource level =
+        Read(std::string(Head) + "start digger 50 20\nsolution\nneeds digger acts\nneeds digger acts 40 60 "
+                                 "100 120\nneeds plate blue\n");
+    ASSERT_EQ(level.needs.size(), 3u);
+    EXPECT_EQ(level.needs[0].creature, 4);
+    EXPECT_EQ(std::make_pair(level.needs[0].fromX, level.needs[0].toX), std::make_pair(0, 319));
+    EXPECT_EQ(std::make_pair(level.needs[1].fromX, level.needs[1].toY), std::make_pair(40, 120));
+    EXPECT_EQ(level.needs[1].fromY, 100);
+    EXPECT_EQ(level.needs[2].creature, 0);
+    EXPECT_EQ(level.needs[2].plate, TerrainBridgeSwitch);
+    EXPECT_EQ(level.needs[2].text, "plate blue");
+}
+
 TEST_F(LevelSourceTest, MistakesNameTheLine) {
     struct Case {
         std::string text;
@@ -111,6 +125,12 @@ TEST_F(LevelSourceTest, MistakesNameTheLine) {
         {std::string(Head) + "solution\ndone\n", "L.txt:5: done without repeat"},
         {std::string(Head) + "solution\nkey wizard\n", "L.txt:5: no creature called 'wizard'"},
         {std::string(Head) + "start leader 10 10\nsolution\nkey digger\n", "the key creature has no start"},
+        {std::string(Head) + "solution\nneeds plate green\n", "L.txt:5: a plate is red or blue"},
+        {std::string(Head) + "solution\nneeds digger digs\n", "L.txt:5: needs CREATURE acts"},
+        {std::string(Head) + "solution\nneeds digger acts 50\n", "L.txt:5: needs CREATURE acts [X0 X1 [Y0 Y1]]"},
+        {std::string(Head) + "solution\nneeds digger acts 90 50\n", "L.txt:5: a range goes from its least"},
+        {std::string(Head) + "start leader 10 10\nsolution\nneeds digger acts\n",
+         "needs digger acts: that creature has no start"},
         {"level 3\nseconds 17\n", "seconds must be 1..234 and not 15..20"},
         {"level 26\nseconds 30\n", "no level number 1..25"},
     };

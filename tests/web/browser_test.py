@@ -7,18 +7,19 @@ played in the page gives the native run's events, line for line.
     tests/web/browser_test.py BUILD_DIR WEB_BUILD_DIR
 """
 import base64
-import functools
-import http.server
 import os
 import subprocess
 import sys
 import tempfile
-import threading
 import time
+import urllib.error
+import urllib.request
 import zlib
 
 sys.path.insert(0, os.path.dirname(__file__))
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "scripts"))
 import cdp  # noqa: E402
+serve_page = __import__("serve-page")
 
 FAILURES = []
 
@@ -62,16 +63,14 @@ def read_png_rgb(path):
     return bytes(out)
 
 
-class QuietHandler(http.server.SimpleHTTPRequestHandler):
-    def log_message(self, *args):
-        pass
-
-
-def serve(root):
-    handler = functools.partial(QuietHandler, directory=root)
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
-    threading.Thread(target=server.serve_forever, daemon=True).start()
-    return server
+def serve(web, build, work):
+    """The site as scripts/web.sh serves it, with the solutions beside it."""
+    site = os.path.join(work, "site")
+    os.mkdir(site)
+    for name in os.listdir(os.path.join(web, "site")):
+        os.symlink(os.path.join(web, "site", name), os.path.join(site, name))
+    os.symlink(os.path.join(build, "solutions"), os.path.join(site, "solutions"))
+    return serve_page.serve(site)
 
 
 def wait_for(browser, expression, seconds):
@@ -122,6 +121,39 @@ def settled_screen(browser, seconds, unlike=None):
     return last
 
 
+TEST_PAD = ("window.testPad = {index: 0, connected: true, mapping: 'standard', axes: [0, 0, 0, 0],"
+            "buttons: Array.from({length: 17}, () => ({pressed: false}))};"
+            "navigator.getGamepads = () => [window.testPad]; true")
+
+# Every record of the save folder's store in the browser, as text.
+STORED_FILES = """new Promise((done, fail) => {
+    const open = indexedDB.open('/save');
+    open.onerror = fail;
+    open.onsuccess = () => {
+        const files = {}, cursor = open.result.transaction(['FILE_DATA']).objectStore('FILE_DATA').openCursor();
+        cursor.onsuccess = () => {
+            const at = cursor.result;
+            if (!at) return open.result.close(), done(JSON.stringify(files));
+            files[at.key] = [at.value.mode, +at.value.timestamp, at.value.contents ? Array.from(at.value.contents) : null];
+            at.continue();
+        };
+    };
+})"""
+
+
+def status(url):
+    try:
+        return urllib.request.urlopen(url).status
+    except urllib.error.HTTPError as e:
+        return e.code
+
+
+def navigate(browser, url):
+    browser.call("Page.navigate", session=True, url=url)
+    wait_for(browser, "typeof Pibbets !== 'undefined' && document.readyState === 'complete'", 30)
+
+
+
 def shoot(browser, name):
     """With PIBBETS_PAGE_SHOTS=DIR set, the page as a player sees it, as DIR/NAME.png."""
     folder = os.environ.get("PIBBETS_PAGE_SHOTS")
@@ -135,15 +167,15 @@ def main():
     build, web = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     game, data = os.path.join(build, "pibbets"), os.path.join(build, "data")
     work = tempfile.mkdtemp(prefix="pibbets-browser-")
-    site = os.path.join(work, "site")
-    os.mkdir(site)
-    for name in os.listdir(web):
-        os.symlink(os.path.join(web, name), os.path.join(site, name))
-    os.symlink(os.path.join(build, "solutions"), os.path.join(site, "solutions"))
-    server = serve(site)
+    server = serve(web, build, work)
     base = "http://127.0.0.1:%d/index.html" % server.server_port
     os.environ["PIBBETS_BROWSER_PROFILE"] = os.path.join(work, "profile")
-    browser = cdp.Browser()
+    site = "http://127.0.0.1:%d/" % server.server_port
+    wasm = urllib.request.urlopen(urllib.request.Request(site + "pibbets.wasm", headers={"Accept-Encoding": "gzip"}))
+    outside = [status(site + path) for path in ("", "../CMakeCache.txt", "%2e%2e/CMakeCache.txt")]
+    check(wasm.headers.get("Content-Encoding") == "gzip" and outside == [200, 404, 404],
+          "the site is served compressed, and nothing outside it (%s)" % outside)
+    browser = cdp.Browser(autoplay=False)  # sound only after a gesture, as for a player
     try:
         browser.call("Page.navigate", session=True, url=base + "?time-of-day=12:00:00&events=1")
         check(wait_for(browser, "Pibbets.lastScreen !== null", 30) is not None, "the page shows a picture")
@@ -163,9 +195,7 @@ def main():
         browser.key("Enter", "Enter", 13, False)
         time.sleep(1.0)
         # A controller in the standard layout: its A chooses, as Enter does.
-        browser.evaluate("window.testPad = {index: 0, connected: true, mapping: 'standard', axes: [0, 0, 0, 0],"
-                         "buttons: Array.from({length: 17}, () => ({pressed: false}))};"
-                         "navigator.getGamepads = () => [window.testPad]; true")
+        browser.evaluate(TEST_PAD)
         for pressed in ("true", "false"):  # easy
             browser.evaluate("window.testPad.buttons[0].pressed = %s" % pressed)
             time.sleep(0.15)
@@ -216,29 +246,113 @@ def main():
 
         # The save folder outlives the page: a file written there is back after a reload.
         browser.evaluate("FS.writeFile('/save/probe.txt', 'kept'); new Promise((done) => FS.syncfs(false, done))")
-        browser.call("Page.navigate", session=True, url=base + "?time-of-day=12:00:00")
-        kept = wait_for(browser, "typeof Pibbets !== 'undefined' && Pibbets.storageReady && "
+        navigate(browser, base + "?time-of-day=12:00:00")
+        kept = wait_for(browser, "Pibbets.storage === 'kept' && "
                                  "new TextDecoder().decode(FS.readFile('/save/probe.txt'))", 30)
         check(kept == "kept", "the save folder is kept in the browser's storage")
+        # A full storage refuses the write: the page says so.
+        browser.evaluate("IDBObjectStore.prototype.put = function () { throw new DOMException('full', "
+                         "'QuotaExceededError'); }; FS.writeFile('/save/probe.txt', 'more'); Pibbets.saveFiles(); true")
+        failed = wait_for(browser, "document.getElementById('notes').innerText.includes('mislukt')", 10)
+        check(bool(failed), "a write the storage refuses is shown on the page")
 
         # Data of the player's own with files missing: the check's table instead of a black screen.
         browser.evaluate("FS.mkdir('/save/own-data'); FS.writeFile('/save/own-data/Pibbets.pal', new Uint8Array(10));"
                          "new Promise((done) => FS.syncfs(false, done))")
-        browser.call("Page.navigate", session=True, url=base + "?data=own")
-        report = wait_for(browser, "!document.getElementById('report').hidden && "
-                                   "document.getElementById('report').textContent", 30)
+        navigate(browser, base + "?data=own")
+        report = wait_for(browser, "document.getElementById('message') && "
+                                   "document.getElementById('message').textContent", 30)
         check(bool(report) and "Pibbets.pal" in report, "own data with files missing shows the check's table")
+        # A second folder replaces the first whole, and its subfolders stay subfolders.
+        for folder in (["one/Pibbets.pal", "one/en/Wat.gfx"], ["two/Level.dat", "two/en/rozu.gfx"]):
+            wait_for(browser, "Pibbets.storage === 'kept'", 30)
+            browser.evaluate("window.before = true; Pibbets.useOwnData(%r.map((path) => ({webkitRelativePath: path, "
+                             "name: path.split('/').pop(), arrayBuffer: async () => new ArrayBuffer(4)}))); true"
+                             % folder)
+            wait_for(browser, "typeof window.before === 'undefined' && Pibbets.storage === 'kept'", 30)
+        own = browser.evaluate("(function list(dir) { return FS.readdir(dir).filter((n) => n[0] != '.').flatMap("
+                               "(n) => FS.isDir(FS.stat(dir + '/' + n).mode) ? list(dir + '/' + n).map((m) => n + '/' + m)"
+                               " : [n]); })('/save/own-data').sort()")
+        check(own == ["Level.dat", "en/rozu.gfx"], "a second import replaces the first, folders kept: %s" % own)
 
-        # A level's solution at full speed in the page: the native run's events, line for line.
+        # What stops a start is said on the page, with the way back to the menu.
+        with open(os.path.join(work, "site", "big.replay"), "wb") as big:
+            big.truncate(33 << 20)
+        with open(os.path.join(work, "site", "bad.replay"), "w") as bad:
+            bad.write("not a replay\n")
+        for query, said in (("?level=99", "Het adres vraagt ?level=99"), ("?difficulty=x", "?difficulty=x"),
+                            ("?replay=http://127.0.0.1:9/gone.replay", "gone.replay is niet bereikbaar"),
+                            ("?replay=solutions/none.replay", "404 Not Found"), ("?replay=big.replay", "32 MB"),
+                            ("?replay=bad.replay", "geen opname die het spel kan afspelen")):
+            navigate(browser, base + query)
+            shown = wait_for(browser, "document.getElementById('message') && "
+                                      "document.getElementById('message').innerText", 30) or ""
+            check(said in shown and "Terug naar het menu" in shown, "%s shows why it cannot start: %r" % (query, shown))
+
+        # A level's solution at full speed in the page: the native run's events, line for line,
+        # and the player's storage as it was.
+        stored = browser.evaluate(STORED_FILES)
         replay = "solutions/Level01.replay"
-        browser.call("Page.navigate", session=True, url=base + "?replay=" + replay + "&fast=1&events=1")
-        wait_for(browser, "typeof Pibbets !== 'undefined' && Pibbets.exitCode !== null", 120)
+        navigate(browser, base + "?replay=" + replay + "&fast=1&events=1")
+        wait_for(browser, "Pibbets.exitCode !== null", 120)
         page_events = browser.evaluate("new TextDecoder().decode(Module.FS.readFile('/events.jsonl'))")
         native_events = os.path.join(work, "native.jsonl")
         subprocess.run([game, "--headless", "--data", data, "--replay", os.path.join(build, replay), "--events",
                         native_events], check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         want = open(native_events).read()
         check(page_events == want and "level-end" in want, "the solution's events in the page equal the native run's")
+        check(len(stored) > 2 and browser.evaluate(STORED_FILES) == stored,
+              "watching a replay leaves the player's storage byte for byte as it was")
+
+        # A browser without storage still starts, and says that nothing will be kept.
+        hidden = browser.call("Page.addScriptToEvaluateOnNewDocument", session=True,
+                              source="Object.defineProperty(window, 'indexedDB', {get: () => undefined})")
+        navigate(browser, base + "?level=1&difficulty=0")
+        started = wait_for(browser, "Pibbets.lastScreen !== null", 30)
+        note = browser.evaluate("document.getElementById('notes').innerText")
+        refused = browser.evaluate("(() => { try { FS.writeFile('/save/probe.txt', 'x'); } catch (e) { return true; }"
+                                   " return false; })()")
+        check(bool(started) and browser.evaluate("Pibbets.storage") == "none" and "bewaart niets" in note and refused,
+              "without storage the game starts with a note, and a save there fails: %r" % note)
+        browser.call("Page.removeScriptToEvaluateOnNewDocument", session=True, identifier=hidden["identifier"])
+
+        # A controller used first: the sound starts at the first click all the same.
+        navigate(browser, base + "?level=1&difficulty=0")
+        wait_for(browser, "Pibbets.lastScreen !== null", 30)
+        browser.evaluate(TEST_PAD)
+        for pressed in ("true", "false"):
+            browser.evaluate("window.testPad.buttons[0].pressed = %s" % pressed)
+            time.sleep(0.15)
+        browser.click("#screen")
+        heard = wait_for(browser, "Pibbets.audio.state === 'running' && Pibbets.soundPlayed > 9600", 10)
+        check(bool(heard), "a controller first, then a click: sound (%s, %s frames)"
+              % tuple(browser.evaluate("[Pibbets.audio.state, Pibbets.soundPlayed]")))
+
+        # A phone: the on-screen keys play level 1 (its solution holds Right).
+        browser.call("Emulation.setDeviceMetricsOverride", session=True, width=844, height=390,
+                     deviceScaleFactor=3, mobile=True)
+        browser.call("Emulation.setTouchEmulationEnabled", session=True, enabled=True, maxTouchPoints=5)
+        navigate(browser, base + "?level=1&difficulty=2&events=1")
+        wait_for(browser, "Pibbets.lastScreen !== null && new TextDecoder().decode(FS.readFile('/events.jsonl'))"
+                          ".includes('level-start')", 30)
+        shown = browser.evaluate("!document.getElementById('touch').hidden")
+        browser.touch("#touch [data-code=ArrowRight]", True)
+        won = wait_for(browser, "new TextDecoder().decode(FS.readFile('/events.jsonl')).includes('level-end')", 20)
+        browser.touch("#touch [data-code=ArrowRight]", False)
+        check(shown and bool(won), "on a touch screen the on-screen keys show and play level 1")
+        shoot(browser, "page-phone")
+        browser.call("Emulation.setTouchEmulationEnabled", session=True, enabled=False)
+        browser.call("Emulation.clearDeviceMetricsOverride", session=True)
+
+        # English chosen: the game's pictures and the page's own buttons, after a reload too.
+        navigate(browser, base + "?level=1&difficulty=0")
+        wait_for(browser, "Pibbets.lastScreen !== null", 30)
+        browser.click("#language")
+        time.sleep(0.5)
+        navigate(browser, base)
+        english = wait_for(browser, "Pibbets.lastScreen !== null && FS.analyzePath('/data/en').exists && "
+                                    "[document.documentElement.lang, document.getElementById('full').textContent]", 30)
+        check(english == ["en", "Full screen"], "after choosing English the page says %s" % english)
     finally:
         browser.close()
         server.shutdown()

@@ -6,7 +6,7 @@ import subprocess
 
 
 class Browser:
-    def __init__(self, chromium="chromium", width=1024, height=768):
+    def __init__(self, chromium="chromium", width=1024, height=768, autoplay=True):
         to_browser_r, self._to_browser = os.pipe()
         self._from_browser, from_browser_w = os.pipe()
 
@@ -16,7 +16,8 @@ class Browser:
 
         self.proc = subprocess.Popen(
             [chromium, "--headless=new", "--no-sandbox", "--disable-gpu", "--remote-debugging-pipe",
-             "--autoplay-policy=no-user-gesture-required", f"--window-size={width},{height}",
+             f"--window-size={width},{height}"] +
+            (["--autoplay-policy=no-user-gesture-required"] if autoplay else []) + [
              "--user-data-dir=" + os.environ.get("PIBBETS_BROWSER_PROFILE", "/tmp/pibbets-browser-profile"),
              "about:blank"],
             preexec_fn=fds, pass_fds=(3, 4), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -25,6 +26,7 @@ class Browser:
         self._buffer = b""
         self._next = 0
         self.console = []
+        self.events = None  # a list to gather the browser's other events in, when set
         target = self.call("Target.createTarget", url="about:blank")["targetId"]
         self.session = self.call("Target.attachToTarget", targetId=target, flatten=True)["sessionId"]
         self.call("Runtime.enable", session=True)
@@ -52,6 +54,8 @@ class Browser:
             reply = self._receive()
             if reply.get("method") == "Runtime.consoleAPICalled":
                 self.console.append(" ".join(str(a.get("value", "")) for a in reply["params"]["args"]))
+            elif "method" in reply and self.events is not None:
+                self.events.append(reply)
             if reply.get("id") == self._next:
                 if "error" in reply:
                     raise RuntimeError(f"{method}: {reply['error']}")
@@ -67,6 +71,21 @@ class Browser:
     def key(self, code, key, virtual_key, down):
         self.call("Input.dispatchKeyEvent", session=True, type="rawKeyDown" if down else "keyUp", code=code,
                   key=key, windowsVirtualKeyCode=virtual_key)
+
+    def centre(self, selector):
+        """The middle of an element on the page, in CSS pixels."""
+        return self.evaluate("(() => { const r = document.querySelector(%r).getBoundingClientRect();"
+                             "return [r.x + r.width / 2, r.y + r.height / 2]; })()" % selector)
+
+    def click(self, selector):
+        x, y = self.centre(selector)
+        for kind in ("mousePressed", "mouseReleased"):
+            self.call("Input.dispatchMouseEvent", session=True, type=kind, x=x, y=y, button="left", clickCount=1)
+
+    def touch(self, selector, down):
+        x, y = self.centre(selector)
+        self.call("Input.dispatchTouchEvent", session=True, type="touchStart" if down else "touchEnd",
+                  touchPoints=[{"x": x, "y": y}] if down else [])
 
     def close(self):
         try:

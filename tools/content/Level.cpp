@@ -107,6 +107,33 @@ struct Repeat {
     bool open = false;
 };
 
+LevelNeed Need(const SourceLine& line) {
+    LevelNeed need;
+    for (size_t i = 1; i < line.words.size(); ++i) need.text += (i > 1 ? " " : "") + line.words[i];
+    if (line.Word(1) == "plate") {
+        const std::string& colour = line.Word(2);
+        if (colour != "red" && colour != "blue") line.Fail("a plate is red or blue");
+        need.plate = colour == "red" ? TerrainWallSwitch : TerrainBridgeSwitch;
+        if (line.words.size() != 3) line.Fail("needs plate red|blue");
+        return need;
+    }
+    need.creature = CreatureNumber(line.Word(1));
+    if (need.creature == 0) line.Fail("no creature called '" + line.Word(1) + "'");
+    if (line.Word(2) != "acts") line.Fail("needs CREATURE acts [X0 X1 [Y0 Y1]], or needs plate red|blue");
+    const size_t n = line.words.size();
+    if (n != 3 && n != 5 && n != 7) line.Fail("needs CREATURE acts [X0 X1 [Y0 Y1]]");
+    if (n >= 5) {
+        need.fromX = line.Int(3);
+        need.toX = line.Int(4);
+    }
+    if (n == 7) {
+        need.fromY = line.Int(5);
+        need.toY = line.Int(6);
+    }
+    if (need.fromX > need.toX || need.fromY > need.toY) line.Fail("a range goes from its least to its most");
+    return need;
+}
+
 // "FRAME press|release|tap KEY", "repeat COUNT EVERY" ... "done" around lines played again
 // every EVERY frames, and "end FRAME".
 void SolutionLine(const SourceLine& line, LevelSource& level, Repeat& repeat) {
@@ -116,6 +143,8 @@ void SolutionLine(const SourceLine& line, LevelSource& level, Repeat& repeat) {
     } else if (op == "key") {
         level.keyCreature = CreatureNumber(line.Word(1));
         if (level.keyCreature == 0) line.Fail("no creature called '" + line.Word(1) + "'");
+    } else if (op == "needs") {
+        level.needs.push_back(Need(line));
     } else if (op == "repeat") {
         if (repeat.open) line.Fail("a repeat inside a repeat");
         repeat = {line.Int(1), line.Int(2), level.keys.size(), true};
@@ -172,6 +201,9 @@ LevelSource ReadLevel(const std::filesystem::path& path) {
                      [](const SolutionKey& a, const SolutionKey& b) { return a.frame < b.frame; });
     if (level.keyCreature && !level.present[size_t(level.keyCreature)])
         throw ContentError(path.string() + ": the key creature has no start");
+    for (const LevelNeed& need : level.needs)
+        if (need.creature && !level.present[size_t(need.creature)])
+            throw ContentError(path.string() + ": needs " + need.text + ": that creature has no start");
     if (!level.keys.empty()) level.endFrame = std::max(level.endFrame, level.keys.back().frame);
     Fill(level.terrain, 0, 0, 320, 13, TerrainAir);
     PlaceStarts(starts, level.terrain);
@@ -179,21 +211,23 @@ LevelSource ReadLevel(const std::filesystem::path& path) {
     return level;
 }
 
+int64_t LevelFrameUs(int frame) { return std::llround(LevelFadedInUs + (frame + 0.5) * FrameUs); }
+
 int CreatureNumber(const std::string& name) {
     const auto found = std::find(CreatureNames.begin(), CreatureNames.end(), name);
     return found == CreatureNames.end() ? 0 : int(found - CreatureNames.begin()) + 1;
 }
 
-std::string SolutionReplay(const LevelSource& level, int difficulty) {
-    const auto at = [](int frame) { return std::llround(LevelFadedInUs + (frame + 0.5) * FrameUs); };
-    std::string text = "pibbets-replay 1\ntime-of-day 10:00:00\nsound-card 220,5,1\nparams\nfile Settings.Set 0000\n";
+std::string SolutionReplay(const LevelSource& level, int difficulty, const std::string& timeOfDay) {
+    std::string text =
+        "pibbets-replay 1\ntime-of-day " + timeOfDay + "\nsound-card 220,5,1\nparams\nfile Settings.Set 0000\n";
     text += "level " + std::to_string(level.number) + " " + std::to_string(difficulty) + "\n";
     char line[48];
     for (const SolutionKey& k : level.keys) {
-        std::snprintf(line, sizeof line, "k %lld %02x\n", at(k.frame), k.scanCode);
+        std::snprintf(line, sizeof line, "k %lld %02x\n", static_cast<long long>(LevelFrameUs(k.frame)), k.scanCode);
         text += line;
     }
-    return text + "end " + std::to_string(at(level.endFrame)) + "\n";
+    return text + "end " + std::to_string(LevelFrameUs(level.endFrame)) + "\n";
 }
 
 std::vector<SolutionKey> WithoutKeyCreature(const LevelSource& level) {

@@ -38,6 +38,17 @@ struct SolutionKey {
     uint8_t scanCode = 0; // the break code has bit 7 set
 };
 
+// What the level's idea needs, declared beside `key`: "needs CREATURE acts [X0 X1 [Y0 Y1]]"
+// (its action, anywhere or with its feet between columns X0 and X1, and rows Y0 and Y1) or
+// "needs plate red|blue".
+// The level searcher looks for passes without each.
+struct LevelNeed {
+    int creature = 0; // acts: 1..6; 0 for a plate
+    int fromX = 0, toX = 319, fromY = 0, toY = 199;
+    uint8_t plate = 0; // TerrainWallSwitch (red) or TerrainBridgeSwitch (blue)
+    std::string text;  // as written after "needs"
+};
+
 struct LevelSource {
     int number = 0;
     std::string title;      // English, from the level file
@@ -48,6 +59,7 @@ struct LevelSource {
     int endFrame = 0;
     std::array<bool, 7> present{}; // by creature index 1..6: has a start
     int keyCreature = 0;           // the creature whose work the solution cannot do without; 0 none named
+    std::vector<LevelNeed> needs;
 };
 
 LevelSource ReadLevel(const std::filesystem::path& path);
@@ -56,8 +68,12 @@ LevelSource ReadLevel(const std::filesystem::path& path);
 Image PaintLevel(const LevelSource& level, const ContentLibrary& library);
 // The Dutch titles by level number: lines of `N "title"`.
 std::map<int, std::string> ReadDutchTitles(const std::filesystem::path& path);
-// The replay that plays the solution from the level's first frame, by default at difficulty 2.
-std::string SolutionReplay(const LevelSource& level, int difficulty = 2);
+// The replay that plays the solution from the level's first frame, by default at difficulty 2
+// and with the machine's clock at 10:00:00 at power-on ("HH:MM:SS").
+std::string SolutionReplay(const LevelSource& level, int difficulty = 2, const std::string& timeOfDay = "10:00:00");
+// The machine microsecond at which a replay started at the level strikes a key of frame f:
+// the middle of the frame.
+int64_t LevelFrameUs(int frame);
 // The solution's keys with its key creature left idle: while that creature is selected its
 // action key (for the switch worker, whose work is walking onto plates, the arrows too) is
 // held up. The selection is followed as Space and Shift+Space move it over the creatures

@@ -1,27 +1,12 @@
 // Plays every level as players who do not think would: one direction held, keys tapped at
 // a steady beat, swaying, mashing. None may pass a level from 3 on. Also plays each
-// solution without its key creature's work (it must fail) and at both ends of the clock.
-//
-// usage: pibbets_lazy_players CONTENT PIBBETS DATA WORKDIR [--known N,...] [--only N,...]
-// Levels named by --known are reported but do not fail the run; --only plays just those.
+// solution without its key creature's work (it must fail from level 7 on) and at both ends
+// of the clock, for the table.
 #include <algorithm>
-#include <cstdlib>
-#include <array>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <map>
-#include <mutex>
 #include <random>
-#include <regex>
-#include <set>
-#include <sstream>
-#include <thread>
 
-#include "tools/content/Level.h"
-#include "tools/content/Source.h"
-
-namespace fs = std::filesystem;
+#include "tools/levels/LevelRuns.h"
 
 namespace {
 
@@ -138,82 +123,46 @@ std::vector<Player> LazyPlayers(int end) {
     return players;
 }
 
-struct Verdict {
-    bool passed = false;
-    int secondsLeft = -1;
-};
-
-// Plays the replays with one run of the game and reads its PASSED and FAILED lines.
-std::map<std::string, Verdict> Verify(const std::string& pibbets, const std::string& data,
-                                      const std::vector<std::string>& replays) {
-    std::string command = "'" + pibbets + "' --data '" + data + "' --verify";
-    for (const std::string& r : replays) command += " '" + r + "'";
-    std::map<std::string, Verdict> verdicts;
-    FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");
-    if (!pipe) return verdicts;
-    std::string out;
-    char buffer[4096];
-    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-    pclose(pipe);
-    const std::regex line("(PASSED|FAILED) (\\S+): (?:level \\d+, saved \\d+ of \\d+, (\\d+) seconds left)?");
-    for (auto it = std::sregex_iterator(out.begin(), out.end(), line); it != std::sregex_iterator(); ++it) {
-        const std::smatch& m = *it;
-        verdicts[m[2]] = {m[1] == "PASSED", m[3].matched ? std::stoi(m[3]) : -1};
-    }
-    return verdicts;
-}
-
 struct Row {
     LevelSource level;
     double playSeconds = 0;
     Verdict hardest, easiest, withoutKey;
     int lazyPassed = 0, lazyPlayed = 0;
     std::vector<std::string> passers;
-    bool known = false;
 };
 
-std::string Write(const fs::path& file, const std::string& text) {
-    std::ofstream(file) << text;
-    return file.string();
-}
-
-Row Check(const fs::path& source, const std::string& pibbets, const std::string& data, const fs::path& work) {
+Row Play(const CheckOptions& options, const std::filesystem::path& source) {
     Row row;
     row.level = ReadLevel(source);
     const LevelSource& level = row.level;
     if (!level.keys.empty()) row.playSeconds = (level.keys.back().frame - level.keys.front().frame) / 70.0;
-    const fs::path dir = work / ("level" + std::to_string(level.number));
-    fs::create_directories(dir);
-    std::vector<std::string> files = {Write(dir / "hardest.replay", SolutionReplay(level, 2)),
-                                      Write(dir / "easiest.replay", SolutionReplay(level, 0))};
+    std::vector<std::string> replays = {SolutionReplay(level, 2), SolutionReplay(level, 0)};
     if (level.keyCreature) {
         LevelSource idle = level;
         idle.keys = WithoutKeyCreature(level);
-        files.push_back(Write(dir / "without-key.replay", SolutionReplay(idle, 2)));
+        replays.push_back(SolutionReplay(idle, 2));
     }
+    const size_t firstLazy = replays.size();
     // The lazy players get the easiest clock: four times the allowance, and a little more.
     const int end = level.seconds * 70 * 4 + 140;
-    std::vector<Player> players = LazyPlayers(end);
-    std::vector<std::string> lazyFiles;
-    for (size_t i = 0; i < players.size(); ++i) {
+    const std::vector<Player> players = LazyPlayers(end);
+    for (const Player& player : players) {
         LevelSource lazy = level;
-        lazy.keys = players[i].keys;
+        lazy.keys = player.keys;
         lazy.endFrame = end + 70;
-        lazyFiles.push_back(Write(dir / ("lazy" + std::to_string(i) + ".replay"), SolutionReplay(lazy, 0)));
+        replays.push_back(SolutionReplay(lazy, 0));
     }
-    files.insert(files.end(), lazyFiles.begin(), lazyFiles.end());
-    std::map<std::string, Verdict> verdicts = Verify(pibbets, data, files);
-    row.hardest = verdicts[files[0]];
-    row.easiest = verdicts[files[1]];
-    if (level.keyCreature) row.withoutKey = verdicts[files[2]];
+    const std::vector<Verdict> verdicts =
+        PlayReplays(options, options.work / ("level" + std::to_string(level.number)), replays);
+    row.hardest = verdicts[0];
+    row.easiest = verdicts[1];
+    if (level.keyCreature) row.withoutKey = verdicts[2];
     for (size_t i = 0; i < players.size(); ++i) {
-        const auto found = verdicts.find(lazyFiles[i]);
-        if (found == verdicts.end()) continue;
-        ++row.lazyPlayed;
-        if (found->second.passed) {
-            ++row.lazyPassed;
-            row.passers.push_back(players[i].name);
-        }
+        const Verdict& v = verdicts[firstLazy + i];
+        row.lazyPlayed += v.played;
+        if (!v.passed) continue;
+        ++row.lazyPassed;
+        row.passers.push_back(players[i].name);
     }
     return row;
 }
@@ -223,87 +172,47 @@ const char* CreatureName(int k) {
     return names[k];
 }
 
-} // namespace
+void Print(const Row& row) {
+    const LevelSource& l = row.level;
+    const std::string withoutKey = !l.keyCreature ? "-" : row.withoutKey.passed ? "PASSES" : "fails";
+    std::printf("%-5d %-32s %-9s %6.1f %6d %6d %2d/%-3d %-22s\n", l.number, ("\"" + l.title + "\"").c_str(),
+                CreatureName(l.keyCreature), row.playSeconds, row.hardest.secondsLeft, row.easiest.secondsLeft,
+                row.lazyPassed, row.lazyPlayed, withoutKey.c_str());
+    if (row.passers.empty()) return;
+    std::string who;
+    for (const std::string& p : row.passers) who += (who.empty() ? "" : ", ") + p;
+    std::printf("      passed by: %s\n", who.c_str());
+}
 
-int main(int argc, char** argv) {
-    if (argc < 5) {
-        std::fprintf(stderr, "usage: %s CONTENT PIBBETS DATA WORKDIR [--known N,N,...]\n", argv[0]);
-        return 2;
-    }
-    const fs::path content = argv[1], work = argv[4];
-    const std::string pibbets = argv[2], data = argv[3];
-    std::set<int> known, only;
-    for (int i = 5; i + 1 < argc; i += 2) {
-        const std::string option = argv[i];
-        std::stringstream list(argv[i + 1]);
-        for (std::string n; std::getline(list, n, ',');)
-            if (!n.empty()) (option == "--only" ? only : known).insert(std::stoi(n));
-    }
-    std::vector<fs::path> sources;
-    for (const auto& entry : fs::directory_iterator(content / "levels")) {
-        const std::string name = entry.path().stem().string();
-        if (entry.path().extension() != ".txt" || name.rfind("Level", 0) != 0) continue;
-        if (only.empty() || only.count(std::atoi(name.c_str() + 5))) sources.push_back(entry.path());
-    }
-    std::sort(sources.begin(), sources.end());
-    fs::remove_all(work);
+// What the level does wrong: lazy players pass it from level 3 on; from level 7 on it passes
+// without its key creature, or names none.
+std::vector<std::string> Faults(const Row& row) {
+    const LevelSource& l = row.level;
+    std::vector<std::string> faults;
+    if (row.lazyPlayed == 0) faults.push_back("no lazy player was played");
+    if (l.number >= 3 && row.lazyPassed) faults.push_back(std::to_string(row.lazyPassed) + " lazy players pass it");
+    if (l.number >= 7 && !l.keyCreature) faults.push_back("names no key creature");
+    if (l.number >= 7 && l.keyCreature && row.withoutKey.passed) faults.push_back("passes without its key creature");
+    return faults;
+}
 
-    std::vector<Row> rows(sources.size());
-    std::mutex failed;
-    std::vector<std::string> errors;
-    size_t next = 0;
-    std::vector<std::thread> threads;
-    for (int t = 0; t < 4; ++t)
-        threads.emplace_back([&] {
-            for (;;) {
-                size_t i;
-                {
-                    std::lock_guard<std::mutex> lock(failed);
-                    if (next >= sources.size()) return;
-                    i = next++;
-                }
-                try {
-                    rows[i] = Check(sources[i], pibbets, data, work);
-                } catch (const std::exception& e) {
-                    std::lock_guard<std::mutex> lock(failed);
-                    errors.push_back(sources[i].string() + ": " + e.what());
-                }
-            }
-        });
-    for (std::thread& t : threads) t.join();
-
+int CheckLevels(const CheckOptions& options, const std::set<int>& known) {
     std::printf("%-5s %-32s %-9s %6s %6s %6s %-6s %-22s\n", "level", "title", "key", "play s", "hard", "easy", "lazy",
                 "without key");
-    for (Row& row : rows) {
-        const LevelSource& l = row.level;
-        if (l.number == 0) continue;
-        row.known = known.count(l.number) > 0;
-        const bool lazyCounts = l.number >= 3;
-        const bool keyCounts = l.number >= 7;
-        std::string withoutKey = !l.keyCreature          ? (keyCounts ? "no key creature named" : "-")
-                                 : row.withoutKey.passed ? "PASSES"
-                                                         : "fails";
-        std::printf("%-5d %-32s %-9s %6.1f %6d %6d %2d/%-3d %-22s%s\n", l.number, ("\"" + l.title + "\"").c_str(),
-                    CreatureName(l.keyCreature), row.playSeconds, row.hardest.secondsLeft, row.easiest.secondsLeft,
-                    row.lazyPassed, row.lazyPlayed, withoutKey.c_str(), row.known ? "  (known)" : "");
-        if (!row.passers.empty()) {
-            std::string who;
-            for (const std::string& p : row.passers) who += (who.empty() ? "" : ", ") + p;
-            std::printf("      passed by: %s\n", who.c_str());
-        }
-        if (!row.hardest.passed) errors.push_back("level " + std::to_string(l.number) + ": the solution fails");
-        if (row.known) continue;
-        if (row.lazyPlayed == 0) errors.push_back("level " + std::to_string(l.number) + ": no lazy player was played");
-        if (lazyCounts && row.lazyPassed)
-            errors.push_back("level " + std::to_string(l.number) + ": " + std::to_string(row.lazyPassed) +
-                             " lazy players pass it");
-        if (keyCounts && (!l.keyCreature || row.withoutKey.passed))
-            errors.push_back("level " + std::to_string(l.number) +
-                             (l.keyCreature ? ": passes without its key creature" : ": names no key creature"));
-    }
+    int status = 0;
     double total = 0;
-    for (const Row& row : rows) total += row.playSeconds;
-    std::printf("all solutions: %.1f s of play\n", total);
-    for (const std::string& e : errors) std::printf("FAIL %s\n", e.c_str());
-    return errors.empty() ? 0 : 1;
+    for (const std::filesystem::path& source : LevelSources(options)) {
+        const Row row = Play(options, source);
+        total += row.playSeconds;
+        Print(row);
+        const std::vector<std::string> faults = Faults(row);
+        for (const std::string& f : faults) std::printf("      %s\n", f.c_str());
+        status |= Judge("lazy", row.level.number, faults.empty(), known);
+    }
+    std::printf("these solutions: %.1f s of play\n", total);
+    return status;
 }
+
+} // namespace
+
+int main(int argc, char** argv) { return RunCheck(argc, argv, "lazy", CheckLevels); }
