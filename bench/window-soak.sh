@@ -69,6 +69,11 @@ done
 same() { cmp -s "$1" "$2" && echo same || echo "DIFFERENT ($(wc -c <"$1") and $(wc -c <"$2") bytes)"; }
 echo "events to a file vs replay: $(same "$work/events.jsonl" "$work/replayed.jsonl")"
 echo "audio to a file vs replay: $(same "$work/audio.wav" "$work/replayed.wav")"
-echo "events to a pipe vs replay: $(same "$work/events-piped.jsonl" "$work/replayed2.jsonl")"
-echo "audio to a pipe vs replay (without the header): $(same <(tail -c +45 "$work/audio-piped.wav") <(tail -c +45 "$work/replayed2.wav"))"
+# A pipe holds the run as it was played, the futures a rewind dropped among it: what counts is
+# one start, times going back only at rewinds, one header, and the end alike.
+backs=$(awk -F'"t":' '{split($2, a, ","); if (NR > 1 && a[1] + 0 < last) n++; last = a[1] + 0} END {print n + 0}' \
+    "$work/events-piped.jsonl")
+echo "events to a pipe: $(grep -c '"event":"start"' "$work/events-piped.jsonl") start, times going back $backs times"
+echo "audio to a pipe: $(grep -a -o RIFF "$work/audio-piped.wav" | wc -l) header(s); the last second as the replay's: \
+$(same <(tail -c 96000 "$work/audio-piped.wav") <(tail -c 96000 "$work/replayed2.wav"))"
 echo "files in $work"

@@ -33,7 +33,9 @@ void ContinueEventsFrom(int64_t atNs) {
     if (!Events.seekable) return;
     while (!Events.marks.empty() && Events.marks.back().timeNs > atNs) Events.marks.pop_back();
     const long end = Events.marks.empty() ? 0 : Events.marks.back().endOffset;
-    if ((ftruncate(fileno(Events.file), end) != 0 || std::fseek(Events.file, end, SEEK_SET) != 0) && !Events.error)
+    if ((std::fflush(Events.file) != 0 || ftruncate(fileno(Events.file), end) != 0 ||
+         std::fseek(Events.file, end, SEEK_SET) != 0) &&
+        !Events.error)
         Events.error = errno;
 }
 

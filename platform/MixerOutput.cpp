@@ -62,7 +62,9 @@ void MixerContinueCaptureFrom(int64_t atNs) {
     if (!Mixer.capture || Mixer.captureStreamed) return;
     Mixer.capturedFrames = static_cast<uint32_t>(Mixer.captureFromFrame);
     const long end = WavHeaderBytes + 2 * static_cast<long>(Mixer.capturedFrames);
-    if ((ftruncate(fileno(Mixer.capture), end) != 0 || std::fseek(Mixer.capture, end, SEEK_SET) != 0) &&
+    // What the dropped run left in the stream's buffer goes out before the cut, not after it.
+    if ((std::fflush(Mixer.capture) != 0 || ftruncate(fileno(Mixer.capture), end) != 0 ||
+         std::fseek(Mixer.capture, end, SEEK_SET) != 0) &&
         !Mixer.captureError)
         Mixer.captureError = errno;
 }
