@@ -93,9 +93,19 @@ function keepSetting(name, value) {
 
 const Query = new URLSearchParams(location.search);
 
+// Until the player chooses, the browser's own language: English where the browser prefers
+// English to Dutch, else the game's Dutch.
+function BrowserLanguage() {
+    for (const tag of navigator.languages || [navigator.language || ""]) {
+        if (tag.toLowerCase().startsWith("en")) return "en";
+        if (tag.toLowerCase().startsWith("nl")) return "nl";
+    }
+    return "nl";
+}
+
 const Pibbets = {
     canvas: document.getElementById("screen"),
-    language: setting("language", "nl") === "en" ? "en" : "nl",
+    language: setting("language", BrowserLanguage()) === "en" ? "en" : "nl",
     scale: setting("scale", "fill") === "whole" ? "whole" : "fill",
     replay: Query.has("replay"),
     lastScreen: null, // {seconds, pixels}: what the canvas shows, for the browser test

@@ -344,6 +344,15 @@ def main():
         browser.call("Emulation.setTouchEmulationEnabled", session=True, enabled=False)
         browser.call("Emulation.clearDeviceMetricsOverride", session=True)
 
+        # Before any choice the page takes the browser's language.
+        user_agent = browser.evaluate("navigator.userAgent")
+        for tag, expected in (("en-GB,en", "en"), ("nl-BE,nl,en", "nl")):
+            browser.evaluate("localStorage.removeItem('pibbets-language')")
+            browser.call("Emulation.setUserAgentOverride", session=True, userAgent=user_agent, acceptLanguage=tag)
+            navigate(browser, base)
+            first = wait_for(browser, "Pibbets.lastScreen !== null && document.documentElement.lang", 30)
+            check(first == expected, "a browser that asks for %s starts in %s (%s)" % (tag, expected, first))
+
         # English chosen: the game's pictures and the page's own buttons, after a reload too.
         navigate(browser, base + "?level=1&difficulty=0")
         wait_for(browser, "Pibbets.lastScreen !== null", 30)

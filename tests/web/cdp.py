@@ -31,6 +31,9 @@ class Browser:
         self.session = self.call("Target.attachToTarget", targetId=target, flatten=True)["sessionId"]
         self.call("Runtime.enable", session=True)
         self.call("Page.enable", session=True)
+        # A Dutch browser, as the game's own language: the page follows the browser's at first.
+        self.call("Emulation.setUserAgentOverride", session=True, userAgent=self.evaluate("navigator.userAgent"),
+                  acceptLanguage="nl-NL,nl")
 
     def _send(self, message):
         os.write(self._to_browser, json.dumps(message).encode() + b"\0")
