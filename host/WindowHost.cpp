@@ -35,6 +35,7 @@ namespace {
 
 constexpr uint8_t GraphicsMode = 0x13;
 constexpr int FocusLookMs = 50;
+constexpr int SignalLookMs = 100; // a quit signal wakes no SDL wait: it is looked for this often
 constexpr Uint32 HintShownMs = 6000;
 constexpr int StickDeadZone = 8000;
 
@@ -219,7 +220,7 @@ int WindowHost::Run() {
         // SDL tells of a focus change a moment after it happened, and only when it looks.
         // While the machine is held no wake-ups come, and SDL does not always wake for a key
         // that came in with the one before: the menu looks again soon.
-        int waitMs = (shown && !focused) || menuOpen || hostPaused ? FocusLookMs : -1;
+        int waitMs = (shown && !focused) || menuOpen || hostPaused ? FocusLookMs : SignalLookMs;
         if (hintUntilMs)
             waitMs = static_cast<int>(std::min<Uint32>(waitMs < 0 ? HintShownMs : waitMs,
                                                        hintUntilMs - std::min(hintUntilMs, SDL_GetTicks()) + 1));
@@ -319,7 +320,8 @@ void WindowHost::HandleKey(const SDL_KeyboardEvent& k) {
         else OpenMenu(!menuOpen);
         return;
     }
-    if (key == SDL_SCANCODE_F12) { // the window's: neither the game nor the recording gets it
+    if (k.repeat && key == SDL_SCANCODE_F7) return; // held, it pauses once
+    if (key == SDL_SCANCODE_F12) {                  // the window's: neither the game nor the recording gets it
         if (down && !k.repeat) Screenshot();
         return;
     }

@@ -18,6 +18,7 @@
 namespace {
 
 constexpr int UsageExitCode = 64;
+constexpr size_t MaxProblemLines = 20; // a screenful, then a count of the rest
 
 // One line of reason and where to read more, as command-line programs answer a slip.
 int Refuse(const std::string& reason) {
@@ -32,6 +33,10 @@ int Stopped(const std::string& reason) {
     return 128 + QuitSignalled;
 }
 
+// A run a signal ended has written all it holds, but is not the run asked for: a script must
+// be able to tell. The game's own failure still wins.
+int Finished(int exitCode) { return exitCode == 0 && QuitSignalled ? 128 + QuitSignalled : exitCode; }
+
 // Without a settings file, nor a language on the command line, the window speaks the
 // desktop's language; a headless run keeps the game's own.
 void FirstStartLanguage(Options& options) {
@@ -45,10 +50,14 @@ void FirstStartLanguage(Options& options) {
 Options StartOptions() {
     Options options;
     const auto path = SettingsFilePath();
-    for (const SettingsProblem& p : ApplySettingsFile(path, options)) {
+    const std::vector<SettingsProblem> problems = ApplySettingsFile(path, options);
+    for (size_t i = 0; i < problems.size() && i < MaxProblemLines; ++i) {
+        const SettingsProblem& p = problems[i];
         const std::string where = p.line > 0 ? ":" + std::to_string(p.line) : "";
         ErrorLine("%s%s: %s", path.c_str(), where.c_str(), p.reason.c_str());
     }
+    if (problems.size() > MaxProblemLines)
+        ErrorLine("%s: %zu more bad lines not shown", path.c_str(), problems.size() - MaxProblemLines);
     return options;
 }
 
@@ -69,6 +78,7 @@ int main(int argc, char** argv) {
         const std::string& dir = options.checkDataDir.empty() ? options.dataDir : options.checkDataDir;
         return ReportDataCheck(dir.empty() ? DefaultDataDir() : std::filesystem::path(dir), stdout);
     }
+    RemoveStaleTemporaryFolders(); // killed runs' rewinds and replays
     if (options.verify) return VerifyReplays(options);
     const bool interactive = !options.headless;
     PlanResult prepared = PrepareRun(options, interactive);
@@ -82,6 +92,6 @@ int main(int argc, char** argv) {
         ErrorLine("%s", prepared.error.c_str());
         return prepared.exitCode;
     }
-    if (options.headless) return RunGame(prepared.plan, nullptr);
-    return RunInWindow(prepared.plan, RunGame);
+    if (options.headless) return Finished(RunGame(prepared.plan, nullptr));
+    return Finished(RunInWindow(prepared.plan, RunGame));
 }

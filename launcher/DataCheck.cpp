@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "anim/AnimationPlayer.h"
+#include "launcher/Language.h"
 #include "launcher/Launch.h"
 #include "launcher/QuitSignals.h"
 #include "music/Music.h"
@@ -291,21 +292,52 @@ std::vector<std::string> GameFileNames() {
     return names;
 }
 
-std::vector<DataFileCheck> CheckDataFolder(const fs::path& dir) {
+namespace {
+
+// Only `dir` is looked in.
+void LookOnlyIn(const fs::path& dir) {
     MachineSettings settings;
     settings.dataDir = dir;
-    settings.saveDir = dir; // only this folder is looked in
+    settings.saveDir = dir;
+    ResetMachine(settings);
+    ResetProgramState();
+    Runtime.keepConsole = true;
+}
+
+} // namespace
+
+// A language's folder holds only the files it replaces: those it holds are checked as the
+// game reads them, under the folder's name.
+std::vector<DataFileCheck> CheckDataFolder(const fs::path& dir) {
     std::vector<DataFileCheck> results;
     EachGameFile([&](const std::string& name, const DataFile& file) {
         if (QuitSignalled) return; // the files checked so far are still reported
         // A fresh machine for each file: a damaged one cannot spoil the next one's check.
-        ResetMachine(settings);
-        ResetProgramState();
-        Runtime.keepConsole = true;
+        LookOnlyIn(dir);
         results.push_back(CheckOne(name, file));
     });
+    for (const char* language : LanguageFolders) {
+        const fs::path set = dir / language;
+        std::error_code ec;
+        if (!fs::is_directory(set, ec)) continue;
+        EachGameFile([&](const std::string& name, const DataFile& file) {
+            if (QuitSignalled) return;
+            LookOnlyIn(set);
+            if (ResolveForReading(name).empty()) return;
+            results.push_back(CheckOne(name, file));
+            results.back().name = std::string(language) + "/" + name;
+        });
+    }
     ResetMachine({});
     return results;
+}
+
+size_t GameFilesPresent(const fs::path& dir) {
+    size_t present = 0;
+    LookOnlyIn(dir);
+    EachGameFile([&](const std::string& name, const DataFile&) { present += !ResolveForReading(name).empty(); });
+    ResetMachine({});
+    return present;
 }
 
 int ReportDataCheck(const fs::path& dir, std::FILE* out) {

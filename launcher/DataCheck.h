@@ -18,7 +18,10 @@ struct DataFileCheck {
 
 // The names of every file the game opens from its data folder.
 std::vector<std::string> GameFileNames();
+// The folder and every language's folder in it.
 std::vector<DataFileCheck> CheckDataFolder(const std::filesystem::path& dir);
+// How many of the files the game opens `dir` holds.
+size_t GameFilesPresent(const std::filesystem::path& dir);
 // Stops early at a quit signal.
 // Prints one line per file and a summary; 0 when every file needed is present and readable,
 // 128 + the signal's number when a signal stopped it.

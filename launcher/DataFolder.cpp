@@ -4,6 +4,12 @@
 #include "platform/Files.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cassert>
+#include <string_view>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -111,16 +117,52 @@ std::string DataFingerprint(const fs::path& dir) {
     return text;
 }
 
+// The folder stays locked by its maker for as long as it lives: the kernel lets go of the lock
+// however the process ends, so a folder found unlocked was left by a run that is gone. One
+// taken for stale in the moment between its making and its locking is made again.
 std::shared_ptr<const TemporaryFolder> TemporaryFolder::Make(const std::string& prefix) {
     std::error_code ec;
     const fs::path system = fs::temp_directory_path(ec);
     if (ec) return nullptr;
-    std::string pattern = (system / (prefix + "-XXXXXX")).string();
-    if (!mkdtemp(pattern.data())) return nullptr;
-    return std::make_shared<const TemporaryFolder>(pattern);
+    assert(std::find(std::begin(TemporaryKinds), std::end(TemporaryKinds), std::string_view(prefix)) !=
+           std::end(TemporaryKinds));
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        std::string pattern = (system / (prefix + "-XXXXXX")).string();
+        if (!mkdtemp(pattern.data())) return nullptr;
+        auto folder = std::make_shared<TemporaryFolder>(pattern);
+        folder->lockFd = open(pattern.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        // Only a clean-up holding it says it was taken; where locks are not had, none is needed.
+        const bool taken = folder->lockFd >= 0 && flock(folder->lockFd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+        if (!taken && fs::is_directory(pattern, ec)) return folder;
+    }
+    return nullptr;
 }
 
 TemporaryFolder::~TemporaryFolder() {
     std::error_code ec;
     fs::remove_all(path, ec);
+    if (lockFd >= 0) close(lockFd);
+}
+
+int RemoveStaleTemporaryFolders() {
+    std::error_code ec;
+    const fs::path system = fs::temp_directory_path(ec);
+    if (ec) return 0;
+    int removed = 0;
+    for (fs::directory_iterator it(system, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        const bool ours = std::any_of(std::begin(TemporaryKinds), std::end(TemporaryKinds), [&](const char* kind) {
+            const std::string prefix = std::string(kind) + "-";
+            return name.size() == prefix.size() + 6 && name.rfind(prefix, 0) == 0;
+        });
+        if (!ours || it->is_symlink(ec) || !it->is_directory(ec)) continue;
+        const int fd = open(it->path().c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) continue;
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            std::error_code removeError;
+            removed += fs::remove_all(it->path(), removeError) > 0;
+        }
+        close(fd);
+    }
+    return removed;
 }

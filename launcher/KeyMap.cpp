@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
 #include <set>
 
 #include "input/Keyboard.h"
@@ -156,35 +157,99 @@ bool MayShare(const std::set<std::string>& keys) {
     return keys.size() < 2 || keys == std::set<std::string>{"action", "choose"};
 }
 
-template <typename Binding>
-void DropAt(std::vector<Binding>& bindings, size_t i, std::vector<KeyClash>& clashes, const std::string& reason) {
-    clashes.push_back({bindings[i].line, reason});
-    bindings.erase(bindings.begin() + static_cast<long>(i));
+template <typename Binding> void KeepUndropped(std::vector<Binding>& bindings, const std::vector<bool>& dropped) {
+    size_t kept = 0;
+    for (size_t i = 0; i < bindings.size(); ++i)
+        if (!dropped[i]) {
+            if (kept != i) bindings[kept] = std::move(bindings[i]);
+            ++kept;
+        }
+    bindings.resize(kept);
 }
 
-// The latest binding in a clash, and the game key it clashes with; false when none clash.
-bool LatestKeyClash(const std::vector<KeyBinding>& bindings, size_t& latest, std::string& other) {
-    const std::map<std::string, KeyCode> on = KeysInForce(bindings);
-    for (size_t i = bindings.size(); i-- > 0;)
-        for (const auto& [name, key] : on)
-            if (name != bindings[i].gameKey && key == bindings[i].key) {
-                latest = i;
-                other = name;
-                return true;
-            }
-    return false;
-}
-
-bool LatestButtonClash(const std::vector<ButtonBinding>& bindings, size_t& latest, std::string& other) {
-    const auto on = ButtonsInForce(bindings);
-    for (size_t i = bindings.size(); i-- > 0;) {
-        const std::set<std::string>& keys = on.at(bindings[i].button);
-        if (MayShare(keys)) continue;
-        latest = i;
-        other = *std::find_if(keys.begin(), keys.end(), [&](const std::string& k) { return k != bindings[i].gameKey; });
-        return true;
+// Leaves out the latest binding in a clash, again and again until none clash, as the key map
+// is read; a file of thousands of lines is still read at once. Which keys are in force
+// changes only when a binding in force goes, and then only the bindings on the key that
+// comes into force can start to clash: only they are looked at again.
+void DropKeyClashes(std::vector<KeyBinding>& bindings, std::vector<KeyClash>& clashes) {
+    std::map<std::string, KeyCode> defaults;
+    for (const GameKey& k : GameKeys()) defaults[k.name] = k.key;
+    std::map<std::string, std::set<size_t>> ofGameKey; // the bindings still in, by game key
+    std::map<KeyCode, std::set<size_t>> onKey;         // and by key
+    for (size_t i = 0; i < bindings.size(); ++i) {
+        ofGameKey[bindings[i].gameKey].insert(i);
+        onKey[bindings[i].key].insert(i);
     }
-    return false;
+    const auto inForce = [&](const std::string& gameKey) {
+        const std::set<size_t>& of = ofGameKey[gameKey];
+        return of.empty() ? defaults.at(gameKey) : bindings[*of.rbegin()].key;
+    };
+    std::vector<bool> dropped(bindings.size());
+    std::set<size_t> again; // above `unseen`, to be looked at again
+    for (size_t unseen = bindings.size(); unseen > 0 || !again.empty();) {
+        size_t i = 0;
+        if (again.empty()) i = --unseen;
+        else again.erase(i = *again.rbegin());
+        const KeyBinding& b = bindings[i];
+        const auto other = std::find_if(defaults.begin(), defaults.end(), [&](const auto& d) {
+            return d.first != b.gameKey && inForce(d.first) == b.key;
+        });
+        if (other == defaults.end()) continue;
+        const bool wasInForce = *ofGameKey[b.gameKey].rbegin() == i;
+        dropped[i] = true;
+        ofGameKey[b.gameKey].erase(i);
+        onKey[b.key].erase(i);
+        clashes.push_back({b.line, "key " + b.gameKey + " " + b.keyName + ": " + other->first + " is on " + b.keyName +
+                                       " too; left out"});
+        if (!wasInForce) continue;
+        const std::set<size_t>& now = onKey[inForce(b.gameKey)];
+        for (auto j = now.lower_bound(unseen); j != now.end(); ++j)
+            if (bindings[*j].gameKey != b.gameKey) again.insert(*j);
+    }
+    KeepUndropped(bindings, dropped);
+}
+
+// The same for buttons. A button's bindings clash or not all together, as one button stands
+// for every game key put on it; only a game key whose last binding goes comes back onto its
+// own buttons, so only the bindings on those are looked at again.
+void DropButtonClashes(std::vector<ButtonBinding>& bindings, std::vector<KeyClash>& clashes) {
+    std::map<std::string, std::map<std::string, int>> on; // button: game key: how many put it there
+    std::map<std::string, int> bound;                     // game key: its bindings still in
+    std::map<std::string, std::set<size_t>> ofButton;
+    for (size_t i = 0; i < bindings.size(); ++i) {
+        ++on[bindings[i].button][bindings[i].gameKey];
+        ++bound[bindings[i].gameKey];
+        ofButton[bindings[i].button].insert(i);
+    }
+    for (const GameKey& k : GameKeys())
+        if (!bound[k.name])
+            for (const char* button : k.buttons) ++on[button][k.name];
+    std::vector<bool> dropped(bindings.size());
+    std::set<size_t> again;
+    for (size_t unseen = bindings.size(); unseen > 0 || !again.empty();) {
+        size_t i = 0;
+        if (again.empty()) i = --unseen;
+        else again.erase(i = *again.rbegin());
+        const ButtonBinding& b = bindings[i];
+        std::set<std::string> keys;
+        for (const auto& [gameKey, count] : on[b.button])
+            if (count > 0) keys.insert(gameKey);
+        if (MayShare(keys)) continue;
+        const std::string other =
+            *std::find_if(keys.begin(), keys.end(), [&](const std::string& k) { return k != b.gameKey; });
+        dropped[i] = true;
+        --on[b.button][b.gameKey];
+        ofButton[b.button].erase(i);
+        clashes.push_back(
+            {b.line, "button " + b.gameKey + " " + b.button + ": " + other + " is on " + b.button + " too; left out"});
+        if (--bound[b.gameKey] > 0) continue;
+        for (const char* button : FindGameKey(b.gameKey)->buttons) {
+            ++on[button][b.gameKey];
+            const std::set<size_t>& now = ofButton[button];
+            again.insert(now.lower_bound(unseen), now.end());
+        }
+    }
+    KeepUndropped(bindings, dropped);
 }
 
 } // namespace
@@ -223,18 +288,8 @@ std::string ParseButtonBinding(const std::string& text, ButtonBinding& binding) 
 
 std::vector<KeyClash> DropClashes(std::vector<KeyBinding>& keys, std::vector<ButtonBinding>& buttons) {
     std::vector<KeyClash> clashes;
-    size_t latest = 0;
-    std::string other;
-    while (LatestKeyClash(keys, latest, other)) {
-        const KeyBinding& b = keys[latest];
-        DropAt(keys, latest, clashes,
-               "key " + b.gameKey + " " + b.keyName + ": " + other + " is on " + b.keyName + " too; left out");
-    }
-    while (LatestButtonClash(buttons, latest, other)) {
-        const ButtonBinding& b = buttons[latest];
-        DropAt(buttons, latest, clashes,
-               "button " + b.gameKey + " " + b.button + ": " + other + " is on " + b.button + " too; left out");
-    }
+    DropKeyClashes(keys, clashes);
+    DropButtonClashes(buttons, clashes);
     std::sort(clashes.begin(), clashes.end(), [](const KeyClash& a, const KeyClash& b) { return a.line < b.line; });
     return clashes;
 }

@@ -11,6 +11,9 @@
 
 #include "launcher/Replay.h"
 
+// The languages whose pictures sit in a folder of their own.
+inline constexpr const char* LanguageFolders[] = {"en"};
+
 // "nl" or "en"; empty means the default, Dutch.
 bool IsLanguage(const std::string& name);
 // The folder holding the language's pictures for this data folder; empty for Dutch or when

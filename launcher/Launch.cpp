@@ -13,6 +13,7 @@
 #include "frame/Frame.h"
 #include "game/GameState.h"
 #include "input/Keyboard.h"
+#include "launcher/DataCheck.h"
 #include "launcher/CardSetUp.h"
 #include "launcher/DataFolder.h"
 #include "launcher/DroCapture.h"
@@ -127,14 +128,71 @@ std::string FolderProblem(const fs::path& dir) {
 // would replace something other than a regular file.
 std::string PathProblem(const RunPlan& plan, int& exitCode) {
     const fs::path& data = plan.settings.dataDir;
+    std::error_code ec;
     if (std::string why = FolderProblem(data); !why.empty()) {
         exitCode = 1;
         return "data folder " + data.string() + ": " + why;
     }
+    // A folder of something else would run a blank game. An empty one is a blank machine's
+    // data on purpose, as tests use it.
+    if (!fs::is_empty(data, ec) && GameFilesPresent(data) == 0) {
+        exitCode = 1;
+        return "data folder " + data.string() + " holds none of the game's files (--check-data tells which it needs)";
+    }
     for (const std::string* output : {&plan.options.recordFile, &plan.options.captureOplFile})
         if (!output->empty() && ReplacedBy(*output).empty())
             return *output + " is not a regular file: only a regular file is replaced";
+    // These are written whole at the end: a folder that cannot take them is found out now,
+    // not after the whole run has been played.
+    for (const std::string* output : {&plan.options.recordFile, &plan.options.captureOplFile})
+        if (!output->empty())
+            if (const int error = ReplaceError(*output)) {
+                exitCode = OutputFailedExitCode;
+                return "cannot write " + *output + ": " + std::strerror(error);
+            }
     return {};
+}
+
+// A rewind's rebuilt run takes the dropped run's streams over, open as they are: a pipe's
+// reader sees one stream going on, a file is cut back to the moment rewound to, and neither
+// gets again what it was given.
+struct KeptStreams {
+    EventsState events;
+    std::FILE* audio = nullptr;
+    uint32_t audioFrames = 0;
+    bool audioStreamed = false;
+    int audioError = 0;
+    bool outputFailed = false;
+    bool held = false; // by a dropped run, for the one rebuilt in its place
+};
+
+KeptStreams Kept;
+
+void KeepStreams() {
+    Kept = {
+        Events, Mixer.capture, Mixer.capturedFrames, Mixer.captureStreamed, Mixer.captureError, Capture.outputFailed,
+        true};
+    Events = EventsState{};
+    Mixer.capture = nullptr;
+}
+
+void ContinueStreams(int64_t atNs) {
+    Events = Kept.events;
+    ContinueEventsFrom(atNs);
+    Mixer.capture = Kept.audio;
+    Mixer.capturedFrames = Kept.audioFrames;
+    Mixer.captureStreamed = Kept.audioStreamed;
+    Mixer.captureError = Kept.audioError;
+    MixerContinueCaptureFrom(atNs);
+    ConsoleShown.untilNs = atNs; // the start-up text was shown once
+    Capture.outputFailed = Kept.outputFailed;
+    Kept = KeptStreams{};
+}
+
+void OpenStreams(const Options& o) {
+    if (!o.captureAudioFile.empty() && !MixerStartCapture(o.captureAudioFile))
+        CannotWrite("audio", o.captureAudioFile, errno);
+    if (!o.eventsFile.empty() && !OpenEventsFile(o.eventsFile)) CannotWrite("events", o.eventsFile, errno);
 }
 
 // A rebuilt run writes into a folder of its own. Its writes meet what the run they replay met:
@@ -187,9 +245,6 @@ PlanResult PrepareRun(const Options& options, bool interactive) {
     MachineSettings& s = plan.settings;
     s.dataDir = options.dataDir.empty() ? DefaultDataDir() : fs::path(options.dataDir);
     s.saveDir = options.saveDir.empty() ? DefaultSaveDir() : fs::path(options.saveDir);
-    s.languageDir = LanguageFolder(s.dataDir, options.language);
-    if (s.languageDir.empty() && options.language == "en")
-        ErrorLine("%s holds no English pictures (no en folder); the Dutch ones are shown", s.dataDir.c_str());
     s.timeOfDayMs = interactive ? LocalTimeOfDayMs() : s.timeOfDayMs;
     s.params = options.params;
     if (options.heapKb) s.heapKb = *options.heapKb;
@@ -197,6 +252,10 @@ PlanResult PrepareRun(const Options& options, bool interactive) {
     result.error = PathProblem(plan, result.exitCode);
     if (result.error.empty() && !options.replayFile.empty()) result.error = PrepareReplay(plan);
     if (!result.error.empty()) return result;
+    const std::string& language = plan.options.language; // a replay's own, when it names one
+    s.languageDir = LanguageFolder(s.dataDir, language);
+    if (s.languageDir.empty() && language == "en")
+        ErrorLine("%s holds no English pictures (no en folder); the Dutch ones are shown", s.dataDir.c_str());
     if (options.replayFile.empty()) {
         WarnOfSaveFolder(s.saveDir);
         plan.skipIntro = options.skipIntro;
@@ -230,10 +289,8 @@ int RunGame(RunPlan& plan, Host* host) {
         Frame.StartDifficulty = static_cast<uint8_t>(plan.startDifficulty.value_or(0));
     }
     Frame.SkipIntro = plan.skipIntro;
-    if (!o.captureAudioFile.empty() && !MixerStartCapture(o.captureAudioFile))
-        CannotWrite("audio", o.captureAudioFile, errno);
-
-    if (!o.eventsFile.empty() && !OpenEventsFile(o.eventsFile)) CannotWrite("events", o.eventsFile, errno);
+    if (plan.outputsWrittenUntilNs >= 0 && Kept.held) ContinueStreams(plan.outputsWrittenUntilNs);
+    else OpenStreams(o);
     if (!o.captureFramesDir.empty()) {
         Capture.dir = o.captureFramesDir;
         std::error_code ec;
@@ -261,9 +318,12 @@ int RunGame(RunPlan& plan, Host* host) {
     } catch (const AbandonRun&) {}
     FileWriteHook = nullptr;
     Writing = nullptr;
+    if (exitCode == RunAbandoned) {
+        KeepStreams();
+        return exitCode;
+    }
     if (const int error = MixerFinishCapture(MachineTimeNs())) CannotWrite("audio", o.captureAudioFile, error);
     if (const int error = CloseEventsFile()) CannotWrite("events", o.eventsFile, error);
-    if (exitCode == RunAbandoned) return exitCode;
     errno = 0;
     if (!o.captureOplFile.empty() && !WriteOplCapture(o.captureOplFile, MachineTimeNs()))
         CannotWrite("the OPL capture", o.captureOplFile, errno);

@@ -32,7 +32,8 @@ struct RunPlan {
     std::optional<Replay> start;
     bool playsOnAfterReplay = false;
     std::filesystem::path mirrorSaveDir;
-    std::vector<bool> writesWent; // each of the game's writes so far, in order: whether it went through
+    int64_t outputsWrittenUntilNs = -1; // a rebuilt run: the dropped run's streams hold it up to here
+    std::vector<bool> writesWent;       // each of the game's writes so far, in order: whether it went through
 };
 
 struct PlanResult {

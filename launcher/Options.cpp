@@ -59,10 +59,10 @@ std::string SetText(std::string Options::*field, const std::string& value, Optio
 
 const std::vector<OptionEntry>& Entries() {
     static const std::vector<OptionEntry> entries = {
-        {"data", "DIR", "data folder (default: the built-in free content)",
+        {"data", "DIR", "data (default: built in); where saves go",
          [](Options& o, const std::string& v) { return SetText(&Options::dataDir, v, o); }, true},
-        {"save-dir", "DIR", "where the game's own files are written",
-         [](Options& o, const std::string& v) { return SetText(&Options::saveDir, v, o); }, true},
+        {"save-dir", "DIR", nullptr, [](Options& o, const std::string& v) { return SetText(&Options::saveDir, v, o); },
+         true},
         {"headless", nullptr, "no window, sound or pacing; end at machine second S",
          [](Options& o, const std::string&) {
              o.headless = true;
@@ -188,7 +188,7 @@ const std::vector<OptionEntry>& Entries() {
              return std::string{};
          },
          false, true},
-        {"verify", nullptr, "play each replay headless: one PASSED/FAILED line",
+        {"verify", nullptr, "each replay headless: PASSED, FAILED or STOPPED",
          [](Options& o, const std::string&) {
              o.verify = o.headless = true;
              return std::string{};
@@ -344,7 +344,8 @@ std::string UsageText() {
         else left += ' ';
         text += left + help + "\n";
     }
-    text += "controls: arrows, Enter; Space picks, Ctrl acts, P pause, F10 give up, Esc menu\n";
+    text += "arrows Enter Space Ctrl P F10 Esc; F5 rewinds, F6 fast (held), F7 pause, F8 step\n";
     return text + "settings file: ~/.config/pibbets/pibbets.conf (options, key and button lines)\n" +
-           "time keys: F5 held rewinds, F6 held fast-forwards, F7 pauses, F8 steps a frame\n";
+           "a rewind cuts outputs back; a pipe goes on from the moment rewound to\n" +
+           "exit: 0, 1 no data/VGA, 64 bad option, 74 output lost, 128+N signal N, or error\n";
 }

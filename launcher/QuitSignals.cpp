@@ -2,7 +2,10 @@
 
 namespace {
 
-void RaiseQuitFlag(int signal) { QuitSignalled = signal; }
+// The first signal is the one the exit status tells.
+void RaiseQuitFlag(int signal) {
+    if (!QuitSignalled) QuitSignalled = signal;
+}
 
 } // namespace
 
@@ -13,4 +16,8 @@ void InstallQuitSignals() {
     action.sa_flags = SA_RESTART; // a file being written is not cut short by the signal
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr); // the terminal closed
+    // A reader of an output pipe that goes away makes its writes fail, which is reported,
+    // instead of ending the program with nothing else written.
+    std::signal(SIGPIPE, SIG_IGN);
 }

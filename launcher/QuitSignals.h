@@ -1,4 +1,4 @@
-// SIGINT and SIGTERM end the game as a closed window does: the handler only raises a flag
+// SIGINT, SIGTERM and SIGHUP end the game as a closed window does: the handler only raises a flag
 // (the signal's number), and the machine's thread asks the run to end at its next wait.
 #pragma once
 

@@ -1,6 +1,10 @@
 #include "launcher/Replay.h"
 
+#include "launcher/Language.h"
+
+#include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <sstream>
 
@@ -52,22 +56,55 @@ std::string FormatTime(int64_t ms) {
     return text;
 }
 
+// How many values each line takes, and what they are: a line cut short says what it lacks.
+struct LineShape {
+    const char* key;
+    size_t values; // after the key; SIZE_MAX: any number
+    const char* what;
+};
+constexpr LineShape LineShapes[] = {
+    {"data", 1, "the data's fingerprint"},
+    {"time-of-day", 1, "a time of day HH:MM:SS"},
+    {"sound-card", 1, "PORT,IRQ,DMA or none"},
+    {"language", 1, "nl or en"},
+    {"params", SIZE_MAX, ""},
+    {"file", 2, "a file name and its contents in hex (or '-')"},
+    {"level", 2, "a level and a difficulty"},
+    {"skip-intro", 0, "nothing"},
+    {"k", 2, "a machine microsecond and a hex byte"},
+    {"end", 1, "a machine microsecond"},
+};
+
+std::string ShapeProblem(const std::vector<std::string>& w) {
+    const auto shape =
+        std::find_if(std::begin(LineShapes), std::end(LineShapes), [&](const LineShape& l) { return w[0] == l.key; });
+    if (shape == std::end(LineShapes)) return "unknown line '" + w[0] + "'";
+    const size_t given = w.size() - 1;
+    if (shape->values == SIZE_MAX || given == shape->values) return {};
+    const std::string missing = given < shape->values ? " is cut short" : " has more than it takes";
+    return "'" + w[0] + "'" + missing + ": it takes " + shape->what;
+}
+
 // Applies one header or key line; returns an error text or empty.
 std::string ParseLine(const std::vector<std::string>& w, Replay& r, bool& ended) {
     const std::string& key = w[0];
     if (ended) return "nothing may follow 'end'";
-    if (key == "data" && w.size() == 2) {
+    if (std::string problem = ShapeProblem(w); !problem.empty()) return problem;
+    if (key == "data") {
         r.dataFingerprint = w[1];
-    } else if (key == "time-of-day" && w.size() == 2) {
+    } else if (key == "time-of-day") {
         const auto ms = ParseTimeOfDay(w[1]);
         if (!ms) return "time-of-day takes HH:MM:SS";
         r.timeOfDayMs = *ms;
-    } else if (key == "sound-card" && w.size() == 2) {
+    } else if (key == "sound-card") {
         r.soundCard = ParseSoundCard(w[1]);
         if (!r.soundCard) return "sound-card takes PORT,IRQ,DMA or none";
+    } else if (key == "language") {
+        if (!IsLanguage(w[1])) return "language takes nl or en";
+        r.language = w[1];
     } else if (key == "params") {
         r.params.assign(w.begin() + 1, w.end());
-    } else if (key == "file" && w.size() == 3) {
+    } else if (key == "file") {
         ReplayFile file{w[1], std::nullopt};
         if (w[2] == "empty") {
             file.contents = std::vector<uint8_t>{};
@@ -76,27 +113,25 @@ std::string ParseLine(const std::vector<std::string>& w, Replay& r, bool& ended)
             if (!file.contents) return "file contents must be hex digits or '-'";
         }
         r.files.push_back(file);
-    } else if (key == "level" && w.size() == 3) {
+    } else if (key == "level") {
         int level = 0, difficulty = 0;
         if (!ParseNumber(w[1], level) || !ParseNumber(w[2], difficulty) || level < 1 || level > LevelCount ||
             difficulty < 0 || difficulty > 255)
             return "level takes a level of 1 to 25 and a difficulty of 0 to 255";
         r.level = level;
         r.difficulty = difficulty;
-    } else if (key == "skip-intro" && w.size() == 1) {
+    } else if (key == "skip-intro") {
         r.skipIntro = true;
-    } else if (key == "k" && w.size() == 3) {
+    } else if (key == "k") {
         ReplayKey k;
         if (!ParseNumber(w[1], k.timeUs) || k.timeUs < 0 || k.timeUs > MaxReplayUs || !ParseNumber(w[2], k.byte, 16))
             return "k takes a machine microsecond and a hex byte";
         if (!r.keys.empty() && k.timeUs < r.keys.back().timeUs) return "key times must not go back";
         r.keys.push_back(k);
-    } else if (key == "end" && w.size() == 2) {
+    } else if (key == "end") {
         if (!ParseNumber(w[1], r.endUs) || r.endUs < 0 || r.endUs > MaxReplayUs)
             return "end takes a machine microsecond";
         ended = true;
-    } else {
-        return "unknown line '" + key + "'";
     }
     return {};
 }
@@ -149,7 +184,9 @@ ReplayParse ParseReplay(const std::string& text) {
         const auto words = Words(line);
         if (words.empty()) continue;
         std::string error;
-        if (!headerSeen) {
+        if (line.find('\0') != std::string::npos) {
+            error = "holds a NUL byte";
+        } else if (!headerSeen) {
             if (words.size() != 2 || words[0] != "pibbets-replay" || words[1] != "1")
                 error = "not a pibbets replay (version 1)";
             headerSeen = true;
@@ -171,6 +208,7 @@ std::string FormatReplay(const Replay& r) {
     if (!r.dataFingerprint.empty()) text += "data " + r.dataFingerprint + "\n"; // "data" alone reads as no line
     text += "time-of-day " + FormatTime(r.timeOfDayMs) + "\n";
     if (r.soundCard) text += "sound-card " + FormatSoundCard(*r.soundCard) + "\n";
+    if (!r.language.empty()) text += "language " + r.language + "\n";
     text += "params";
     for (const std::string& p : r.params) text += " " + p;
     text += "\n";

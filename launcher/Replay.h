@@ -30,6 +30,7 @@ struct Replay {
     std::string dataFingerprint;
     int64_t timeOfDayMs = 12 * 3600 * 1000;
     std::optional<ReplaySoundCard> soundCard;
+    std::string language; // of the pictures; empty: not said (Dutch, unless the player asks)
     std::vector<std::string> params;
     std::vector<ReplayFile> files;
     std::optional<int> level;

@@ -60,6 +60,7 @@ std::string PrepareReplay(RunPlan& plan) {
     });
     plan.describeCard = r.soundCard.has_value() && !carriesConfig;
     s.params = r.params;
+    if (!r.language.empty()) plan.options.language = r.language;
     plan.startLevel = r.level;
     plan.startDifficulty = r.difficulty;
     plan.skipIntro = r.skipIntro;
@@ -82,6 +83,7 @@ Replay StartFiles(const RunPlan& plan) {
     const SoundCardSettings& card = plan.settings.soundCard;
     r.soundCard = ReplaySoundCard{card.present, card.basePort, card.irq, card.dmaChannel};
     r.params = plan.settings.params;
+    r.language = plan.options.language.empty() ? "nl" : plan.options.language;
     for (const char* name : ReplayStartFiles) {
         ReplayFile file{name, std::nullopt};
         // One the game cannot open is as good as absent to it. The card's sound.cfg is kept as
@@ -116,6 +118,7 @@ PlanResult RebuildPlan(const RunPlan& ran, std::vector<ReplayKey> liveKeys, int6
         next.playsOnAfterReplay = true;
         if (next.mirrorSaveDir.empty()) next.mirrorSaveDir = ran.settings.saveDir;
     }
+    next.outputsWrittenUntilNs = atNs;
     next.temporarySaveDir = TemporaryFolder::Make("pibbets-rewind");
     if (!next.temporarySaveDir) {
         result.error = "cannot make a temporary save folder";

@@ -37,11 +37,13 @@ void RunClock(LevelRun& run, double time) {
     run.lastTime = time;
 }
 
-// The first level played in the log, from its start to its end.
-LevelRun ReadFirstLevel(const fs::path& events) {
+// The first level played in the log, from its start to its end, as far as the recording went:
+// what the run does after its recorded end no player did.
+LevelRun ReadFirstLevel(const fs::path& events, double endSeconds) {
     LevelRun run;
     std::ifstream in(events);
     for (std::string line; std::getline(in, line) && !run.ended;) {
+        if (TimeOf(line) > endSeconds) break;
         if (!run.started && line.find("\"event\":\"level-start\"") != std::string::npos) {
             run = {true, false, false, Field(line, "level"), 0, 0, Field(line, "time"), TimeOf(line), {}};
         } else if (run.started && line.find("\"event\":\"creature-lost\"") != std::string::npos) {
@@ -90,12 +92,14 @@ int VerifyReplays(const Options& options) {
         if (prepared.error.empty()) {
             prepared.plan.quietConsole = true; // one line a replay, and nothing else
             RunGame(prepared.plan, nullptr);
-            run = ReadFirstLevel(one.eventsFile);
+            run = ReadFirstLevel(one.eventsFile, static_cast<double>(prepared.plan.replay->endUs) / 1e6);
         }
         const bool passed = Passed(run);
         allPassed = allPassed && passed;
         if (!prepared.error.empty()) std::printf("FAILED %s: %s\n", replay.c_str(), prepared.error.c_str());
-        else if (!run.ended) std::printf("FAILED %s: no level was finished\n", replay.c_str());
+        else if (!run.ended)
+            std::printf("STOPPED %s: no level ended by the recording's end at %.6f s\n", replay.c_str(),
+                        static_cast<double>(prepared.plan.replay->endUs) / 1e6);
         else
             std::printf("%s %s: level %d, saved %d of %d, %ld seconds left (%s)\n", passed ? "PASSED" : "FAILED",
                         replay.c_str(), run.level, run.saved, run.atStart, run.framesLeft / 70, run.reason.c_str());

@@ -1,7 +1,9 @@
 #include "platform/Events.h"
 
 #include <cerrno>
+#include <unistd.h>
 
+#include "platform/Files.h"
 #include "platform/Machine.h"
 
 namespace {
@@ -21,8 +23,20 @@ void WriteJsonText(std::FILE* f, std::string_view text) {
 
 bool OpenEventsFile(const std::string& path) {
     CloseEventsFile();
-    Events.file = std::fopen(path.c_str(), "w");
+    Events.file = OpenStream(path, Machine.quitFlag);
+    if (Events.file) Events.seekable = lseek(fileno(Events.file), 0, SEEK_CUR) >= 0;
     return Events.file != nullptr;
+}
+
+void ContinueEventsFrom(int64_t atNs) {
+    Events.writtenUntilNs = atNs;
+    if (!Events.seekable) return;
+    while (!Events.marks.empty() && Events.marks.back().timeNs > atNs) Events.marks.pop_back();
+    const long end = Events.marks.empty() ? 0 : Events.marks.back().endOffset;
+    if ((std::fflush(Events.file) != 0 || ftruncate(fileno(Events.file), end) != 0 ||
+         std::fseek(Events.file, end, SEEK_SET) != 0) &&
+        !Events.error)
+        Events.error = errno;
 }
 
 int CloseEventsFile() {
@@ -35,6 +49,7 @@ int CloseEventsFile() {
 void WriteEvent(const char* event, std::initializer_list<EventField> fields) {
     std::FILE* f = Events.file;
     const int64_t ns = MachineTimeNs();
+    if (ns <= Events.writtenUntilNs) return;
     std::fprintf(f, "{\"t\":%lld.%06lld,\"event\":", static_cast<long long>(ns / NsPerSecond),
                  static_cast<long long>(ns % NsPerSecond / 1000));
     WriteJsonText(f, event);
@@ -48,4 +63,5 @@ void WriteEvent(const char* event, std::initializer_list<EventField> fields) {
     }
     std::fputs("}\n", f);
     if (std::fflush(f) != 0 && !Events.error) Events.error = errno;
+    if (Events.seekable) Events.marks.push_back({ns, std::ftell(f)});
 }

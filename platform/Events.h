@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/StartState.h"
 
@@ -25,15 +26,29 @@ struct EventField {
     std::string_view text;
 };
 
+struct EventMark {
+    int64_t timeNs = 0;
+    long endOffset = 0; // of the event's line in the file
+    bool operator==(const EventMark&) const = default;
+};
+
 struct EventsState {
     std::FILE* file = nullptr;
     int error = 0; // errno of the first line that could not be written
+    // A rebuilt run's events up to here are written already; a file can be cut back to a
+    // moment (a pipe cannot), so its lines' ends are kept.
+    int64_t writtenUntilNs = -1;
+    bool seekable = false;
+    std::vector<EventMark> marks;
     bool operator==(const EventsState&) const = default;
 };
 
 inline EventsState Events;
 
 bool OpenEventsFile(const std::string& path);
+// The events file goes on in a rebuilt run that repeats this one up to atNs: a file is cut
+// back to its last line at or before atNs, and nothing up to atNs is written again.
+void ContinueEventsFrom(int64_t atNs);
 // 0 when every line was written, else the errno of the first failure.
 int CloseEventsFile();
 inline RegisteredState EventsStart{

@@ -8,6 +8,7 @@
 #include <random>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 #include "platform/Files.h"
@@ -110,6 +111,38 @@ bool WriteFileAtomically(const fs::path& named, const std::vector<uint8_t>& byte
     close(fd); // the lock goes with it, after the rename
     if (ok) SyncFolder(path.parent_path());
     return ok;
+}
+
+// A FIFO's open waits for a reader; this wait ends at a quit signal as every other wait does.
+std::FILE* OpenStream(const std::string& path, const volatile std::sig_atomic_t* quit) {
+    struct stat status {};
+    if (stat(path.c_str(), &status) != 0 || !S_ISFIFO(status.st_mode)) return std::fopen(path.c_str(), "wb");
+    int fd = -1;
+    while ((fd = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) < 0 && errno == ENXIO) {
+        if (quit && *quit) {
+            errno = EINTR;
+            return nullptr;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (fd < 0) return nullptr;
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK); // from now on a full pipe holds the writer
+    std::FILE* stream = fdopen(fd, "wb");
+    if (!stream) close(fd);
+    return stream;
+}
+
+int ReplaceError(const fs::path& named) {
+    const fs::path path = ReplacedBy(named);
+    if (path.empty()) return EINVAL;
+    std::error_code ec;
+    if (!path.parent_path().empty()) fs::create_directories(path.parent_path(), ec);
+    fs::path temporary;
+    const int fd = CreateTemporary(path, temporary);
+    if (fd < 0) return errno;
+    unlink(temporary.c_str());
+    close(fd);
+    return 0;
 }
 
 int RemoveStaleTemporaries(const fs::path& folder) {

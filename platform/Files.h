@@ -7,7 +7,9 @@
 // and clears it.
 #pragma once
 
+#include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -85,6 +87,11 @@ bool WriteFileAtomically(const std::filesystem::path& path, const std::vector<ui
 // Where a write of `path` lands: the path, or the regular file its link names. Empty when the
 // path is something else (a device, a FIFO, a folder), which a write never replaces.
 std::filesystem::path ReplacedBy(const std::filesystem::path& path);
+// An output written as it goes (events, audio): a file created or truncated, or a FIFO once
+// it has a reader, waiting for one until *quit is raised (then nullptr, errno EINTR).
+std::FILE* OpenStream(const std::string& path, const volatile std::sig_atomic_t* quit);
+// Whether WriteFileAtomically could replace `path` now: 0, or the errno that would stop it.
+int ReplaceError(const std::filesystem::path& path);
 // Removes the temporaries that writers killed half-way left in the folder; the number removed.
 int RemoveStaleTemporaries(const std::filesystem::path& folder);
 // A whole file of at most maxBytes (a whole number of MB) into `bytes`; else an error text

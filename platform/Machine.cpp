@@ -122,7 +122,12 @@ void Advance(int64_t targetNs, bool waiting, bool untilInterrupt) {
         RunDueEvents();
         DeliverInterrupts();
         if (m.stopAtNs >= 0 && m.nowNs >= m.stopAtNs && !m.quitRequested) RequestQuit();
-        if (m.quitFlag && *m.quitFlag && !m.quitRequested) RequestQuit();
+        // A quit signal ends the run at the next whole microsecond, as a replay told to stop
+        // there ends: its recording plays back the same.
+        if (m.quitFlag && *m.quitFlag && !m.quitRequested) {
+            const int64_t endNs = (m.nowNs / NsPerUs + 1) * NsPerUs;
+            if (m.stopAtNs < 0 || m.stopAtNs > endNs) m.stopAtNs = endNs;
+        }
         ThrowIfQuitRequested();
         if (waiting && m.presentDeferred && RetraceIndexAt(m.nowNs) > m.lastPresentRetrace) PresentIfChanged();
         if (m.nowNs >= targetNs || (untilInterrupt && m.interruptsTaken != taken)) break;

@@ -11,7 +11,7 @@ constexpr int64_t TicksPerNs = PcmTicksPerNs;
 constexpr int64_t FrameTicks = MixerFrameTicks;
 constexpr int64_t ChunkFrames = 4096;
 
-void WriteMixed(const std::vector<int32_t>& music, const std::vector<int32_t>& effects);
+void WriteMixed(int64_t firstFrame, const std::vector<int32_t>& music, const std::vector<int32_t>& effects);
 
 int64_t PresentIndex(int64_t nowNs, int64_t rateHz) {
     return static_cast<int64_t>(static_cast<__int128>(nowNs) * rateHz / NsPerSecond);
@@ -116,20 +116,23 @@ void MixChunk(int64_t firstFrame, int64_t frames) {
         for (const PcmSegment& s : Mixer.pcm) MixSegment(s, firstFrame, effects);
     }
     DropEndedPcm(firstFrame + frames);
-    WriteMixed(music, effects);
+    WriteMixed(firstFrame, music, effects);
 }
 
 int16_t Clamped(int32_t v) { return static_cast<int16_t>(std::clamp(v, -32768, 32767)); }
 
-void WriteMixed(const std::vector<int32_t>& music, const std::vector<int32_t>& effects) {
+void WriteMixed(int64_t firstFrame, const std::vector<int32_t>& music, const std::vector<int32_t>& effects) {
     if (Mixer.live) {
         std::vector<LiveFrame> live(music.size());
         for (size_t i = 0; i < live.size(); ++i) live[i] = {Clamped(music[i]), Clamped(effects[i])};
         MixerOutput.Push(live.data(), live.size());
     }
-    if (!Mixer.capture) return;
-    std::vector<int16_t> frames(music.size());
-    for (size_t i = 0; i < frames.size(); ++i) frames[i] = Clamped(music[i] + effects[i]);
+    // Frames a rebuilt run's capture holds already are not written again.
+    const auto skipped = static_cast<size_t>(
+        std::clamp<int64_t>(Mixer.captureFromFrame - firstFrame, 0, static_cast<int64_t>(music.size())));
+    if (!Mixer.capture || skipped == music.size()) return;
+    std::vector<int16_t> frames(music.size() - skipped);
+    for (size_t i = 0; i < frames.size(); ++i) frames[i] = Clamped(music[skipped + i] + effects[skipped + i]);
     std::vector<uint8_t> bytes(frames.size() * 2); // little-endian whatever the host's order
     for (size_t i = 0; i < frames.size(); ++i) {
         const auto u = static_cast<uint16_t>(frames[i]);
@@ -155,6 +158,8 @@ StateRestore SaveOfMixer() {
         restored.capture = Mixer.capture;
         restored.capturedFrames = Mixer.capturedFrames;
         restored.captureError = Mixer.captureError;
+        restored.captureStreamed = Mixer.captureStreamed;
+        restored.captureFromFrame = Mixer.captureFromFrame;
         Mixer = std::move(restored);
     };
 }

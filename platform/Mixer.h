@@ -61,7 +61,9 @@ struct MixerState {
     bool live = false;       // mixed frames also go to the live output ring
     std::FILE* capture = nullptr;
     uint32_t capturedFrames = 0;
-    int captureError = 0; // errno of the capture's first failed write
+    bool captureStreamed = false; // a pipe: its header is written once, before the sound
+    int64_t captureFromFrame = 0; // a rebuilt run's capture holds the frames before this already
+    int captureError = 0;         // errno of the capture's first failed write
     bool operator==(const MixerState&) const = default;
 };
 
@@ -122,6 +124,9 @@ inline void MixerKeepUp(int64_t nowNs) {
 bool MixerStartCapture(const std::string& path);
 // 0 when the whole capture was written, else the errno of the first failure.
 int MixerFinishCapture(int64_t nowNs);
+// The capture goes on in a rebuilt run that repeats this one up to atNs: a file is cut back to
+// the frame of atNs, and no frame before it is written again.
+void MixerContinueCaptureFrom(int64_t atNs);
 
 // Machine thread: from now on mixed frames also go to the live output.
 void MixerStartLiveOutput();

@@ -2,6 +2,10 @@
 #include <algorithm>
 #include <cerrno>
 
+#include <unistd.h>
+
+#include "platform/Files.h"
+#include "platform/Machine.h"
 #include "platform/Mixer.h"
 
 namespace {
@@ -10,8 +14,13 @@ void PutLe(std::FILE* f, uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) std::fputc(static_cast<int>((value >> (8 * i)) & 0xFF), f);
 }
 
-void WriteWavHeader(std::FILE* f, uint32_t frames) {
-    const uint32_t dataBytes = frames * 2;
+// A stream that cannot be rewound (a pipe) says its size is as large as a WAV can tell, as
+// streamed WAV files do.
+constexpr uint32_t StreamedDataBytes = 0xFFFFFFFFu - 36;
+constexpr long WavHeaderBytes = 44;
+
+void WriteWavHeader(std::FILE* f, uint32_t frames, bool streamed) {
+    const uint32_t dataBytes = streamed ? StreamedDataBytes : frames * 2;
     std::fputs("RIFF", f);
     PutLe(f, 36 + dataBytes, 4);
     std::fputs("WAVEfmt ", f);
@@ -30,21 +39,34 @@ void WriteWavHeader(std::FILE* f, uint32_t frames) {
 
 bool MixerStartCapture(const std::string& path) {
     if (Mixer.capture) std::fclose(Mixer.capture);
-    Mixer.capture = std::fopen(path.c_str(), "wb");
+    Mixer.capture = OpenStream(path, Machine.quitFlag);
     Mixer.capturedFrames = 0;
     if (!Mixer.capture) return false;
-    WriteWavHeader(Mixer.capture, 0); // sizes filled in when the capture is finished
+    Mixer.captureStreamed = lseek(fileno(Mixer.capture), 0, SEEK_CUR) < 0;
+    WriteWavHeader(Mixer.capture, 0, Mixer.captureStreamed); // a file's sizes are filled in at the end
     return true;
 }
 
 int MixerFinishCapture(int64_t nowNs) {
     if (!Mixer.capture) return 0;
     MixerRender(nowNs);
-    std::fseek(Mixer.capture, 0, SEEK_SET);
-    WriteWavHeader(Mixer.capture, Mixer.capturedFrames);
+    if (!Mixer.captureStreamed && std::fseek(Mixer.capture, 0, SEEK_SET) == 0)
+        WriteWavHeader(Mixer.capture, Mixer.capturedFrames, false);
     if (std::fclose(Mixer.capture) != 0 && !Mixer.captureError) Mixer.captureError = errno;
     Mixer.capture = nullptr;
     return Mixer.captureError;
+}
+
+void MixerContinueCaptureFrom(int64_t atNs) {
+    Mixer.captureFromFrame = atNs * MixerRateHz / NsPerSecond;
+    if (!Mixer.capture || Mixer.captureStreamed) return;
+    Mixer.capturedFrames = static_cast<uint32_t>(Mixer.captureFromFrame);
+    const long end = WavHeaderBytes + 2 * static_cast<long>(Mixer.capturedFrames);
+    // What the dropped run left in the stream's buffer goes out before the cut, not after it.
+    if ((std::fflush(Mixer.capture) != 0 || ftruncate(fileno(Mixer.capture), end) != 0 ||
+         std::fseek(Mixer.capture, end, SEEK_SET) != 0) &&
+        !Mixer.captureError)
+        Mixer.captureError = errno;
 }
 
 void MixerStartLiveOutput() { Mixer.live = true; }

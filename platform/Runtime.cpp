@@ -60,7 +60,7 @@ void Randomize() {
 
 void Write(std::string_view text) {
     if (text.empty()) return; // an empty view may have no data
-    if (Runtime.keepConsole) Runtime.console += text;
+    if (Runtime.keepConsole || MachineTimeNs() <= ConsoleShown.untilNs) Runtime.console += text;
     else std::fwrite(text.data(), 1, text.size(), stdout);
     Runtime.lineOpen = text.back() != '\n';
 }

@@ -25,6 +25,15 @@ struct RuntimeState {
 inline RuntimeState Runtime;
 inline RegisteredState RuntimeStart{PlainState<Runtime>("Runtime", StateOwner::Machine)};
 
+// A rebuilt run's console text up to here was shown already; a snapshot's restore keeps it.
+struct ConsoleShownState {
+    int64_t untilNs = -1;
+    bool operator==(const ConsoleShownState&) const = default;
+};
+inline ConsoleShownState ConsoleShown;
+inline RegisteredState ConsoleShownStart{ModuleStateEntry{
+    "ConsoleShown", StateOwner::Machine, ResetToFresh<ConsoleShown>, CopyOfState<ConsoleShown>, NothingToRestore}};
+
 // Unwinds to RunProgram (thrown by Halt and RunError only).
 struct HaltSignal {};
 

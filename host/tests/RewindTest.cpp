@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sstream>
+#include <sys/stat.h>
+#include <thread>
 
 #include "Fixture.h"
 #include "e2e/GameData.h"
@@ -13,6 +16,12 @@ namespace {
 
 constexpr int64_t Ms = 1'000'000;
 
+size_t Count(const std::string& text, const std::string& word) {
+    size_t n = 0;
+    for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) ++n;
+    return n;
+}
+
 // The window's part in these runs, played by the wall clock the machine's side looks at:
 // each look moves it a millisecond, and holds the rewind key for one step at each of the
 // machine times given (in the run as it then is).
@@ -21,11 +30,17 @@ struct ScriptedWindow {
     std::vector<int64_t> rewindAtNs;
     size_t next = 0;
     int64_t wallNs = 0;
+    int closeAfterSteps = -1; // the window closed with the rewind key still held
 };
 ScriptedWindow Window;
 
 int64_t ScriptedClock() {
     HostLink& link = *Window.link;
+    if (Window.closeAfterSteps >= 0 && static_cast<int>(Window.next) >= Window.closeAfterSteps && link.rewinding) {
+        link.closed = true;
+        link.Changed();
+        return Window.wallNs += Ms / 10;
+    }
     if (link.rewinding && MachineTimeNs() < Window.rewindAtNs[Window.next]) {
         link.rewinding = false; // one step back taken: let go
         ++Window.next;
@@ -184,6 +199,99 @@ TEST_F(RewindTest, RecordingOfARunRewoundThreeTimesReplaysToItsEvents) {
     const std::vector<std::string> live = EventsFrom("live", 0, end), replayedEvents = EventsFrom("replayed", 0, end);
     EXPECT_EQ(replayedEvents, live);
     EXPECT_GE(live.size(), 2u);
+}
+
+// The outputs a run writes as it goes, to a file and to a pipe, through three rewinds: a file
+// ends as the headless replay's does; a pipe gets one stream that goes on from each moment
+// rewound to (its times going back there), never the start again, and one WAV header.
+TEST_F(RewindTest, OutputsGoOnFromTheMomentRewoundTo) {
+    for (const bool piped : {false, true}) {
+        SCOPED_TRACE(piped ? "pipes" : "files");
+        const std::string name = piped ? "piped" : "filed";
+        RunPlan plan = Plan(name);
+        const int64_t endNs = plan.replay->endUs * NsPerUs;
+        const std::filesystem::path events = plan.options.eventsFile, wav = folder / (name + ".wav");
+        plan.options.captureAudioFile = wav.string();
+        std::vector<uint8_t> eventBytes, wavBytes;
+        std::vector<std::thread> readers;
+        if (piped) {
+            std::filesystem::remove(events);
+            ASSERT_EQ(mkfifo(events.c_str(), 0600), 0);
+            ASSERT_EQ(mkfifo(wav.c_str(), 0600), 0);
+            for (auto [path, bytes] : {std::pair{events, &eventBytes}, std::pair{wav, &wavBytes}})
+                readers.emplace_back([path, bytes] { *bytes = ReadBytes(path); });
+        }
+        plan.playsOnAfterReplay = true; // the solution's keys stand in for the player's
+        plan.keepStart = true;
+        plan.mirrorSaveDir = folder / "player";
+        std::filesystem::create_directories(plan.mirrorSaveDir);
+        HostLink runLink;
+        PacedHost runHost{runLink, ScriptedClock};
+        Window = ScriptedWindow{&runLink, {endNs / 4, endNs / 2, endNs * 3 / 4}};
+        runHost.RebuildUntil(0, plan.replay->keys);
+        testing::internal::CaptureStdout();
+        ASSERT_EQ(RunWithRewinds(plan, runHost, RunGame), 0);
+        const std::string console = testing::internal::GetCapturedStdout();
+        for (std::thread& reader : readers) reader.join();
+        if (!piped) eventBytes = ReadBytes(events), wavBytes = ReadBytes(wav);
+        EXPECT_EQ(Window.next, 3u);
+
+        const ProgramRun replayed = RunPibbets(
+            {"--headless", "--data", PIBBETS_DATA_DIR, "--replay", (folder / (name + ".replay")).string(), "--events",
+             (folder / "replayed.jsonl").string(), "--capture-audio", (folder / "replayed.wav").string(), "--run-for",
+             std::to_string(static_cast<double>(plan.stopAtNs) / NsPerSecond)});
+        ASSERT_EQ(replayed.exitCode, 0) << replayed.err;
+        const std::vector<uint8_t> replayedWav = ReadBytes(folder / "replayed.wav");
+        const std::string text(eventBytes.begin(), eventBytes.end());
+        EXPECT_EQ(std::count(console.begin(), console.end(), '\n'),
+                  std::count(replayed.out.begin(), replayed.out.end(), '\n'))
+            << "the start-up text again at a rebuild:\n"
+            << console;
+        EXPECT_EQ(Count(text, "\"event\":\"start\""), 1u);
+        EXPECT_EQ(Count(std::string(wavBytes.begin(), wavBytes.end()), "RIFF"), 1u);
+        if (!piped) {
+            const std::vector<uint8_t> replayedEvents = ReadBytes(folder / "replayed.jsonl");
+            EXPECT_EQ(text, std::string(replayedEvents.begin(), replayedEvents.end()));
+            EXPECT_TRUE(wavBytes == replayedWav) << wavBytes.size() << " and " << replayedWav.size() << " bytes";
+            continue;
+        }
+        int backwards = 0;
+        double last = -1;
+        std::istringstream lines(text);
+        for (std::string line; std::getline(lines, line);) {
+            const double t = std::stod(line.substr(line.find("\"t\":") + 4));
+            backwards += t < last;
+            last = t;
+        }
+        EXPECT_LE(backwards, 3) << "times go back only where a rewind took them";
+        // Past the last rewind, the pipe's sound is the replay's.
+        const size_t tail = (replayedWav.size() - 44) / 8 * 2;
+        ASSERT_GT(wavBytes.size(), tail);
+        EXPECT_TRUE(std::equal(wavBytes.end() - static_cast<long>(tail), wavBytes.end(),
+                               replayedWav.end() - static_cast<long>(tail)));
+    }
+}
+
+// The window closed while the rewind key is held, at once or after steps back: the game ends
+// as on any close, and its settings reach the player's folder.
+TEST_F(RewindTest, ClosedWhileRewindingStillWritesTheSettings) {
+    for (const int steps : {0, 1, 2}) {
+        SCOPED_TRACE(steps);
+        RunPlan plan = Plan("closed" + std::to_string(steps));
+        const int64_t endNs = plan.replay->endUs * NsPerUs;
+        plan.playsOnAfterReplay = true;
+        plan.keepStart = true;
+        plan.mirrorSaveDir = folder / ("player" + std::to_string(steps));
+        std::filesystem::create_directories(plan.mirrorSaveDir);
+        HostLink runLink;
+        PacedHost runHost{runLink, ScriptedClock};
+        Window = ScriptedWindow{&runLink, {endNs / 2, endNs / 2 - NsPerSecond / 2, endNs / 2 - NsPerSecond}};
+        Window.closeAfterSteps = steps;
+        runHost.RebuildUntil(0, plan.replay->keys);
+        ASSERT_EQ(RunWithRewinds(plan, runHost, RunGame), 0);
+        EXPECT_TRUE(std::filesystem::exists(plan.mirrorSaveDir / "Settings.Set"));
+        EXPECT_EQ(EventsOf(ReadLines(plan.options.eventsFile), "settings-written").size(), 1u);
+    }
 }
 
 // Fast-forward keeps every event at its machine time.

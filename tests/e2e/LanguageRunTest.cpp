@@ -72,6 +72,30 @@ TEST_F(LanguageRunTest, TheSettingsFileChoosesEnglishToo) {
     EXPECT_EQ(CapturedIndex(dutch.captures[0].rgb, 150, 185), Quit);
 }
 
+// A recording names its language, and its replay shows that language's pictures, asked or not.
+TEST_F(LanguageRunTest, RecordingCarriesItsLanguageAndItsReplayShowsIt) {
+    const std::string recording = (folder / "english.replay").string();
+    const ProgramRun recorded =
+        RunPibbets({"--headless", "--language", "en", "--data", (folder / "data").string(), "--save-dir",
+                    (folder / "save").string(), "--run-for", "1", "--record", recording, "PurpleKettle"});
+    ASSERT_EQ(recorded.exitCode, 0) << recorded.err;
+    const std::vector<uint8_t> text = ReadBytes(recording);
+    EXPECT_NE(std::string(text.begin(), text.end()).find("\nlanguage en\n"), std::string::npos);
+
+    WriteReplay(folder / "quit.replay", folder / "data", {{FirstKey, Scan::Up}, {FirstKey + KeyGap, Scan::Enter}}, {});
+    const std::vector<uint8_t> dutch = ReadBytes(folder / "quit.replay");
+    std::string english(dutch.begin(), dutch.end());
+    english.insert(english.find('\n') + 1, "language en\n");
+    WriteBytes(folder / "quit.replay", std::vector<uint8_t>(english.begin(), english.end()));
+    const ProgramRun replayed =
+        RunPibbets({"--headless", "--replay", (folder / "quit.replay").string(), "--data", (folder / "data").string(),
+                    "--capture-frames", (folder / "frames").string(), "--capture-at", std::to_string(After(1))});
+    ASSERT_EQ(replayed.exitCode, 0) << replayed.err;
+    const auto captures = ReadCaptures(folder / "frames");
+    ASSERT_EQ(captures.size(), 1u);
+    EXPECT_EQ(CapturedIndex(captures[0].rgb, 150, 185), EnglishQuit);
+}
+
 TEST_F(LanguageRunTest, DutchIsTheDefaultAndKnowsOnlyJAndN) {
     const MenuRun run = AskTwice();
     ASSERT_EQ(run.program.exitCode, 0) << run.program.err;

@@ -79,12 +79,20 @@ TEST_F(LevelPlayTest, VerifyJudgesEachReplayByItsFirstLevelAndFailsWhenOneFails)
     WriteTwoLevels(folder / "data");
     const std::string head =
         "pibbets-replay 1\ntime-of-day 10:00:00\nsound-card none\nparams\nfile Settings.Set 0000\n";
-    const std::string one = head + "level 1 2\nend 1000000\n", two = head + "level 2 2\nend 15000000\n";
+    // Level 1 passes a second after the recording of `short` stopped: no player saw it pass.
+    const std::string one = head + "level 1 2\nend 6000000\n", two = head + "level 2 2\nend 15000000\n";
+    const std::string cut = head + "level 1 2\nend 1000000\n";
     WriteBytes(folder / "one.replay", std::vector<uint8_t>(one.begin(), one.end()));
     WriteBytes(folder / "two.replay", std::vector<uint8_t>(two.begin(), two.end()));
+    WriteBytes(folder / "short.replay", std::vector<uint8_t>(cut.begin(), cut.end()));
     const std::string data = (folder / "data").string();
-    const ProgramRun both = RunPibbets({"--data", data, "--verify", (folder / "one.replay").string(),
-                                        (folder / "two.replay").string(), (folder / "absent.replay").string()});
+    const ProgramRun both =
+        RunPibbets({"--data", data, "--verify", (folder / "one.replay").string(), (folder / "two.replay").string(),
+                    (folder / "absent.replay").string(), (folder / "short.replay").string()});
+    EXPECT_NE(both.out.find("STOPPED " + (folder / "short.replay").string() +
+                            ": no level ended by the recording's end at 1.000000 s"),
+              std::string::npos)
+        << both.out;
     EXPECT_EQ(both.exitCode, 1) << both.err;
     EXPECT_NE(both.out.find("PASSED " + (folder / "one.replay").string() + ": level 1, saved 1 of 1"),
               std::string::npos)
@@ -97,6 +105,7 @@ TEST_F(LevelPlayTest, VerifyJudgesEachReplayByItsFirstLevelAndFailsWhenOneFails)
               std::string::npos)
         << both.out;
     EXPECT_EQ(RunPibbets({"--data", data, "--verify", (folder / "one.replay").string()}).exitCode, 0);
+    EXPECT_EQ(RunPibbets({"--data", data, "--verify", (folder / "short.replay").string()}).exitCode, 1);
 }
 
 // Both Shifts and then F10: the toggle at the end of the frame waits for F10's release, so

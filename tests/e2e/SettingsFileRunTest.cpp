@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 
 #include "Fixture.h"
 #include "e2e/Program.h"
@@ -88,6 +89,49 @@ TEST_F(SettingsFileRunTest, AKeyClashIsOneLineNamingBothKeys) {
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.err, "pibbets: " + (folder / "config" / "pibbets" / "pibbets.conf").string() +
                            ":2: key right A: left is on A too; left out\n");
+}
+
+// A link where the file should be that leads nowhere, or round in a loop, is a mistake the
+// player hears of, as a folder there is.
+TEST_F(SettingsFileRunTest, LinkThatLeadsNowhereIsReported) {
+    const std::filesystem::path conf = folder / "config" / "pibbets" / "pibbets.conf";
+    const std::filesystem::path other = folder / "config" / "pibbets" / "other.conf";
+    struct Case {
+        const char* what;
+        std::filesystem::path target;
+        const char* said;
+    };
+    for (const Case& c :
+         {Case{"dangling", folder / "gone.conf",
+               "not read: a link that leads to no file (No such file or directory)\n"},
+          Case{"loop", other, "not read: a link that leads to no file (Too many levels of symbolic links)\n"}}) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(conf);
+        std::filesystem::remove(other);
+        std::filesystem::create_symlink(c.target, conf);
+        if (c.target == other) std::filesystem::create_symlink(conf, other);
+        const ProgramRun run = RunPibbets({"--version"});
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.err, "pibbets: " + conf.string() + ": " + c.said);
+    }
+}
+
+// Thousands of bad lines: a screenful of them, then how many more there are.
+TEST_F(SettingsFileRunTest, ManyBadLinesShowAScreenfulAndACount) {
+    std::string text;
+    for (int i = 0; i < 3000; ++i) text += "key left A\nkey right A\n";
+    WriteSettings(text);
+    const ProgramRun run = RunPibbets({"--help"});
+    EXPECT_EQ(run.exitCode, 0);
+    const std::string conf = (folder / "config" / "pibbets" / "pibbets.conf").string();
+    std::vector<std::string> lines;
+    std::istringstream err(run.err);
+    for (std::string line; std::getline(err, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 21u) << run.err.substr(0, 2000);
+    EXPECT_EQ(lines[0], "pibbets: " + conf + ":2: key right A: left is on A too; left out");
+    // Each line but the last takes A from the line before it.
+    EXPECT_EQ(lines[19], "pibbets: " + conf + ":21: key left A: right is on A too; left out");
+    EXPECT_EQ(lines[20], "pibbets: " + conf + ": 5979 more bad lines not shown");
 }
 
 } // namespace

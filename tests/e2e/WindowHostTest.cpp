@@ -134,16 +134,22 @@ TEST_F(WindowHostTest, WindowShowsTheScreenTakesKeysAndClosesAsQuitting) {
     ExpectReplaysAlike(recording, events, (folder / "data").string());
 }
 
-// Standing still without focus, the machine's thread waits for the window: a signal must
-// still end the game, with the settings written as on a closed window.
+// Standing still without focus or paused, the machine's thread waits for the window: a signal
+// (the terminal closed among them) must still end the game, with the settings written as on
+// a closed window, and the exit status tells of the signal.
 TEST_F(WindowHostTest, SignalEndsAWindowWithoutFocus) {
     VirtualScreen screen(ScreenW, ScreenH);
     if (!screen.Running()) GTEST_SKIP() << "no Xvfb";
     XClient x(screen.Name());
     ASSERT_TRUE(x.Connected()) << screen.Name();
     x.AnnounceWindowManager();
-    for (const int signal : {SIGTERM, SIGINT}) {
-        SCOPED_TRACE(signal);
+    struct Case {
+        int signal;
+        bool paused; // F7 first: the machine waits for the window's next key
+    };
+    for (const Case c : {Case{SIGTERM, false}, Case{SIGINT, true}, Case{SIGHUP, false}, Case{SIGHUP, true}}) {
+        const int signal = c.signal;
+        SCOPED_TRACE(std::to_string(signal) + (c.paused ? " paused" : ""));
         const std::string events = (folder / ("sig" + std::to_string(signal) + ".jsonl")).string();
         const StartedRun run = StartPibbets(
             {"--data", (folder / "data").string(), "--save-dir", (folder / "save").string(), "--events", events},
@@ -151,10 +157,11 @@ TEST_F(WindowHostTest, SignalEndsAWindowWithoutFocus) {
         const unsigned long window = x.FindWindow("Pibbets", 20'000);
         if (window == 0) kill(run.pid, SIGKILL);
         ASSERT_NE(window, 0u) << FinishPibbets(run).err;
+        if (c.paused) x.Tap(window, "F7");
         std::this_thread::sleep_for(std::chrono::milliseconds(300)); // well into standing still
         kill(run.pid, signal);
         const ProgramRun done = FinishPibbets(run, 3000);
-        EXPECT_EQ(done.exitCode, 0) << done.err;
+        EXPECT_EQ(done.exitCode, 128 + signal) << done.err;
         EXPECT_EQ(EventsOf(ReadLines(events), "settings-written").size(), 1u);
         EXPECT_EQ(EventsOf(ReadLines(events), "exit").size(), 1u);
     }

@@ -1,4 +1,4 @@
-// SIGINT and SIGTERM at any moment of a run end it as a closed window does.
+// SIGINT, SIGTERM and SIGHUP at any moment of a run end it as a closed window does.
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -11,6 +11,7 @@
 #include "Fixture.h"
 #include "e2e/ScreensRun.h"
 #include "faults/FaultData.h"
+#include "launcher/Replay.h"
 
 namespace {
 
@@ -25,37 +26,75 @@ bool WaitForStart(const fs::path& events) {
     return false;
 }
 
-TEST_F(SignalTest, EitherSignalAtAnyMomentWritesTheSettingsOnceAndRunsTheExitSteps) {
+// The WAV's header tells the bytes that follow it: the capture was finished, not cut off.
+void ExpectWholeWav(const fs::path& wav) {
+    const std::vector<uint8_t> b = ReadBytes(wav);
+    ASSERT_GE(b.size(), 44u) << wav;
+    const auto dword = [&](size_t at) { return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (b[at + 3] << 24); };
+    EXPECT_EQ(static_cast<size_t>(dword(40)), b.size() - 44);
+    EXPECT_EQ(static_cast<size_t>(dword(4)), b.size() - 8);
+}
+
+// Every signal that ends a run (the terminal closed among them) at every moment: loading, the
+// intro, a level; the run shuts down as a closed window does, every output whole, and the
+// exit status tells a script that the run was cut short.
+TEST_F(SignalTest, EverySignalAtAnyMomentWritesEveryOutputWholeAndExitsWithTheSignal) {
     WriteFaultData(folder / "data", 200);
     struct Case {
         int signal;
         int afterMs;
         bool twice; // a second signal, as an impatient Ctrl+C, while the first is handled
+        bool level; // in a level, else from the start: loading and the intro
     };
-    for (const Case c :
-         {Case{SIGTERM, 0, false}, Case{SIGINT, 1, false}, Case{SIGTERM, 5, false}, Case{SIGINT, 20, true},
-          Case{SIGTERM, 60, false}, Case{SIGINT, 150, false}, Case{SIGTERM, 300, true}}) {
-        const fs::path save = folder / ("save" + std::to_string(c.afterMs));
-        const fs::path events = folder / ("ev" + std::to_string(c.afterMs) + ".jsonl");
+    int n = 0;
+    for (const Case c : {Case{SIGTERM, 0, false, true}, Case{SIGINT, 1, false, true}, Case{SIGHUP, 5, false, true},
+                         Case{SIGINT, 20, true, true}, Case{SIGHUP, 60, false, true}, Case{SIGINT, 150, false, true},
+                         Case{SIGTERM, 300, true, true}, Case{SIGHUP, 0, false, false}, Case{SIGHUP, 40, false, false},
+                         Case{SIGTERM, 40, false, false}, Case{SIGINT, 200, false, false}}) {
+        const std::string name = std::to_string(++n);
+        const fs::path save = folder / ("save" + name), events = folder / ("ev" + name + ".jsonl");
+        const fs::path recording = folder / ("rec" + name), wav = folder / ("au" + name + ".wav");
         fs::create_directories(save);
-        const StartedRun started =
-            StartPibbets({"--headless", "--level", "1", "--run-for", "1000000", "--data", (folder / "data").string(),
-                          "--save-dir", save.string(), "--events", events.string()});
+        std::vector<std::string> args = {
+            "--headless",       "--run-for",       "1000000",   "--data",        (folder / "data").string(),
+            "--save-dir",       save.string(),     "--events",  events.string(), "--record",
+            recording.string(), "--capture-audio", wav.string()};
+        if (c.level) args.insert(args.end(), {"--level", "1"});
+        const StartedRun started = StartPibbets(args);
         ASSERT_TRUE(WaitForStart(events));
         std::this_thread::sleep_for(std::chrono::milliseconds(c.afterMs));
         kill(started.pid, c.signal);
         if (c.twice) kill(started.pid, c.signal == SIGINT ? SIGTERM : SIGINT);
         const ProgramRun run = FinishPibbets(started);
-        SCOPED_TRACE(std::to_string(c.signal) + " after " + std::to_string(c.afterMs) + " ms");
-        EXPECT_EQ(run.exitCode, 0) << run.err;
-        ExpectCleanEnd(run, events, save);
+        SCOPED_TRACE(std::to_string(c.signal) + " after " + std::to_string(c.afterMs) + " ms" +
+                     (c.level ? " in a level" : " from the start"));
+        // Of two signals sent at once, either may come first.
+        if (c.twice) {
+            EXPECT_TRUE(run.exitCode == 128 + SIGINT || run.exitCode == 128 + SIGTERM) << run.exitCode;
+        } else {
+            EXPECT_EQ(run.exitCode, 128 + c.signal) << run.err;
+        }
         const auto lines = ReadLines(events);
+        // The game's way out ran to its end: the exit steps, not the signal, ended the program.
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back().substr(lines.back().find("\"event\"")), "\"event\":\"exit\",\"code\":0}");
         // Before the loading is done there is nothing to write; after it, exactly once.
         const bool written = EventsOf(lines, "settings-written").size() == 1;
         EXPECT_EQ(fs::exists(save / "Settings.Set"), written);
         if (written) { EXPECT_EQ(ReadBytes(save / "Settings.Set"), (std::vector<uint8_t>{1, 1})); }
         EXPECT_LT(std::stod(lines.back().substr(lines.back().find("\"t\":") + 4)), 1000000.0)
             << "the signal ended the run";
+        const std::vector<uint8_t> text = ReadBytes(recording);
+        const ReplayParse parsed = ParseReplay(std::string(text.begin(), text.end()));
+        EXPECT_EQ(parsed.error, "");
+        ExpectWholeWav(wav);
+        // The recording stops where the signal stopped the run: its replay ends the same.
+        const fs::path replayed = folder / ("replayed" + name + ".jsonl");
+        const ProgramRun again =
+            RunPibbets({"--headless", "--replay", recording.string(), "--data", (folder / "data").string(), "--events",
+                        replayed.string(), "--run-for", std::to_string(parsed.replay.endUs / 1e6)});
+        EXPECT_EQ(again.exitCode, 0) << again.err;
+        EXPECT_EQ(ReadLines(replayed), lines);
     }
 }
 

@@ -114,6 +114,23 @@ std::vector<uint8_t> RepeatingSample(uint16_t times) {
 // Files the game opens but cannot use are found as the game finds them: too large to open, an
 // animation without the frame that closes its loop, a sound that never ends where the game
 // waits for its end.
+// A language's folder holds the pictures it replaces: each is checked as the game reads it.
+TEST_F(DataCheckTest, EveryLanguageFolderIsCheckedForTheFilesItHolds) {
+    const auto dir = folder / "data";
+    std::filesystem::create_directories(dir / "en");
+    WriteBytes(dir / "achtbaan.gfx", FliFile(16));
+    WriteBytes(dir / "en" / "ACHTBAAN.GFX", FliFile(16, false)); // cut short; names in any case
+    WriteBytes(dir / "en" / "Quit.gfx", {'n', 'o'});
+    WriteBytes(dir / "en" / "MainMenu.gfx", GoodFiles().at("picture"));
+    auto results = ByName(CheckDataFolder(dir));
+    EXPECT_EQ(results["achtbaan.gfx"].problem, "");
+    EXPECT_EQ(results["en/achtbaan.gfx"].problem, "the closing frame 2 is missing");
+    EXPECT_NE(results["en/Quit.gfx"].problem, "");
+    EXPECT_TRUE(results["en/MainMenu.gfx"].present);
+    EXPECT_EQ(results["en/MainMenu.gfx"].problem, "");
+    EXPECT_EQ(results.count("en/Pibbets.pal"), 0u) << "what the folder lacks is the data folder's";
+}
+
 TEST_F(DataCheckTest, VerdictsFollowWhatTheGameDoesWithTheFile) {
     const auto dir = folder / "data";
     WriteBytes(dir / "Level05.gfx", GoodFiles().at("picture"));

@@ -11,6 +11,7 @@ TEST(ReplayTest, FormatAndParseRoundTrip) {
     r.dataFingerprint = "3f2a";
     r.timeOfDayMs = ((13 * 60 + 45) * 60 + 10) * 1000;
     r.soundCard = ReplaySoundCard{true, 0x220, 5, 1};
+    r.language = "en";
     r.params = {"Purple", "Kettle"};
     r.files = {{"Settings.Set", std::vector<uint8_t>{1, 0}},
                {"SAVEFILE.DAT", std::nullopt},
@@ -37,7 +38,7 @@ TEST(ReplayTest, EmptyParamsAndNoSoundCard) {
 
 TEST(ReplayTest, MalformedLinesNameTheLine) {
     struct Case {
-        const char* text;
+        std::string text;
         const char* error;
     };
     for (const Case c :
@@ -56,7 +57,16 @@ TEST(ReplayTest, MalformedLinesNameTheLine) {
                "line 3: level takes a level of 1 to 25 and a difficulty of 0 to 255"},
           Case{"pibbets-replay 1\nlevel 0 0\nend 1\n",
                "line 2: level takes a level of 1 to 25 and a difficulty of 0 to 255"},
-          Case{"pibbets-replay 1\nk 1 1c\n", "line 2: the replay has no 'end' line"}}) {
+          Case{"pibbets-replay 1\nk 1 1c\n", "line 2: the replay has no 'end' line"},
+          // Cut short or run over: the line says what it takes.
+          Case{"pibbets-replay 1\nk 2000000\nend 3\n",
+               "line 2: 'k' is cut short: it takes a machine microsecond and a hex byte"},
+          Case{"pibbets-replay 1\nparams\nend\n", "line 3: 'end' is cut short: it takes a machine microsecond"},
+          Case{"pibbets-replay 1\nlevel 3\nend 1\n", "line 2: 'level' is cut short: it takes a level and a difficulty"},
+          Case{"pibbets-replay 1\nk 1 1c 9c\nend 3\n",
+               "line 2: 'k' has more than it takes: it takes a machine microsecond and a hex byte"},
+          Case{"pibbets-replay 1\nlanguage fr\nend 1\n", "line 2: language takes nl or en"},
+          Case{std::string("pibbets-replay 1\nk 1\0 1c\nend 3\n", 31), "line 2: holds a NUL byte"}}) {
         EXPECT_EQ(ParseReplay(c.text).error, c.error) << c.text;
     }
 }

@@ -31,6 +31,20 @@ TEST(SettingsFileTest, GoodLinesApplyAndEachBadLineIsReportedWithItsNumber) {
     EXPECT_FALSE(options.runForSeconds.has_value());
 }
 
+// What editors and mishaps put into a file: a byte-order mark costs nothing, a NUL byte costs
+// its line and is said so (it would cut the line's message short).
+TEST(SettingsFileTest, ByteOrderMarkIsNoPartOfTheFirstLineAndANulCostsItsLine) {
+    Options options;
+    const auto problems =
+        ApplySettingsText(std::string("\xEF\xBB\xBFscale 3\nkey left A\0junk\nfullscreen\n", 38), options);
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].line, 2);
+    EXPECT_EQ(problems[0].reason, "holds a NUL byte; left out");
+    EXPECT_EQ(options.scale, 3);
+    EXPECT_TRUE(options.fullscreen);
+    EXPECT_TRUE(options.keyBindings.empty());
+}
+
 TEST(SettingsFileTest, WindowOptionsAndFlagsAloneOrSwitched) {
     Options options;
     EXPECT_EQ(options.audioFilter, AudioFilter::Card);
