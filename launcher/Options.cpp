@@ -181,14 +181,14 @@ const std::vector<OptionEntry>& Entries() {
              if (n) o.difficulty = static_cast<int>(*n);
              return n ? std::string{} : "--difficulty takes 0, 1 or 2, not '" + v + "'";
          }},
-        {"check-data", "[DIR]", "is every file the game opens there and readable?",
+        {"check-data", "[DIR]", "check the data; judge replays",
          [](Options& o, const std::string& v) {
              o.checkData = true;
              o.checkDataDir = v;
              return std::string{};
          },
          false, true},
-        {"verify", nullptr, "each replay headless: PASSED, FAILED or STOPPED",
+        {"verify", nullptr, nullptr,
          [](Options& o, const std::string&) {
              o.verify = o.headless = true;
              return std::string{};
@@ -346,6 +346,7 @@ std::string UsageText() {
     }
     text += "arrows Enter Space Ctrl P F10 Esc; F5 rewinds, F6 fast (held), F7 pause, F8 step\n";
     return text + "settings file: ~/.config/pibbets/pibbets.conf (options, key and button lines)\n" +
+           "data: $XDG_DATA_HOME/pibbets/original, /usr/share/games/pibbets, or built in\n" +
            "a rewind cuts outputs back; a pipe goes on from the moment rewound to\n" +
            "exit: 0, 1 no data/VGA, 64 bad option, 74 output lost, 128+N signal N, or error\n";
 }
