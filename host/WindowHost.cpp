@@ -67,18 +67,6 @@ std::optional<MenuKey> MenuKeyOf(SDL_Scancode key) {
     }
 }
 
-std::optional<MenuKey> MenuKeyOfButton(int button) {
-    switch (button) {
-    case PadDpadUp: return MenuKey::Up;
-    case PadDpadDown: return MenuKey::Down;
-    case PadDpadLeft: return MenuKey::Left;
-    case PadDpadRight: return MenuKey::Right;
-    case PadA: return MenuKey::Choose;
-    case PadB: return MenuKey::Back;
-    default: return std::nullopt;
-    }
-}
-
 // SDL's controller events go to the pad keyboard as they come.
 constexpr bool SameButton(SDL_GameControllerButton sdl, PadButton pad) {
     return static_cast<int>(sdl) == static_cast<int>(pad);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "host/PadKeyboard.h"
 #include "host/menu/MenuTexts.h"
 
 namespace {
@@ -229,4 +230,16 @@ MenuAction Menu::PressButton(const std::string& button) {
     settings.buttons = tried;
     listeningFor.clear();
     return Changed(MenuItem::Keys);
+}
+
+std::optional<MenuKey> MenuKeyOfButton(int button) {
+    switch (button) {
+    case PadDpadUp: return MenuKey::Up;
+    case PadDpadDown: return MenuKey::Down;
+    case PadDpadLeft: return MenuKey::Left;
+    case PadDpadRight: return MenuKey::Right;
+    case PadA: return MenuKey::Choose;
+    case PadB: return MenuKey::Back;
+    default: return std::nullopt;
+    }
 }

@@ -3,6 +3,7 @@
 // the menu itself draws nothing and touches no file.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -92,3 +93,6 @@ struct Menu {
     MenuAction PressButton(const std::string& button);
     bool Listening() const { return !listeningFor.empty(); }
 };
+
+// A controller's buttons in the menu, alike in every host.
+std::optional<MenuKey> MenuKeyOfButton(int button);

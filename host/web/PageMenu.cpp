@@ -38,18 +38,6 @@ std::optional<MenuKey> KeyOfUsage(int usage) {
     }
 }
 
-std::optional<MenuKey> KeyOfButton(int button) {
-    switch (button) {
-    case PadDpadUp: return MenuKey::Up;
-    case PadDpadDown: return MenuKey::Down;
-    case PadDpadLeft: return MenuKey::Left;
-    case PadDpadRight: return MenuKey::Right;
-    case PadA: return MenuKey::Choose;
-    case PadB: return MenuKey::Back;
-    default: return std::nullopt;
-    }
-}
-
 void Carry(const MenuAction& action) {
     using Kind = MenuAction::Kind;
     switch (action.kind) {
@@ -116,7 +104,7 @@ bool PageMenuButton(int button, bool down) {
     if (!State.open) return false;
     if (down && State.menu.Listening() && button >= 0 && button < PadButtonCount)
         Carry(State.menu.PressButton(PadButtonNames[static_cast<size_t>(button)]));
-    else if (const std::optional<MenuKey> key = KeyOfButton(button); down && key) Carry(State.menu.Press(*key));
+    else if (const std::optional<MenuKey> key = MenuKeyOfButton(button); down && key) Carry(State.menu.Press(*key));
     return down; // releases still reach the game: it may hold the button
 }
 
