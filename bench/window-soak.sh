@@ -23,9 +23,9 @@ DISPLAY=":$number" "$build/pibbets" --data "$build/data" --keep-running --save-d
 game=$!
 mkfifo "$work/events.pipe" "$work/audio.pipe"
 cat "$work/events.pipe" >"$work/events-piped.jsonl" &
-readers=$!
+readers=("$!")
 cat "$work/audio.pipe" >"$work/audio-piped.wav" &
-readers="$readers $!"
+readers+=("$!")
 DISPLAY=":$number" "$build/pibbets" --data "$build/data" --keep-running --save-dir "$work/save2" --record "$work/run2.replay" \
     --events "$work/events.pipe" --capture-audio "$work/audio.pipe" >/dev/null 2>"$work/err2.txt" &
 game2=$!
@@ -47,14 +47,14 @@ while [ $SECONDS -lt $end ]; do
     done
     # Leave the game paused or at a question for no more than a moment.
     [ $((actions % 50)) -eq 0 ] && for w in $w1 $w2; do xdotool windowfocus "$w" key F7 F7 2>/dev/null; done
-    kill -0 $game 2>/dev/null && kill -0 $game2 2>/dev/null || break
+    if ! kill -0 $game 2>/dev/null || ! kill -0 $game2 2>/dev/null; then break; fi
 done
 kill -TERM $game $game2 2>/dev/null
 wait $game
 code1=$?
 wait $game2
 code2=$?
-wait $readers
+wait "${readers[@]}"
 echo "key actions: $actions; exit statuses $code1 and $code2 (128 + 15 for the signal that ended them)"
 
 for n in "" 2; do
