@@ -164,7 +164,7 @@ class PageHost : public RewindingHost {
     void Yield(int ms) {
         emscripten_sleep(static_cast<unsigned>(ms));
         lastYieldNs = WallNs();
-        run.allowedUntilNs = -1; // keys or time controls may have come
+        Time().allowedUntilNs = -1; // keys or time controls may have come
     }
 
     int64_t lastYieldNs = 0;
