@@ -80,10 +80,10 @@ constexpr KeyCode KeyCodes[] = {
     {59, 0x3C},        // F2
     {60, 0x3D},        // F3
     {61, 0x3E},        // F4
-    {UsageRewind, 0x3F}, // F5
-    {UsageFastForward, 0x40}, // F6
-    {UsageTimePause, 0x41}, // F7
-    {UsageFrameStep, 0x42}, // F8
+    {62, 0x3F},        // F5
+    {63, 0x40},        // F6
+    {64, 0x41},        // F7
+    {65, 0x42},        // F8
     {66, 0x43},        // F9
     {67, 0x44},        // F10
     {83, 0x45},        // Numlockclear
