@@ -199,6 +199,38 @@ void Hold(XClient& x, unsigned long window, const char* key, int ms) {
     x.Key(window, key, false);
 }
 
+// F7 held pauses once: its repeats do not take the pause off and on again, so the machine
+// stands still from the press on, through the hold and after it.
+TEST_F(WindowHostTest, F7HeldPausesOnce) {
+    VirtualScreen screen(ScreenW, ScreenH);
+    if (!screen.Running()) GTEST_SKIP() << "no Xvfb";
+    XClient x(screen.Name());
+    ASSERT_TRUE(x.Connected()) << screen.Name();
+    const std::string events = (folder / "live.jsonl").string();
+    const StartedRun run = StartInLevelWithSettings("", screen.Name());
+    const unsigned long window = x.FindWindow("Pibbets", 20'000);
+    if (!window) kill(run.pid, SIGKILL);
+    ASSERT_NE(window, 0u) << ErrorsSoFar(run);
+    EXPECT_TRUE(AwaitEvent(events, "level-start", 20'000)) << ErrorsSoFar(run);
+    // Held for two seconds: the key comes again and again, as a keyboard repeats it.
+    for (int press = 0; press < 20; ++press) {
+        x.Key(window, "F7", true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    x.Key(window, "F7", false);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    x.Close(window);
+    const ProgramRun done = FinishPibbets(run);
+    EXPECT_EQ(done.exitCode, 0) << done.err;
+    const auto timeOf = [](const std::string& line) { return std::stod(line.substr(line.find("\"t\":") + 4)); };
+    const std::vector<std::string> lines = ReadLines(events);
+    const std::vector<std::string> started = EventsOf(lines, "level-start"), ended = EventsOf(lines, "exit");
+    ASSERT_EQ(started.size(), 1u);
+    ASSERT_EQ(ended.size(), 1u);
+    // Three seconds of the wall clock; the machine ran only until F7 and through the way out.
+    EXPECT_LT(timeOf(ended[0]) - timeOf(started[0]), 1.5) << ended[0];
+}
+
 // The player's key map works in the window: the game, and so the recording, gets its own key.
 TEST_F(WindowHostTest, KeyMapHandsTheGameItsOwnKeys) {
     VirtualScreen screen(ScreenW, ScreenH);
