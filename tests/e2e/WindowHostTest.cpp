@@ -27,6 +27,22 @@ class WindowHostTest : public MachineTest {
                 "--events",   events};
     }
 
+    // The built-in levels' first at the easiest clock in the window, with these settings,
+    // recording into live.replay and live.jsonl.
+    StartedRun StartInLevelWithSettings(const std::string& settings, const std::string& display) {
+        std::filesystem::create_directories(folder / "config" / "pibbets");
+        WriteBytes(folder / "config" / "pibbets" / "pibbets.conf",
+                   std::vector<uint8_t>(settings.begin(), settings.end()));
+        setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
+        const StartedRun run =
+            StartPibbets({"--data", PIBBETS_DATA_DIR, "--save-dir", (folder / "save").string(), "--record",
+                          (folder / "live.replay").string(), "--events", (folder / "live.jsonl").string(),
+                          "--keep-running", "--level", "1", "--difficulty", "0"},
+                         display);
+        unsetenv("XDG_CONFIG_HOME");
+        return run;
+    }
+
     // The window's picture brought back to 320 x 200: the middle of each source pixel.
     static std::vector<uint8_t> ScaledBack(const std::vector<uint8_t>& rgb, int w, int h) {
         std::vector<uint8_t> back;
@@ -190,17 +206,9 @@ TEST_F(WindowHostTest, KeyMapHandsTheGameItsOwnKeys) {
     XClient x(screen.Name());
     ASSERT_TRUE(x.Connected()) << screen.Name();
     x.AnnounceWindowManager();
-    std::filesystem::create_directories(folder / "config" / "pibbets");
-    const std::string settings = "key action A\nkey pause Tab\n";
-    WriteBytes(folder / "config" / "pibbets" / "pibbets.conf", std::vector<uint8_t>(settings.begin(), settings.end()));
-    setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
     const std::string recording = (folder / "live.replay").string(), events = (folder / "live.jsonl").string();
     // In a level, where the game reads its own keys.
-    const StartedRun run =
-        StartPibbets({"--data", PIBBETS_DATA_DIR, "--save-dir", (folder / "save").string(), "--record", recording,
-                      "--events", events, "--keep-running", "--level", "1", "--difficulty", "0"},
-                     screen.Name());
-    unsetenv("XDG_CONFIG_HOME");
+    const StartedRun run = StartInLevelWithSettings("key action A\nkey pause Tab\n", screen.Name());
     const unsigned long window = x.FindWindow("Pibbets", 20'000);
     if (!window) kill(run.pid, SIGKILL);
     ASSERT_NE(window, 0u) << ErrorsSoFar(run);
@@ -223,16 +231,8 @@ TEST_F(WindowHostTest, KeyMapLeavesTheQuitQuestionItsLetters) {
     if (!screen.Running()) GTEST_SKIP() << "no Xvfb";
     XClient x(screen.Name());
     ASSERT_TRUE(x.Connected()) << screen.Name();
-    std::filesystem::create_directories(folder / "config" / "pibbets");
-    const std::string settings = "key left J\n";
-    WriteBytes(folder / "config" / "pibbets" / "pibbets.conf", std::vector<uint8_t>(settings.begin(), settings.end()));
-    setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
     const std::string recording = (folder / "live.replay").string(), events = (folder / "live.jsonl").string();
-    const StartedRun run =
-        StartPibbets({"--data", PIBBETS_DATA_DIR, "--save-dir", (folder / "save").string(), "--record", recording,
-                      "--events", events, "--keep-running", "--level", "1", "--difficulty", "0"},
-                     screen.Name());
-    unsetenv("XDG_CONFIG_HOME");
+    const StartedRun run = StartInLevelWithSettings("key left J\n", screen.Name());
     const unsigned long window = x.FindWindow("Pibbets", 20'000);
     if (!window) kill(run.pid, SIGKILL);
     ASSERT_NE(window, 0u) << ErrorsSoFar(run);

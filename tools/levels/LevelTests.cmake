@@ -6,11 +6,12 @@ set(known ${CMAKE_SOURCE_DIR}/tools/levels/KnownFailures.txt)
 foreach(source ${level_sources})
   get_filename_component(name ${source} NAME_WE)
   string(REGEX REPLACE "^Level0*" "" number ${name})
-  set(checks LazyPlayers:lazy_players ClockCheck:clock_check)
-  # Six runs a move: the slack check is the long one, and it checks the levels, not the code,
-  # so the sanitizers' run of the suite leaves it out.
+  set(checks ClockCheck:clock_check)
+  # Six runs a move, 67 players a level: the slack and lazy checks are the long ones, and they
+  # check the levels, not the code (the clock check and the searcher run the same players'
+  # code), so the sanitizers' run of the suite leaves them out.
   if(NOT PIBBETS_SANITIZE)
-    list(APPEND checks SlackCheck:slack_check)
+    list(APPEND checks LazyPlayers:lazy_players SlackCheck:slack_check)
   endif()
   foreach(check ${checks})
     string(REPLACE ":" ";" check ${check})
