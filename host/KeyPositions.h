@@ -13,6 +13,11 @@ struct KeyMods {
 
 constexpr int UsagePrintScreen = 70;
 constexpr int UsagePause = 72;
+// F5 to F8: the hosts' time controls, which the game never gets.
+constexpr int UsageRewind = 62;
+constexpr int UsageFastForward = 63;
+constexpr int UsageTimePause = 64;
+constexpr int UsageFrameStep = 65;
 
 // A key going down (or repeating) or up. Pause and Print Screen send their long sequences;
 // Ctrl with Pause is Break, Alt with Print Screen is SysRq.

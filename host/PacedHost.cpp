@@ -51,77 +51,59 @@ void PacedHost::Present(const uint8_t* screen, const uint8_t* dac) {
 }
 
 int64_t PacedHost::Pace(int64_t nowNs, int64_t targetNs) {
-    if (rebuildUntilNs > nowNs) return std::min(targetNs, rebuildUntilNs);
-    if (rebuildUntilNs >= 0) FinishRebuild();
+    if (Rebuilding(nowNs)) return std::min(targetNs, RebuildUntilNs());
+    if (RebuildArrived()) ShowRebuilt();
     if (windowClosed) return targetNs;
-    if (!run.soundStarted) {
-        run.soundStarted = true; // the machine has been reset by now: its mixer feeds the device
-        if (link.liveSound) MixerStartLiveOutput();
-    }
-    FollowSpeed(nowNs);
-    if (link.attention.load(std::memory_order_acquire) || ShowingAStep()) return PaceWithLink(nowNs, targetNs);
-    // A busy-wait asks for a step every microsecond: the clock is read again only past what
-    // its last reading allowed.
-    if (targetNs <= run.allowedUntilNs) return targetNs;
-    const int64_t wallNs = wallClockNs();
-    if (run.pacer.Step(nowNs, targetNs, wallNs).wait) return PaceWithLink(nowNs, targetNs);
-    run.allowedUntilNs = run.pacer.AllowedUntil(wallNs);
-    return targetNs;
+    if (SoundStarts() && link.liveSound) MixerStartLiveOutput(); // the machine's mixer feeds the device
+    // Without the lock while nothing has come: a busy-wait asks for a step every microsecond.
+    if (!link.attention.load(std::memory_order_acquire) && !ShowingAStep() &&
+        link.fastForward.load(std::memory_order_acquire) == Time().fast && targetNs <= Time().allowedUntilNs)
+        return targetNs;
+    return PaceWithLink(nowNs, targetNs);
+}
+
+// With the lock held.
+TimeInputs PacedHost::Inputs(int64_t nowNs, int64_t targetNs) const {
+    TimeInputs in;
+    in.rewinding = link.rewinding && !link.closed;
+    in.fast = link.fastForward.load(std::memory_order_acquire);
+    in.paused = link.Paused() && !link.closed;
+    in.steps = link.steps;
+    in.standingStill = link.StandingStill();
+    in.keysWaiting = !link.keys.empty();
+    in.unpaced = link.closed; // keys pressed before the window was closed still arrive before the end
+    in.nowNs = nowNs;
+    in.targetNs = targetNs;
+    in.wallNs = wallClockNs();
+    return in;
 }
 
 int64_t PacedHost::PaceWithLink(int64_t nowNs, int64_t targetNs) {
     std::vector<uint8_t> keys;
-    int64_t arrivalNs = -1;
-    {
-        std::unique_lock lock(link.mutex);
-        while (arrivalNs < 0) {
-            if (link.Asked()) Serve(nowNs);
-            if (link.closed && link.keys.empty()) return EndRun(nowNs, targetNs);
-            if (link.rewinding && !link.closed) {
-                StepBackWhenDue(nowNs, wallClockNs());
-                link.wake.wait_until(lock, WallPoint(NextStepWallNs()));
-                run.pacer.anchored = false;
-                continue;
-            }
+    std::unique_lock lock(link.mutex);
+    while (true) {
+        if (link.Asked()) Serve(nowNs);
+        if (link.closed && link.keys.empty()) return EndRun(nowNs, targetNs);
+        if (!link.rewinding || link.closed) {
             const std::vector<uint8_t> releases = EndRewind(nowNs);
             link.keys.insert(link.keys.begin(), releases.begin(), releases.end());
             link.typedKeys.insert(link.typedKeys.begin(), releases.begin(), releases.end());
-            if (link.Paused() && !link.closed) {
-                if (run.stepUntilNs <= nowNs) {
-                    run.stepUntilNs = -1;
-                    if (link.steps == 0) {
-                        link.wake.wait(lock);
-                        run.pacer.anchored = false;
-                        continue;
-                    }
-                    --link.steps;
-                    run.stepUntilNs = RetraceStartNs(RetraceIndexAt(nowNs) + 1);
-                    arrivalNs = NextWholeUs(nowNs);
-                    if (!link.keys.empty() && arrivalNs <= targetNs) break;
-                    arrivalNs = -1;
-                }
-                return std::min(targetNs, run.stepUntilNs);
-            }
-            run.stepUntilNs = -1;
-            if (link.StandingStill()) {
-                link.wake.wait(lock);
-                run.pacer.anchored = false; // the time spent standing still is not made up
-                continue;
-            }
-            const int64_t wallNs = wallClockNs();
-            const PaceStep step = run.pacer.Step(nowNs, targetNs, wallNs);
-            // Keys pressed before the window was closed still arrive before the end.
-            if (!link.keys.empty()) arrivalNs = run.pacer.ArrivalTime(nowNs, targetNs, link.closed ? 0 : wallNs);
-            if (arrivalNs >= 0) break;
-            if (!step.wait || link.closed) return targetNs;
-            link.wake.wait_until(lock, WallPoint(step.untilWallNs));
         }
-        keys.swap(KeyMapApplies() ? link.keys : link.typedKeys);
-        link.keys.clear();
-        link.typedKeys.clear();
-        link.Changed();
+        const TimeDecision d = DecideTime(Inputs(nowNs, targetNs));
+        if (d.speedChanged) Mixer.live = link.liveSound && !Time().fast;
+        if (d.tookStep) --link.steps;
+        if (d.action == TimeAction::RunTo) return d.atNs;
+        if (d.action == TimeAction::DeliverAt) {
+            keys.swap(KeyMapApplies() ? link.keys : link.typedKeys);
+            link.keys.clear();
+            link.typedKeys.clear();
+            link.Changed();
+            lock.unlock();
+            return Deliver(keys, d.atNs);
+        }
+        if (d.untilWallNs < 0) link.wake.wait(lock);
+        else link.wake.wait_until(lock, WallPoint(d.untilWallNs));
     }
-    return Deliver(keys, arrivalNs);
 }
 
 // What the window's menu asks for, with the lock held; a fresh run drops this one.
@@ -140,14 +122,6 @@ void PacedHost::Serve(int64_t nowNs) {
     }
 }
 
-int64_t PacedHost::Deliver(std::vector<uint8_t>& keys, int64_t arrivalNs) {
-    for (const uint8_t byte : keys) {
-        KbcArrive(arrivalNs, byte);
-        Took(arrivalNs, byte);
-    }
-    return arrivalNs;
-}
-
 // The window was closed: the run ends at the next whole microsecond, exactly as a replay
 // told to stop there ends, so a recording of this run plays back the same.
 int64_t PacedHost::EndRun(int64_t nowNs, int64_t targetNs) {
@@ -157,18 +131,8 @@ int64_t PacedHost::EndRun(int64_t nowNs, int64_t targetNs) {
     return std::min(targetNs, endNs);
 }
 
-// Fast-forward paces at a multiple of the wall clock; its sound is skipped, not sped up.
-void PacedHost::FollowSpeed(int64_t nowNs) {
-    const bool wanted = link.fastForward.load(std::memory_order_acquire);
-    if (wanted == run.fast) return;
-    run.fast = wanted;
-    run.pacer.SetSpeed(run.fast ? FastForwardSpeed : 1, nowNs, wallClockNs());
-    run.allowedUntilNs = -1;
-    Mixer.live = link.liveSound && !run.fast;
-}
-
 // The rebuilt moment is shown at once, whatever the game draws next.
-void PacedHost::FinishRebuild() {
+void PacedHost::ShowRebuilt() {
     RebuildReached(wallClockNs());
     {
         std::lock_guard lock(link.mutex);

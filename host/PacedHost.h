@@ -24,10 +24,9 @@ class PacedHost : public RewindingHost {
 
   private:
     int64_t PaceWithLink(int64_t nowNs, int64_t targetNs);
+    TimeInputs Inputs(int64_t nowNs, int64_t targetNs) const;
     int64_t EndRun(int64_t nowNs, int64_t targetNs);
-    void FinishRebuild();
-    void FollowSpeed(int64_t nowNs);
-    int64_t Deliver(std::vector<uint8_t>& keys, int64_t arrivalNs);
+    void ShowRebuilt();
     void Serve(int64_t nowNs);
 
     HostLink& link;

@@ -18,6 +18,7 @@ struct Pacer {
     int64_t anchorMachineNs = 0;
     int64_t anchorWallNs = 0;
     int64_t speed = 1; // machine seconds per wall second (fast-forward: more)
+    bool operator==(const Pacer&) const = default;
 
     void Anchor(int64_t machineNs, int64_t wallNs);
     // A new speed from the moment the wall clock shows wallNs on, at machine time machineNs.

@@ -91,8 +91,19 @@ void RewindingHost::StepBack(int64_t nowNs) {
     throw AbandonRun{};
 }
 
-void RewindingHost::StepBackWhenDue(int64_t nowNs, int64_t wallNs) {
-    if (!ShowingAStep() || wallNs >= NextStepWallNs()) StepBack(nowNs);
+TimeDecision RewindingHost::DecideTime(TimeInputs in) {
+    in.nextStepWallNs = ShowingAStep() ? shownSinceWallNs + RewindStepWallNs : -1;
+    const TimeDecision d = ::DecideTime(run.time, in);
+    if (d.action == TimeAction::StepBack) StepBack(in.nowNs);
+    return d;
+}
+
+int64_t RewindingHost::Deliver(const std::vector<uint8_t>& keys, int64_t atNs) {
+    for (const uint8_t byte : keys) {
+        KbcArrive(atNs, byte);
+        taken.push_back(ReplayKey{atNs / NsPerUs, byte});
+    }
+    return atNs;
 }
 
 void RewindingHost::RebuildReached(int64_t wallNs) {

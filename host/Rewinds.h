@@ -6,16 +6,16 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <utility>
 #include <vector>
 
-#include "host/Pacer.h"
+#include "host/TimeControls.h"
 #include "launcher/Launch.h"
 #include "launcher/Replay.h"
 #include "platform/Host.h"
 #include "platform/Machine.h"
 #include "platform/Snapshot.h"
 
-constexpr int64_t FastForwardSpeed = 4;
 constexpr int64_t RewindStepNs = 1'000'000'000;   // machine time a rewind step goes back
 constexpr int64_t RewindStepWallNs = 150'000'000; // how long each step back is shown
 // A rebuild starts from the latest snapshot before its moment: one taken every few seconds
@@ -26,11 +26,8 @@ constexpr size_t MaxSnapshots = 48;
 
 // What a paced host keeps for one run; a rebuilt run starts with it afresh.
 struct PacedRun {
-    Pacer pacer;
+    TimeState time;
     bool soundStarted = false;
-    bool fast = false;
-    int64_t stepUntilNs = -1;    // a frame step in progress ends here
-    int64_t allowedUntilNs = -1; // the wall clock's last reading lets the machine run up to here
 };
 
 // A host that keeps what a rebuild needs: the keys of its run with their arrivals, and when
@@ -63,25 +60,33 @@ class RewindingHost : public Host {
     RunPlan* running = nullptr; // the plan of the run under way
 
   protected:
-    void Took(int64_t atNs, uint8_t byte) { taken.push_back(ReplayKey{atNs / NsPerUs, byte}); }
     void PictureChanged(); // at the machine's present time
-    // While the rewind key is held: drops the run for one that goes back a step from nowNs
-    // once the latest step has been shown for RewindStepWallNs.
-    void StepBackWhenDue(int64_t nowNs, int64_t wallNs);
-    int64_t NextStepWallNs() const { return shownSinceWallNs + RewindStepWallNs; }
     bool ShowingAStep() const { return shownSinceWallNs >= 0; }
-    // The rebuilt run has reached its moment, on show from wallNs.
+    // The time controls' policy for this run (host/TimeControls.h); a step back drops the run
+    // for one that goes back a step from in.nowNs, once the latest step has been shown for
+    // RewindStepWallNs.
+    TimeDecision DecideTime(TimeInputs in);
+    // The keys arrive at atNs, kept for a rebuild.
+    int64_t Deliver(const std::vector<uint8_t>& keys, int64_t atNs);
+    // Rebuilding: unpaced and unseen before RebuildUntilNs.
+    bool Rebuilding(int64_t nowNs) const { return rebuildUntilNs > nowNs; }
+    int64_t RebuildUntilNs() const { return rebuildUntilNs; }
+    // Past Rebuilding: the rebuilt run has reached its moment and is not yet shown.
+    bool RebuildArrived() const { return rebuildUntilNs >= 0; }
+    // The rebuilt run is on show from wallNs.
     void RebuildReached(int64_t wallNs);
+    // Once a run: its sound starts (by then the machine has been reset).
+    bool SoundStarts() { return !std::exchange(run.soundStarted, true); }
+    TimeState& Time() { return run.time; }
     // The rewind key let go: play goes on from the step on show, and the keys held in the
     // dropped future are let go first (their break codes; none when no step was on show).
     std::vector<uint8_t> EndRewind(int64_t nowNs);
 
-    int64_t rebuildUntilNs = -1; // rebuilding: unpaced and unseen before this
-    PacedRun run;
-
   private:
     [[noreturn]] void StepBack(int64_t nowNs);
 
+    int64_t rebuildUntilNs = -1; // rebuilding: unpaced and unseen before this
+    PacedRun run;
     int64_t shownSinceWallNs = -1;          // when the rewind's latest step was shown
     std::vector<ReplayKey> taken;           // every key of this run, with its arrival
     std::vector<MachineSnapshot> snapshots; // of the run on show, in time order

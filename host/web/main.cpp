@@ -12,7 +12,6 @@
 
 #include "host/AudioDrift.h"
 #include "host/KeyPositions.h"
-#include "host/Pacer.h"
 #include "host/PadKeyboard.h"
 #include "host/Rewinds.h"
 #include "host/web/PageMenu.h"
@@ -31,7 +30,6 @@ namespace {
 
 constexpr int64_t YieldEveryNs = 8'000'000;          // the page stays responsive while the machine catches up
 constexpr int64_t UnpacedYieldEveryNs = 100'000'000; // at full speed: each yield costs a 4 ms timer
-constexpr int64_t UnpacedLookEveryNs = 10'000'000;   // at full speed: machine time between looks at the wall clock
 constexpr int HiddenLookMs = 100;                    // how often a hidden tab looks whether it is back
 constexpr int MaxSleepMs = 4;                        // keys that come during a wait arrive soon after
 
@@ -66,8 +64,6 @@ void Take(const std::vector<uint8_t>& bytes) { Page.keys.insert(Page.keys.end(),
 
 int64_t WallNs() { return static_cast<int64_t>(emscripten_get_now() * 1e6); }
 
-int64_t NextWholeUs(int64_t ns) { return (ns / NsPerUs + 1) * NsPerUs; }
-
 class PageHost : public RewindingHost {
   public:
     void VideoModeChanged(uint8_t mode) override { ShowMode(mode); }
@@ -99,59 +95,41 @@ class PageHost : public RewindingHost {
     int64_t Pace(int64_t nowNs, int64_t targetNs) override {
         // Nothing the page hands in can change before the next yield, so a step the wall clock
         // has already allowed needs no new look at it (a look costs more than a busy-wait's step).
-        if (targetNs <= run.allowedUntilNs) return targetNs;
-        if (rebuildUntilNs > nowNs) { // unseen and unpaced, but the page keeps its turns
+        if (targetNs <= Time().allowedUntilNs) return targetNs;
+        if (Rebuilding(nowNs)) { // unseen and unpaced, but the page keeps its turns
             if (WallNs() - lastYieldNs > UnpacedYieldEveryNs) Yield(0);
-            else run.allowedUntilNs = std::min(nowNs + UnpacedLookEveryNs, rebuildUntilNs);
-            return std::min(targetNs, rebuildUntilNs);
+            else Time().allowedUntilNs = std::min(nowNs + UnpacedLookEveryNs, RebuildUntilNs());
+            return std::min(targetNs, RebuildUntilNs());
         }
-        if (rebuildUntilNs >= 0) FinishRebuild();
-        if (!run.soundStarted) { // a replay watched at full speed is not heard, as fast-forward is not
-            run.soundStarted = true;
-            if (!Page.unpaced) MixerStartLiveOutput();
+        if (RebuildArrived()) { // the rebuilt moment is shown at once
+            RebuildReached(WallNs());
+            Keep(MemoryAt(VgaWindowLinear), Vga.dac.data());
         }
+        // A replay watched at full speed is not heard, as fast-forward is not.
+        if (SoundStarts() && !Page.unpaced) MixerStartLiveOutput();
         while (true) {
             if (std::optional<RunPlan> next = PageMenuFreshRun()) StartAfresh(std::move(*next));
-            if (!Page.visible || PageMenuOpen()) { // machine time stands still with the hidden tab or the menu
-                emscripten_sleep(HiddenLookMs);
-                run.pacer.anchored = false;
-                continue;
+            if (!Page.rewinding) {
+                const std::vector<uint8_t> releases = EndRewind(nowNs);
+                Page.keys.insert(Page.keys.begin(), releases.begin(), releases.end());
             }
-            FollowSpeed(nowNs);
             const int64_t wallNs = WallNs();
-            if (Page.rewinding) {
-                StepBackWhenDue(nowNs, wallNs);
-                Yield(MaxSleepMs);
-                run.pacer.anchored = false;
-                continue;
+            const TimeDecision d = DecideTime(Inputs(nowNs, targetNs, wallNs));
+            if (d.speedChanged) Mixer.live = !Time().fast && !Page.unpaced;
+            if (d.tookStep) --Page.steps;
+            if (d.action == TimeAction::DeliverAt) {
+                Deliver(Page.keys, d.atNs);
+                Page.keys.clear();
+                return d.atNs;
             }
-            const std::vector<uint8_t> releases = EndRewind(nowNs);
-            Page.keys.insert(Page.keys.begin(), releases.begin(), releases.end());
-            if (Page.paused) {
-                if (run.stepUntilNs > nowNs) return std::min(targetNs, run.stepUntilNs);
-                run.stepUntilNs = -1;
-                if (Page.steps == 0) {
-                    Yield(MaxSleepMs);
-                    run.pacer.anchored = false;
-                    continue;
-                }
-                --Page.steps;
-                run.stepUntilNs = RetraceStartNs(RetraceIndexAt(nowNs) + 1);
-                if (!Page.keys.empty() && NextWholeUs(nowNs) <= targetNs) return Deliver(NextWholeUs(nowNs));
-                return std::min(targetNs, run.stepUntilNs);
+            if (d.action == TimeAction::RunTo) {
+                if (d.atNs == targetNs && wallNs - lastYieldNs > (Page.unpaced ? UnpacedYieldEveryNs : YieldEveryNs))
+                    Yield(0);
+                return d.atNs;
             }
-            run.stepUntilNs = -1;
-            if (!Page.keys.empty()) {
-                const int64_t at = Page.unpaced ? NextWholeUs(nowNs) : run.pacer.ArrivalTime(nowNs, targetNs, wallNs);
-                if (at >= 0 && at <= targetNs) return Deliver(at);
-            }
-            const PaceStep step = Page.unpaced ? PaceStep{} : run.pacer.Step(nowNs, targetNs, wallNs);
-            if (!step.wait) {
-                if (wallNs - lastYieldNs > (Page.unpaced ? UnpacedYieldEveryNs : YieldEveryNs)) Yield(0);
-                else run.allowedUntilNs = Page.unpaced ? nowNs + UnpacedLookEveryNs : run.pacer.AllowedUntil(wallNs);
-                return targetNs;
-            }
-            Yield(static_cast<int>(std::clamp<int64_t>((step.untilWallNs - wallNs) / 1'000'000, 0, MaxSleepMs)));
+            // Machine time stands still with the hidden tab or the menu, and looks less often.
+            if (d.untilWallNs < 0) Yield(Page.visible && !PageMenuOpen() ? MaxSleepMs : HiddenLookMs);
+            else Yield(static_cast<int>(std::clamp<int64_t>((d.untilWallNs - wallNs) / 1'000'000, 0, MaxSleepMs)));
         }
     }
 
@@ -168,33 +146,25 @@ class PageHost : public RewindingHost {
         freshSeconds = static_cast<double>(MachineTimeNs()) / NsPerSecond;
     }
 
-    // The rebuilt moment is shown at once, whatever the game draws next.
-    void FinishRebuild() {
-        RebuildReached(WallNs());
-        Keep(MemoryAt(VgaWindowLinear), Vga.dac.data());
-    }
-
-    // Fast-forward paces at a multiple of the wall clock; its sound is skipped, not sped up.
-    void FollowSpeed(int64_t nowNs) {
-        if (Page.fast == run.fast) return;
-        run.fast = Page.fast;
-        run.pacer.SetSpeed(run.fast ? FastForwardSpeed : 1, nowNs, WallNs());
-        Mixer.live = !run.fast && !Page.unpaced;
+    static TimeInputs Inputs(int64_t nowNs, int64_t targetNs, int64_t wallNs) {
+        TimeInputs in;
+        in.rewinding = Page.rewinding;
+        in.fast = Page.fast;
+        in.paused = Page.paused;
+        in.steps = Page.steps;
+        in.standingStill = !Page.visible || PageMenuOpen();
+        in.keysWaiting = !Page.keys.empty();
+        in.unpaced = Page.unpaced;
+        in.nowNs = nowNs;
+        in.targetNs = targetNs;
+        in.wallNs = wallNs;
+        return in;
     }
 
     void Yield(int ms) {
         emscripten_sleep(static_cast<unsigned>(ms));
         lastYieldNs = WallNs();
-        run.allowedUntilNs = -1; // keys or time controls may have come
-    }
-
-    int64_t Deliver(int64_t atNs) {
-        for (const uint8_t byte : Page.keys) {
-            KbcArrive(atNs, byte);
-            Took(atNs, byte);
-        }
-        Page.keys.clear();
-        return atNs;
+        Time().allowedUntilNs = -1; // keys or time controls may have come
     }
 
     int64_t lastYieldNs = 0;
@@ -208,13 +178,13 @@ class PageHost : public RewindingHost {
 // F5 to F8 (by their USB usages) are the page's time controls; the game never gets them.
 bool TimeControl(int usage, bool down) {
     switch (usage) {
-    case 62: Page.rewinding = down; break;
-    case 63: Page.fast = down; break;
-    case 64:
+    case UsageRewind: Page.rewinding = down; break;
+    case UsageFastForward: Page.fast = down; break;
+    case UsageTimePause:
         if (down && !Page.pauseKeyDown) Page.paused = !Page.paused, Page.steps = 0;
         Page.pauseKeyDown = down;
         break;
-    case 65:
+    case UsageFrameStep:
         if (down && !Page.stepKeyDown && Page.paused) ++Page.steps;
         Page.stepKeyDown = down;
         break;
