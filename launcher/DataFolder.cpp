@@ -35,15 +35,9 @@ void Mix(uint64_t& hash, const void* data, size_t size) {
 
 } // namespace
 
-std::vector<fs::path> OriginalDataDirs() {
-    std::vector<fs::path> dirs;
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
-        dirs.push_back(fs::path(xdg) / "pibbets" / "original");
-    else if (const char* home = std::getenv("HOME"); home && *home)
-        dirs.push_back(fs::path(home) / ".local" / "share" / "pibbets" / "original");
-    dirs.emplace_back("/usr/share/games/pibbets");
-    return dirs;
-}
+std::vector<fs::path> OriginalDataDirs() { return {DefaultSaveDir() / "original", "/usr/share/games/pibbets"}; }
+
+namespace {
 
 // A folder counts as the game's data when it holds the palette, which every screen needs.
 bool HoldsGameData(const fs::path& dir) {
@@ -53,31 +47,34 @@ bool HoldsGameData(const fs::path& dir) {
     return false;
 }
 
+// What the program brings along: `inBuild` beside it in a build folder, `underShare` in the
+// share folder of the prefix it was installed to.
+std::vector<fs::path> BesideProgram(const fs::path& inBuild, const fs::path& underShare) {
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) return {};
+    return {exe.parent_path() / inBuild, exe.parent_path().parent_path() / "share" / underShare};
+}
+
+} // namespace
+
 // The original data where a player or a distribution keeps it, else the built-in content:
 // beside the program in a build folder, or under the prefix it was installed to.
 fs::path DefaultDataDir() {
     for (const fs::path& dir : OriginalDataDirs())
         if (HoldsGameData(dir)) return dir;
-    std::error_code ec;
-    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    std::vector<fs::path> candidates;
-    if (!ec) {
-        candidates.push_back(exe.parent_path() / "data");
-        candidates.push_back(exe.parent_path().parent_path() / "share" / "pibbets" / "data");
-    }
+    std::vector<fs::path> candidates = BesideProgram("data", fs::path("pibbets") / "data");
     candidates.emplace_back(PIBBETS_INSTALL_DATA_DIR);
+    std::error_code ec;
     for (const fs::path& dir : candidates)
         if (fs::is_directory(dir, ec)) return dir;
     return candidates.front();
 }
 
 fs::path IconFile(int sizePx) {
-    std::error_code ec;
-    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (ec) return {};
     const std::string size = std::to_string(sizePx) + "x" + std::to_string(sizePx);
-    for (const fs::path& dir :
-         {exe.parent_path() / "icons", exe.parent_path().parent_path() / "share" / "icons" / "hicolor"})
+    std::error_code ec;
+    for (const fs::path& dir : BesideProgram("icons", fs::path("icons") / "hicolor"))
         if (const fs::path file = dir / size / "apps" / "pibbets.png"; fs::is_regular_file(file, ec)) return file;
     return {};
 }
