@@ -30,9 +30,9 @@ StartedRun StartProgram(const std::string& program, const std::vector<std::strin
     const auto out = started.dir / "out", err = started.dir / "err";
     started.pid = fork();
     if (started.pid == 0) {
-        std::freopen(out.c_str(), "w", stdout);
-        std::freopen(err.c_str(), "w", stderr);
-        std::freopen("/dev/null", "r", stdin);
+        if (!std::freopen(out.c_str(), "w", stdout) || !std::freopen(err.c_str(), "w", stderr) ||
+            !std::freopen("/dev/null", "r", stdin))
+            _exit(127);
         if (display.empty()) unsetenv("DISPLAY");
         else setenv("DISPLAY", display.c_str(), 1);
         std::vector<char*> argv{const_cast<char*>(program.c_str())};

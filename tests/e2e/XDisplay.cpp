@@ -39,8 +39,7 @@ VirtualScreen::VirtualScreen(int width, int height) {
         if (pid == 0) {
             close(fds[0]);
             const std::string fd = std::to_string(fds[1]);
-            std::freopen("/dev/null", "w", stdout);
-            std::freopen("/dev/null", "w", stderr);
+            if (!std::freopen("/dev/null", "w", stdout) || !std::freopen("/dev/null", "w", stderr)) _exit(127);
             execl("/usr/bin/Xvfb", "Xvfb", (":" + number).c_str(), "-displayfd", fd.c_str(), "-screen", "0",
                   geometry.c_str(), "-nolisten", "tcp", static_cast<char*>(nullptr));
             _exit(127);
