@@ -85,7 +85,10 @@ void StepBackAfter(int minutes, const std::string& dataDir, const std::string& s
     plan.keepStart = true;
     HostLink link;
     PacedHost host(link, RacingClock);
-    Watch = StepWatch{&link, &host, atNs};
+    Watch = StepWatch{};
+    Watch.link = &link;
+    Watch.host = &host;
+    Watch.rewindAtNs = atNs;
     host.RebuildUntil(0, plan.replay->keys);
     const size_t before = mallinfo2().uordblks + mallinfo2().hblkhd;
     RunWithRewinds(plan, host, RunGame);

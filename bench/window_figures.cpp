@@ -144,7 +144,7 @@ void HoldKey(XClient& client, unsigned long window, const char* key) {
 pid_t Start(char** argv) {
     const pid_t pid = fork();
     if (pid == 0) {
-        std::freopen("/dev/null", "w", stdout); // the game's console
+        if (!std::freopen("/dev/null", "w", stdout)) _exit(127); // the game's console
         execv(argv[0], argv);
         _exit(127);
     }

@@ -451,7 +451,7 @@ TEST_F(WindowMenuTest, MenuHoldsTheMachineOverAnyScreen) {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         const std::string playing = Shoot(x, window, run);
         std::this_thread::sleep_for(std::chrono::milliseconds(1200));
-        if (std::string(c.waitFor) == "level-start") EXPECT_NE(ScreenOf(playing), ScreenOf(Shoot(x, window, run)));
+        if (std::string(c.waitFor) == "level-start") { EXPECT_NE(ScreenOf(playing), ScreenOf(Shoot(x, window, run))); }
         x.Close(window);
         const ProgramRun done = FinishPibbets(run);
         EXPECT_EQ(done.exitCode, 0) << done.err;
@@ -572,7 +572,7 @@ double Loudness(const std::vector<uint8_t>& raw, double fromS, double toS) {
     size_t n = 0;
     for (size_t i = from; i + 1 < to; i += 2, ++n) {
         const auto v = static_cast<int16_t>(raw[i] | raw[i + 1] << 8);
-        sum += double{v} * v;
+        sum += static_cast<double>(v) * v;
     }
     return n ? std::sqrt(sum / static_cast<double>(n)) : 0;
 }
