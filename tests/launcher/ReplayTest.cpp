@@ -41,7 +41,7 @@ TEST(ReplayTest, MalformedLinesNameTheLine) {
         std::string text;
         const char* error;
     };
-    for (const Case c :
+    for (const Case& c :
          {Case{"", "line 1: not a pibbets replay (version 1)"},
           Case{"pibbets-replay 2\nend 1\n", "line 1: not a pibbets replay (version 1)"},
           Case{"pibbets-replay 1\nk 10 zz\nend 20\n", "line 2: k takes a machine microsecond and a hex byte"},

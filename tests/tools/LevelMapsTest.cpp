@@ -227,9 +227,10 @@ TEST_F(LevelMapsTest, WalkableGroundStandsApartFromTheBackgroundAroundIt) {
             const double close =
                 double(std::count_if(apart.begin(), apart.end(), [&](double d) { return d < Close; })) / count;
             std::printf(" | %s %.0f %+.0f %.0f%%", names.at(kind), median, luma(mean) - luma(back), close * 100);
-            if (kind != 10 && kind != 13 && kind != 30)
+            if (kind != 10 && kind != 13 && kind != 30) {
                 EXPECT_LT(close, MostClose)
                     << "level " << n << ": " << names.at(kind) << " on a background of its colour";
+            }
         }
         std::printf("\n");
     }
